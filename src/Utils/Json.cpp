@@ -108,14 +108,15 @@ double Reader::toDouble() const
     return m_value.toDouble();
 }
 
-int Reader::toInt() const
+qint64 Reader::toInteger() const
 {
     const double d = toDouble();
     if (!std::isfinite(d) || d != std::trunc(d))
         fail(QStringLiteral("expected a whole number, found %1").arg(d));
-    if (d < double(std::numeric_limits<int>::min()) || d > double(std::numeric_limits<int>::max()))
+    // 2^63 itself is not representable as qint64, so the upper bound is exclusive.
+    if (d < -9223372036854775808.0 || d >= 9223372036854775808.0)
         fail(QStringLiteral("number %1 is out of range").arg(d));
-    return int(d);
+    return qint64(d);
 }
 
 bool Reader::toBool() const

@@ -51,7 +51,7 @@ public:
     // Conversions of this value; each fails with the path when the type is wrong.
     QString toString() const;
     double toDouble() const;
-    int toInt() const;
+    qint64 toInteger() const;
     bool toBool() const;
     QUuid toUuid() const;
     std::vector<Reader> elements() const;
@@ -65,6 +65,10 @@ public:
             return *e;
         fail(QStringLiteral("unknown value \"%1\"").arg(raw));
     }
+
+    // A value of a type that has a `Json::decode<T>` specialisation.
+    template <typename T>
+    T as() const;
 
     // Elements of an array read one by one.
     template <typename T, typename F>
@@ -85,6 +89,16 @@ private:
     QJsonValue m_value;
     QString m_path;
 };
+
+// Reading and writing of the system's value types; specialised next to each type.
+template <typename T>
+T decode(const Reader& reader);
+
+template <typename T>
+T Reader::as() const
+{
+    return decode<T>(*this);
+}
 
 // A JSON number for a finite double; throws for NaN and infinities.
 QJsonValue number(double value, const QString& path);

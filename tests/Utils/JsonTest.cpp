@@ -20,12 +20,12 @@ TEST(Json, FailuresNameTheKeyPath)
         {"missing key", R"({"a":{}})", [](const Json::Reader& r) { r.at("a").at("b"); }, "a.b"},
         {"null required", R"({"a":null})", [](const Json::Reader& r) { r.at("a"); }, "a"},
         {"string for number", R"({"n":"1"})", [](const Json::Reader& r) { r.at("n").toDouble(); }, "n"},
-        {"fraction for integer", R"({"n":6.5})", [](const Json::Reader& r) { r.at("n").toInt(); }, "n"},
-        {"integer out of range", R"({"n":1e12})", [](const Json::Reader& r) { r.at("n").toInt(); }, "n"},
+        {"fraction for integer", R"({"n":6.5})", [](const Json::Reader& r) { r.at("n").toInteger(); }, "n"},
+        {"integer out of range", R"({"n":1e19})", [](const Json::Reader& r) { r.at("n").toInteger(); }, "n"},
         {"number for bool", R"({"b":1})", [](const Json::Reader& r) { r.at("b").toBool(); }, "b"},
         {"object for array", R"({"xs":{}})", [](const Json::Reader& r) { r.at("xs").elements(); }, "xs"},
         {"array element", R"({"xs":[1,"x"]})",
-         [](const Json::Reader& r) { r.at("xs").map<int>([](const Json::Reader& e) { return e.toInt(); }); },
+         [](const Json::Reader& r) { r.at("xs").map<qint64>([](const Json::Reader& e) { return e.toInteger(); }); },
          "xs[1]"},
         {"braced uuid", R"({"id":"{00000000-0000-0000-0000-000000000001}"})",
          [](const Json::Reader& r) { r.at("id").toUuid(); }, "id"},
@@ -56,7 +56,8 @@ TEST(Json, OptionalsAndUnknownKeys)
     EXPECT_FALSE(doc.optional("nothing").has_value());
     EXPECT_FALSE(doc.optional("absent").has_value());
     EXPECT_FALSE(doc.has("nothing"));
-    EXPECT_EQ(doc.at("present").toInt(), 3);
+    EXPECT_EQ(doc.at("present").toInteger(), 3);
+    EXPECT_EQ(Json::Reader::parse(R"({"n":-9007199254740992})").at("n").toInteger(), -9007199254740992LL);
 }
 
 TEST(Json, UuidsReadInEitherCaseAndWriteUpperCase)

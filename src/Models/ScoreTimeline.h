@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Models/Types.h"
+
+#include <vector>
+
+// The score in force at any time of a fixed marker list, answered in O(log n): the
+// export asks once per frame. Gives exactly what ScoringEngine::resolveScoreAtTime gives
+// for the same list, ties included.
+class ScoreTimeline {
+public:
+    explicit ScoreTimeline(const std::vector<Marker>& markers);
+
+    // The score in force, or nullptr when no marker has begun by `time`. The pointer stays
+    // valid as long as the timeline.
+    const SportScoreState* scoreAt(double time) const;
+
+private:
+    struct Entry {
+        double startTime;
+        SportScoreState score;
+    };
+    // Stably sorted by start time, so among equal times the earliest in the list comes first.
+    std::vector<Entry> m_entries;
+};

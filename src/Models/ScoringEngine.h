@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Models/Types.h"
+
+#include <optional>
+#include <vector>
+
+// The two rules every screen and the export agree on. Pure functions of their arguments.
+namespace ScoringEngine {
+
+// The score of the latest marker whose start time is at or before `time`; among markers
+// with that same start time, the one earliest in the list. None when no marker has begun
+// (an empty list, a time before every marker, or a time that is not a number). The list
+// need not be sorted.
+std::optional<SportScoreState> resolveScoreAtTime(const std::vector<Marker>& markers, double time);
+
+// One 0-0 set without tie-break per set of the match, the game at zero and team 1 serving,
+// of the score kind of the match's sport.
+SportScoreState getInitialScore(const MatchConfig& config);
+
+} // namespace ScoringEngine
