@@ -1,0 +1,116 @@
+#include "Models/ScoreTimeline.h"
+#include "Models/ScoringEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace {
+
+// A score that identifies the marker it came from by its serving value.
+SportScoreState tagged(qint64 tag)
+{
+    return PointScoreState{{}, PointGameScore{}, tag};
+}
+
+Marker marker(double start, qint64 tag)
+{
+    return Marker{QUuid::createUuid(), start, tagged(tag), std::nullopt};
+}
+
+std::optional<qint64> tagAt(const std::vector<Marker>& markers, double time)
+{
+    const auto score = ScoringEngine::resolveScoreAtTime(markers, time);
+    return score ? std::optional(servingTeam(*score)) : std::nullopt;
+}
+
+std::optional<qint64> fastTagAt(const ScoreTimeline& timeline, double time)
+{
+    const SportScoreState* score = timeline.scoreAt(time);
+    return score ? std::optional(servingTeam(*score)) : std::nullopt;
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(ScoringEngine, ScoreInForce)
+{
+    struct Row {
+        const char* name;
+        std::vector<Marker> markers;
+        double time;
+        std::optional<qint64> expected;
+    };
+    const std::vector<Marker> sorted{marker(10, 1), marker(20, 2)};
+    const std::vector<Marker> reversed{marker(20, 2), marker(10, 1)};
+    const std::vector<Marker> tied{marker(5, 7), marker(10, 3), marker(10, 4), marker(30, 9)};
+    const std::vector<Row> rows = {
+        {"empty list", {}, 100, std::nullopt},
+        {"before the first marker", sorted, 9.99, std::nullopt},
+        {"exactly at a start time", sorted, 10, 1},
+        {"between markers", sorted, 19.99, 1},
+        {"exactly at the second", sorted, 20, 2},
+        {"long after", sorted, 1000, 2},
+        {"unsorted input", reversed, 15, 1},
+        {"unsorted input, late", reversed, 25, 2},
+        {"equal start times: earlier in list wins", tied, 10, 3},
+        {"equal start times, until the next", tied, 29.9, 3},
+        {"after the tie", tied, 30, 9},
+        {"not a number time", sorted, kNaN, std::nullopt},
+        {"not a number start time never counts", {marker(kNaN, 5), marker(1, 6)}, 100, 6},
+        {"negative zero equals zero", {marker(0.0, 1), marker(-0.0, 2)}, 0, 1},
+        {"infinite time", sorted, std::numeric_limits<double>::infinity(), 2},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(tagAt(r.markers, r.time), r.expected) << r.name;
+        EXPECT_EQ(fastTagAt(ScoreTimeline(r.markers), r.time), r.expected) << r.name << " (timeline)";
+    }
+}
+
+// The timeline answers exactly as the rule on random lists full of ties, including times
+// on and between the start times.
+TEST(ScoringEngine, TimelineAgreesWithTheRuleOnRandomLists)
+{
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 200; ++round) {
+        const int count = std::uniform_int_distribution<int>(0, 40)(rng);
+        std::vector<Marker> markers;
+        for (int i = 0; i < count; ++i)
+            markers.push_back(marker(std::uniform_int_distribution<int>(0, 20)(rng) * 0.5, i));
+        const ScoreTimeline timeline(markers);
+        for (double t = -1; t <= 11; t += 0.25)
+            ASSERT_EQ(fastTagAt(timeline, t), tagAt(markers, t)) << "round " << round << " time " << t;
+    }
+}
+
+TEST(ScoringEngine, InitialScore)
+{
+    struct Row {
+        SportID sport;
+        qint64 sets;
+        SportScoreState expected;
+    };
+    const SetScore zero{0, 0, std::nullopt};
+    const std::vector<Row> rows = {
+        {SportID::tennis, 3, ScoreState{{zero, zero, zero}, GameScore{}, 1}},
+        {SportID::padel, 1, ScoreState{{zero}, GameScore{}, 1}},
+        {SportID::volleyball, 5, PointScoreState{{zero, zero, zero, zero, zero}, PointGameScore{}, 1}},
+        {SportID::tennis, 0, ScoreState{{}, GameScore{}, 1}},
+        {SportID::squash, 0, PointScoreState{{}, PointGameScore{}, 1}},
+        // Only a hand-edited document holds these; they must not fail.
+        {SportID::badminton, -4, PointScoreState{{}, PointGameScore{}, 1}},
+    };
+    for (const Row& r : rows) {
+        MatchConfig config;
+        config.sport = r.sport;
+        config.format = MatchFormat::doubles;
+        config.numberOfSets = r.sets;
+        EXPECT_EQ(ScoringEngine::getInitialScore(config), r.expected) << rawValue(r.sport).toStdString() << r.sets;
+    }
+    MatchConfig huge;
+    huge.numberOfSets = std::numeric_limits<qint64>::max();
+    EXPECT_LE(sets(ScoringEngine::getInitialScore(huge)).size(), 100u);
+}
+
+} // namespace
