@@ -5,11 +5,14 @@
 
 ScoreTimeline::ScoreTimeline(const std::vector<Marker>& markers)
 {
+    m_scores.reserve(markers.size());
     m_entries.reserve(markers.size());
     for (const Marker& m : markers) {
         // A marker whose start time is not a number is never in force.
-        if (!std::isnan(m.startTime))
-            m_entries.push_back({m.startTime, m.score});
+        if (std::isnan(m.startTime))
+            continue;
+        m_entries.push_back({m.startTime, m_scores.size()});
+        m_scores.push_back(m.score);
     }
     std::stable_sort(m_entries.begin(), m_entries.end(),
         [](const Entry& a, const Entry& b) { return a.startTime < b.startTime; });
@@ -27,5 +30,5 @@ const SportScoreState* ScoreTimeline::scoreAt(double time) const
     const double latest = std::prev(after)->startTime;
     auto first = std::lower_bound(m_entries.begin(), after, latest,
         [](const Entry& e, double t) { return e.startTime < t; });
-    return &first->score;
+    return &m_scores[first->score];
 }

@@ -18,8 +18,9 @@ public:
 private:
     struct Entry {
         double startTime;
-        SportScoreState score;
+        size_t score; // index into m_scores
     };
+    std::vector<SportScoreState> m_scores;
     // Stably sorted by start time, so among equal times the earliest in the list comes first.
     std::vector<Entry> m_entries;
 };
