@@ -1,0 +1,411 @@
+#include "Models/AppState.h"
+
+#include "Models/Persistence.h"
+#include "Models/ScoringEngine.h"
+
+#include <QThread>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Exact comparison for the notification rule. Qt's own == on points and sizes is fuzzy.
+template <typename T> bool same(const T& a, const T& b)
+{
+    return a == b;
+}
+
+bool same(const QPointF& a, const QPointF& b)
+{
+    return a.x() == b.x() && a.y() == b.y();
+}
+
+bool same(const QSizeF& a, const QSizeF& b)
+{
+    return a.width() == b.width() && a.height() == b.height();
+}
+
+void assertMainThread(const QObject* object)
+{
+    Q_ASSERT(object->thread() == QThread::currentThread());
+    Q_UNUSED(object);
+}
+
+// Store, then signal only when the value changed.
+template <typename T> void storeIfChanged(AppState* state, T& field, T value, void (AppState::*changed)())
+{
+    assertMainThread(state);
+    const bool differs = !same(field, value);
+    field = std::move(value);
+    if (differs)
+        emit(state->*changed)();
+}
+
+// Store and signal whatever the value.
+template <typename T> void storeAlways(AppState* state, T& field, T value, void (AppState::*changed)())
+{
+    assertMainThread(state);
+    field = std::move(value);
+    emit(state->*changed)();
+}
+
+// Ascending by start time, stable. A NaN start time sorts last so that the comparison
+// stays a strict weak ordering whatever the list holds.
+void sortByStartTime(std::vector<Marker>& markers)
+{
+    std::stable_sort(markers.begin(), markers.end(), [](const Marker& a, const Marker& b) {
+        const bool aNaN = std::isnan(a.startTime);
+        const bool bNaN = std::isnan(b.startTime);
+        if (aNaN || bNaN)
+            return !aNaN && bNaN;
+        return a.startTime < b.startTime;
+    });
+}
+
+// One marker operation on the undo stack. The state may be gone before the stack is.
+class MarkerCommand final : public QUndoCommand {
+public:
+    MarkerCommand(
+        AppState* state, const QString& name, std::function<void(AppState&)> redo, std::function<void(AppState&)> undo)
+        : QUndoCommand(name)
+        , m_state(state)
+        , m_redo(std::move(redo))
+        , m_undo(std::move(undo))
+    {
+    }
+
+    void redo() override
+    {
+        if (m_state)
+            m_redo(*m_state);
+    }
+
+    void undo() override
+    {
+        if (m_state)
+            m_undo(*m_state);
+    }
+
+private:
+    QPointer<AppState> m_state;
+    std::function<void(AppState&)> m_redo;
+    std::function<void(AppState&)> m_undo;
+};
+
+} // namespace
+
+AppState::AppState(QObject* parent)
+    : QObject(parent)
+{
+}
+
+AppState::~AppState() = default;
+
+void AppState::setStep(qint64 value)
+{
+    storeIfChanged(this, m_step, value, &AppState::stepChanged);
+}
+void AppState::setLanguage(Language value)
+{
+    storeIfChanged(this, m_language, value, &AppState::languageChanged);
+}
+void AppState::setSelectedTemplate(std::optional<TemplateID> value)
+{
+    storeIfChanged(this, m_selectedTemplate, value, &AppState::selectedTemplateChanged);
+}
+void AppState::setSelectedSport(SportID value)
+{
+    storeIfChanged(this, m_selectedSport, value, &AppState::selectedSportChanged);
+}
+void AppState::setMatchConfig(std::optional<MatchConfig> value)
+{
+    storeAlways(this, m_matchConfig, std::move(value), &AppState::matchConfigChanged);
+}
+void AppState::setVideoURL(std::optional<QUrl> value)
+{
+    storeIfChanged(this, m_videoURL, std::move(value), &AppState::videoURLChanged);
+}
+void AppState::setVideoDuration(double value)
+{
+    storeIfChanged(this, m_videoDuration, value, &AppState::videoDurationChanged);
+}
+void AppState::setVideoWidth(qint64 value)
+{
+    storeIfChanged(this, m_videoWidth, value, &AppState::videoWidthChanged);
+}
+void AppState::setVideoHeight(qint64 value)
+{
+    storeIfChanged(this, m_videoHeight, value, &AppState::videoHeightChanged);
+}
+void AppState::setCurrentTime(double value)
+{
+    storeIfChanged(this, m_currentTime, value, &AppState::currentTimeChanged);
+}
+void AppState::setIsPlaying(bool value)
+{
+    storeIfChanged(this, m_isPlaying, value, &AppState::isPlayingChanged);
+}
+void AppState::setTrimStart(double value)
+{
+    storeIfChanged(this, m_trimStart, value, &AppState::trimStartChanged);
+}
+void AppState::setTrimEnd(std::optional<double> value)
+{
+    storeIfChanged(this, m_trimEnd, value, &AppState::trimEndChanged);
+}
+void AppState::setScoreboardPosition(QPointF value)
+{
+    storeIfChanged(this, m_scoreboardPosition, value, &AppState::scoreboardPositionChanged);
+}
+void AppState::setScoreboardUserScale(double value)
+{
+    storeIfChanged(this, m_scoreboardUserScale, value, &AppState::scoreboardUserScaleChanged);
+}
+void AppState::setScoreboardDrawOrigin(QPointF value)
+{
+    storeIfChanged(this, m_scoreboardDrawOrigin, value, &AppState::scoreboardDrawOriginChanged);
+}
+void AppState::setPreviewAreaSize(QSizeF value)
+{
+    storeIfChanged(this, m_previewAreaSize, value, &AppState::previewAreaSizeChanged);
+}
+void AppState::setMarkers(std::vector<Marker> value)
+{
+    // Commands on the stacks refer to markers of the list being replaced.
+    clearUndoHistory();
+    storeAlways(this, m_markers, std::move(value), &AppState::markersChanged);
+}
+void AppState::setInitialScore(std::optional<SportScoreState> value)
+{
+    storeIfChanged(this, m_initialScore, std::move(value), &AppState::initialScoreChanged);
+}
+void AppState::setSelectedMarkerID(std::optional<QUuid> value)
+{
+    storeIfChanged(this, m_selectedMarkerID, value, &AppState::selectedMarkerIDChanged);
+}
+void AppState::setCuts(std::vector<CutZone> value)
+{
+    storeAlways(this, m_cuts, std::move(value), &AppState::cutsChanged);
+}
+void AppState::setSelectedCutID(std::optional<QUuid> value)
+{
+    storeIfChanged(this, m_selectedCutID, value, &AppState::selectedCutIDChanged);
+}
+void AppState::setExportProgress(double value)
+{
+    storeIfChanged(this, m_exportProgress, value, &AppState::exportProgressChanged);
+}
+void AppState::setExportStatus(ExportStatus value)
+{
+    storeAlways(this, m_exportStatus, std::move(value), &AppState::exportStatusChanged);
+}
+void AppState::setWatermarkURL(std::optional<QUrl> value)
+{
+    storeIfChanged(this, m_watermarkURL, std::move(value), &AppState::watermarkURLChanged);
+}
+void AppState::setWatermarkCorner(WatermarkCorner value)
+{
+    storeIfChanged(this, m_watermarkCorner, value, &AppState::watermarkCornerChanged);
+}
+void AppState::setCurrentProjectURL(std::optional<QUrl> value)
+{
+    storeIfChanged(this, m_currentProjectURL, std::move(value), &AppState::currentProjectURLChanged);
+}
+
+std::optional<SportScoreState> AppState::liveScore() const
+{
+    if (!m_matchConfig)
+        return std::nullopt;
+    if (auto score = ScoringEngine::resolveScoreAtTime(m_markers, m_currentTime))
+        return score;
+    if (m_initialScore)
+        return m_initialScore;
+    return ScoringEngine::getInitialScore(*m_matchConfig);
+}
+
+// ---- Marker operations ----------------------------------------------------------------
+
+const Marker* AppState::findMarker(const QUuid& id) const
+{
+    const auto it = std::find_if(m_markers.begin(), m_markers.end(), [&](const Marker& m) { return m.id == id; });
+    return it == m_markers.end() ? nullptr : &*it;
+}
+
+void AppState::push(QUndoStack* undo, const QString& name, std::function<void(AppState&)> redo,
+    std::function<void(AppState&)> undoChange)
+{
+    assertMainThread(this);
+    m_undoStacks.erase(std::remove_if(m_undoStacks.begin(), m_undoStacks.end(),
+                           [](const QPointer<QUndoStack>& s) { return s.isNull(); }),
+        m_undoStacks.end());
+    if (std::find(m_undoStacks.begin(), m_undoStacks.end(), undo) == m_undoStacks.end())
+        m_undoStacks.emplace_back(undo);
+    // push() runs the command's redo, which makes the change.
+    undo->push(new MarkerCommand(this, name, std::move(redo), std::move(undoChange)));
+}
+
+void AppState::clearUndoHistory()
+{
+    for (const QPointer<QUndoStack>& stack : m_undoStacks)
+        if (stack)
+            stack->clear();
+}
+
+void AppState::applyAdd(const Marker& marker)
+{
+    modifyMarkers([&](std::vector<Marker>& markers) {
+        markers.push_back(marker);
+        sortByStartTime(markers);
+    });
+    setSelectedMarkerID(marker.id);
+    Persistence::save(*this);
+}
+
+bool AppState::applyRemove(const QUuid& id)
+{
+    const Marker* found = findMarker(id);
+    if (!found)
+        return false;
+    const auto index = found - m_markers.data();
+    modifyMarkers([&](std::vector<Marker>& markers) { markers.erase(markers.begin() + index); });
+    if (m_selectedMarkerID == id)
+        setSelectedMarkerID(std::nullopt);
+    Persistence::save(*this);
+    return true;
+}
+
+bool AppState::applyScore(const QUuid& id, const SportScoreState& score)
+{
+    const Marker* found = findMarker(id);
+    if (!found)
+        return false;
+    const auto index = found - m_markers.data();
+    modifyMarkers([&](std::vector<Marker>& markers) { markers[size_t(index)].score = score; });
+    Persistence::save(*this);
+    return true;
+}
+
+bool AppState::applyTime(const QUuid& id, double time)
+{
+    const Marker* found = findMarker(id);
+    if (!found)
+        return false;
+    const auto index = found - m_markers.data();
+    modifyMarkers([&](std::vector<Marker>& markers) {
+        markers[size_t(index)].startTime = time;
+        sortByStartTime(markers);
+    });
+    Persistence::save(*this);
+    return true;
+}
+
+bool AppState::applyLabel(const QUuid& id, const std::optional<QString>& label)
+{
+    const Marker* found = findMarker(id);
+    if (!found)
+        return false;
+    const auto index = found - m_markers.data();
+    modifyMarkers([&](std::vector<Marker>& markers) { markers[size_t(index)].label = label; });
+    Persistence::save(*this);
+    return true;
+}
+
+void AppState::addMarker(const Marker& marker, QUndoStack* undo)
+{
+    if (!undo) {
+        applyAdd(marker);
+        return;
+    }
+    push(
+        undo, QStringLiteral("Add Marker"), [marker](AppState& s) { s.applyAdd(marker); },
+        [id = marker.id](AppState& s) { s.applyRemove(id); });
+}
+
+void AppState::removeMarker(const QUuid& id, QUndoStack* undo)
+{
+    const Marker* found = findMarker(id);
+    if (!found)
+        return;
+    if (!undo) {
+        applyRemove(id);
+        return;
+    }
+    // Undo adds the marker back as it was; it returns to its start-time position.
+    push(
+        undo, QStringLiteral("Delete Marker"), [id](AppState& s) { s.applyRemove(id); },
+        [removed = *found](AppState& s) { s.applyAdd(removed); });
+}
+
+void AppState::updateMarkerScore(const QUuid& id, const SportScoreState& score, QUndoStack* undo)
+{
+    const Marker* found = findMarker(id);
+    if (!found)
+        return;
+    if (!undo) {
+        applyScore(id, score);
+        return;
+    }
+    push(
+        undo, QStringLiteral("Edit Score"), [id, score](AppState& s) { s.applyScore(id, score); },
+        [id, old = found->score](AppState& s) { s.applyScore(id, old); });
+}
+
+void AppState::updateMarkerTime(const QUuid& id, double time, QUndoStack* undo)
+{
+    const Marker* found = findMarker(id);
+    if (!found)
+        return;
+    if (!undo) {
+        applyTime(id, time);
+        return;
+    }
+    push(
+        undo, QStringLiteral("Move Marker"), [id, time](AppState& s) { s.applyTime(id, time); },
+        [id, old = found->startTime](AppState& s) { s.applyTime(id, old); });
+}
+
+void AppState::updateMarkerLabel(const QUuid& id, const std::optional<QString>& label, QUndoStack* undo)
+{
+    const Marker* found = findMarker(id);
+    if (!found)
+        return;
+    if (!undo) {
+        applyLabel(id, label);
+        return;
+    }
+    push(
+        undo, QStringLiteral("Rename Marker"), [id, label](AppState& s) { s.applyLabel(id, label); },
+        [id, old = found->label](AppState& s) { s.applyLabel(id, old); });
+}
+
+void AppState::reset()
+{
+    setStep(0);
+    setSelectedTemplate(std::nullopt);
+    setSelectedSport(SportID::tennis);
+    setMatchConfig(std::nullopt);
+    setVideoURL(std::nullopt);
+    setVideoDuration(0);
+    setVideoWidth(0);
+    setVideoHeight(0);
+    setCurrentTime(0);
+    setIsPlaying(false);
+    setTrimStart(0);
+    setTrimEnd(std::nullopt);
+    setScoreboardPosition(kDefaultScoreboardPosition);
+    setScoreboardUserScale(1.0);
+    setScoreboardDrawOrigin(kDefaultScoreboardDrawOrigin);
+    setPreviewAreaSize(QSizeF(0, 0));
+    setSelectedMarkerID(std::nullopt);
+    setMarkers({});
+    setInitialScore(std::nullopt);
+    setExportProgress(0);
+    setExportStatus(ExportStatus::idle());
+    setWatermarkURL(std::nullopt);
+    setWatermarkCorner(WatermarkCorner::bottomRight);
+    setCurrentProjectURL(std::nullopt);
+    Persistence::clear();
+}

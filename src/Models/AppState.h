@@ -1,0 +1,213 @@
+#pragma once
+
+#include "Models/Types.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QUndoStack;
+
+// The one state object of the window, shared by every screen. Main thread only.
+//
+// Each field has a getter, a setter and a change signal. A setter stores the new value
+// first and then signals only when it differs from the stored one by exact comparison
+// (IEEE for doubles: NaN always differs, -0 equals +0; points and sizes member by member,
+// never Qt's fuzzy ==). `matchConfig`, `markers`, `cuts` and `exportStatus` signal on
+// every write. `modifyMarkers` changes the list in place and signals once.
+//
+// Undo history: the marker operations push one command each onto the stack they are
+// given. A stack that received a command is remembered, and it is cleared whenever the
+// marker list is replaced whole (`setMarkers`: reset, restored session, opened project,
+// CSV import), so an undo can never bring back a marker of another match.
+class AppState final : public QObject {
+    Q_OBJECT
+
+public:
+    // The state of an export; carries the message of a failed one. No equality.
+    struct ExportStatus {
+        enum class Kind { idle, exporting, done, error };
+        Kind kind = Kind::idle;
+        QString message;
+
+        static ExportStatus idle() { return {}; }
+        static ExportStatus exporting() { return { Kind::exporting, {} }; }
+        static ExportStatus done() { return { Kind::done, {} }; }
+        static ExportStatus error(QString message) { return { Kind::error, std::move(message) }; }
+    };
+
+    static constexpr QPointF kDefaultScoreboardPosition { 0.15, 0.10 };
+    static constexpr QPointF kDefaultScoreboardDrawOrigin { 30, 20 };
+
+    explicit AppState(QObject* parent = nullptr);
+    ~AppState() override;
+
+    qint64 step() const { return m_step; }
+    void setStep(qint64 value);
+    Language language() const { return m_language; }
+    void setLanguage(Language value);
+    std::optional<TemplateID> selectedTemplate() const { return m_selectedTemplate; }
+    void setSelectedTemplate(std::optional<TemplateID> value);
+    SportID selectedSport() const { return m_selectedSport; }
+    void setSelectedSport(SportID value);
+    const std::optional<MatchConfig>& matchConfig() const { return m_matchConfig; }
+    void setMatchConfig(std::optional<MatchConfig> value);
+    const std::optional<QUrl>& videoURL() const { return m_videoURL; }
+    void setVideoURL(std::optional<QUrl> value);
+    double videoDuration() const { return m_videoDuration; }
+    void setVideoDuration(double value);
+    qint64 videoWidth() const { return m_videoWidth; }
+    void setVideoWidth(qint64 value);
+    qint64 videoHeight() const { return m_videoHeight; }
+    void setVideoHeight(qint64 value);
+    double currentTime() const { return m_currentTime; }
+    void setCurrentTime(double value);
+    bool isPlaying() const { return m_isPlaying; }
+    void setIsPlaying(bool value);
+    double trimStart() const { return m_trimStart; }
+    void setTrimStart(double value);
+    std::optional<double> trimEnd() const { return m_trimEnd; }
+    void setTrimEnd(std::optional<double> value);
+    QPointF scoreboardPosition() const { return m_scoreboardPosition; }
+    void setScoreboardPosition(QPointF value);
+    double scoreboardUserScale() const { return m_scoreboardUserScale; }
+    void setScoreboardUserScale(double value);
+    QPointF scoreboardDrawOrigin() const { return m_scoreboardDrawOrigin; }
+    void setScoreboardDrawOrigin(QPointF value);
+    QSizeF previewAreaSize() const { return m_previewAreaSize; }
+    void setPreviewAreaSize(QSizeF value);
+    const std::vector<Marker>& markers() const { return m_markers; }
+    // Whole replacement; also clears the undo history of the marker operations.
+    void setMarkers(std::vector<Marker> value);
+    const std::optional<SportScoreState>& initialScore() const { return m_initialScore; }
+    void setInitialScore(std::optional<SportScoreState> value);
+    const std::optional<QUuid>& selectedMarkerID() const { return m_selectedMarkerID; }
+    void setSelectedMarkerID(std::optional<QUuid> value);
+    const std::vector<CutZone>& cuts() const { return m_cuts; }
+    void setCuts(std::vector<CutZone> value);
+    const std::optional<QUuid>& selectedCutID() const { return m_selectedCutID; }
+    void setSelectedCutID(std::optional<QUuid> value);
+    double exportProgress() const { return m_exportProgress; }
+    void setExportProgress(double value);
+    const ExportStatus& exportStatus() const { return m_exportStatus; }
+    void setExportStatus(ExportStatus value);
+    const std::optional<QUrl>& watermarkURL() const { return m_watermarkURL; }
+    void setWatermarkURL(std::optional<QUrl> value);
+    WatermarkCorner watermarkCorner() const { return m_watermarkCorner; }
+    void setWatermarkCorner(WatermarkCorner value);
+    const std::optional<QUrl>& currentProjectURL() const { return m_currentProjectURL; }
+    void setCurrentProjectURL(std::optional<QUrl> value);
+
+    // Changes the markers in place (a dragged pin's new start time, say): no sort, no save,
+    // no undo, one markersChanged even when `change` throws.
+    template <typename F> void modifyMarkers(F&& change)
+    {
+        const NotifyOnExit notify { this };
+        std::forward<F>(change)(m_markers);
+    }
+
+    // The score in force at the playhead: none without a match configuration, else the
+    // latest marker's, else the initial score, else the configuration's all-zero score.
+    std::optional<SportScoreState> liveScore() const;
+
+    // Marker operations. Each changes the markers, pushes one command named after it onto
+    // `undo` (when given; without one the change still happens) and saves the session.
+    // An id that names no marker changes, pushes and saves nothing. Markers are found by
+    // id, first in list order. Adding and moving keep the list sorted by start time,
+    // stably, so a marker joins those with its start time last.
+    void addMarker(const Marker& marker, QUndoStack* undo);
+    void removeMarker(const QUuid& id, QUndoStack* undo);
+    void updateMarkerScore(const QUuid& id, const SportScoreState& score, QUndoStack* undo);
+    void updateMarkerTime(const QUuid& id, double time, QUndoStack* undo);
+    void updateMarkerLabel(const QUuid& id, const std::optional<QString>& label, QUndoStack* undo);
+
+    // Every field back to its initial value except `language`, `cuts` and `selectedCutID`,
+    // then the saved session is deleted.
+    void reset();
+
+signals:
+    void stepChanged();
+    void languageChanged();
+    void selectedTemplateChanged();
+    void selectedSportChanged();
+    void matchConfigChanged();
+    void videoURLChanged();
+    void videoDurationChanged();
+    void videoWidthChanged();
+    void videoHeightChanged();
+    void currentTimeChanged();
+    void isPlayingChanged();
+    void trimStartChanged();
+    void trimEndChanged();
+    void scoreboardPositionChanged();
+    void scoreboardUserScaleChanged();
+    void scoreboardDrawOriginChanged();
+    void previewAreaSizeChanged();
+    void markersChanged();
+    void initialScoreChanged();
+    void selectedMarkerIDChanged();
+    void cutsChanged();
+    void selectedCutIDChanged();
+    void exportProgressChanged();
+    void exportStatusChanged();
+    void watermarkURLChanged();
+    void watermarkCornerChanged();
+    void currentProjectURLChanged();
+
+private:
+    struct NotifyOnExit {
+        AppState* state;
+        ~NotifyOnExit() { emit state->markersChanged(); }
+    };
+
+    // The changes themselves, shared by the operations and their undo commands; each
+    // saves the session. False when no marker has the id (nothing changed, nothing saved).
+    void applyAdd(const Marker& marker);
+    bool applyRemove(const QUuid& id);
+    bool applyScore(const QUuid& id, const SportScoreState& score);
+    bool applyTime(const QUuid& id, double time);
+    bool applyLabel(const QUuid& id, const std::optional<QString>& label);
+    const Marker* findMarker(const QUuid& id) const;
+    void push(QUndoStack* undo, const QString& name, std::function<void(AppState&)> redo,
+        std::function<void(AppState&)> undoChange);
+    void clearUndoHistory();
+
+    qint64 m_step = 0;
+    Language m_language = Language::en;
+    std::optional<TemplateID> m_selectedTemplate;
+    SportID m_selectedSport = SportID::tennis;
+    std::optional<MatchConfig> m_matchConfig;
+    std::optional<QUrl> m_videoURL;
+    double m_videoDuration = 0;
+    qint64 m_videoWidth = 0;
+    qint64 m_videoHeight = 0;
+    double m_currentTime = 0;
+    bool m_isPlaying = false;
+    double m_trimStart = 0;
+    std::optional<double> m_trimEnd;
+    QPointF m_scoreboardPosition = kDefaultScoreboardPosition;
+    double m_scoreboardUserScale = 1.0;
+    QPointF m_scoreboardDrawOrigin = kDefaultScoreboardDrawOrigin;
+    QSizeF m_previewAreaSize { 0, 0 };
+    std::vector<Marker> m_markers;
+    std::optional<SportScoreState> m_initialScore;
+    std::optional<QUuid> m_selectedMarkerID;
+    std::vector<CutZone> m_cuts;
+    std::optional<QUuid> m_selectedCutID;
+    double m_exportProgress = 0;
+    ExportStatus m_exportStatus;
+    std::optional<QUrl> m_watermarkURL;
+    WatermarkCorner m_watermarkCorner = WatermarkCorner::bottomRight;
+    std::optional<QUrl> m_currentProjectURL;
+
+    std::vector<QPointer<QUndoStack>> m_undoStacks;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Models/Types.h"
+
+#include <QPointF>
+#include <QString>
+#include <QUrl>
+
+// Rules shared by the saved session and the project document.
+namespace DocumentCoding {
+
+// A stored scoreboard centre; a coordinate above 1 (a frame fraction no drag produces)
+// puts the scoreboard back at its default place. Exactly 1, zero and negatives stay.
+QPointF restoredScoreboardPosition(double x, double y);
+
+// A marker of the older layouts, whose score is a bare tennis-style score.
+Marker decodeLegacyMarker(const Json::Reader& reader);
+
+// The plain file-system path of a file URL, as both documents store it.
+QString storedPath(const QUrl& url);
+
+} // namespace DocumentCoding

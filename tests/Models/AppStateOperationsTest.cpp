@@ -1,0 +1,277 @@
+#include "Models/AppState.h"
+#include "Models/Persistence.h"
+#include "StateFixtures.h"
+
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace StateFixtures;
+
+namespace {
+
+std::vector<QUuid> ids(const std::vector<Marker>& markers)
+{
+    std::vector<QUuid> out;
+    for (const Marker& m : markers)
+        out.push_back(m.id);
+    return out;
+}
+
+// The list up to the order of markers with equal start times.
+std::vector<Marker> canonical(std::vector<Marker> markers)
+{
+    std::sort(markers.begin(), markers.end(), [](const Marker& a, const Marker& b) {
+        return a.startTime != b.startTime ? a.startTime < b.startTime : a.id.toString() < b.id.toString();
+    });
+    return markers;
+}
+
+struct OperationsTest : ::testing::Test {
+    std::shared_ptr<CountingSettings> settings = installSettings();
+    AppState state;
+    QUndoStack stack;
+    Marker a = marker(10, 1, QStringLiteral("A"));
+    Marker b = marker(10, 2, QStringLiteral("B"));
+    Marker c = marker(20, 3, QStringLiteral("C"));
+
+    void SetUp() override { state.setMarkers({ a, b, c }); }
+};
+
+TEST_F(OperationsTest, AddKeepsStartTimeOrderAndSelectsTheNewMarker)
+{
+    const Marker same = marker(10, 7);
+    const Marker first = marker(-1, 8);
+    state.addMarker(same, &stack);
+    EXPECT_EQ(ids(state.markers()), (std::vector<QUuid> { a.id, b.id, same.id, c.id })) << "after equal start times";
+    EXPECT_EQ(state.selectedMarkerID(), same.id);
+    state.addMarker(first, nullptr);
+    EXPECT_EQ(state.markers().front().id, first.id);
+    EXPECT_EQ(state.selectedMarkerID(), first.id);
+    EXPECT_EQ(settings->writes, 2);
+    EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), 5);
+}
+
+struct OperationCase {
+    const char* name;
+    std::function<void(OperationsTest&)> run;
+    const char* actionName;
+};
+
+// One command per operation, named after it; undo and redo each restore their side and
+// each saves the session.
+TEST_F(OperationsTest, EachOperationUndoesAndRedoes)
+{
+    const std::vector<OperationCase> cases = {
+        { "add", [](OperationsTest& t) { t.state.addMarker(marker(15, 9), &t.stack); }, "Add Marker" },
+        { "delete", [](OperationsTest& t) { t.state.removeMarker(t.a.id, &t.stack); }, "Delete Marker" },
+        { "score", [](OperationsTest& t) { t.state.updateMarkerScore(t.b.id, tennisScore(6, 4), &t.stack); },
+            "Edit Score" },
+        { "score of the other kind",
+            [](OperationsTest& t) {
+                t.state.updateMarkerScore(t.b.id, PointScoreState { {}, { 3, 1 }, 2 }, &t.stack);
+            },
+            "Edit Score" },
+        { "move", [](OperationsTest& t) { t.state.updateMarkerTime(t.c.id, 1, &t.stack); }, "Move Marker" },
+        { "rename", [](OperationsTest& t) { t.state.updateMarkerLabel(t.a.id, QStringLiteral("Set point"), &t.stack); },
+            "Rename Marker" },
+        { "clear label", [](OperationsTest& t) { t.state.updateMarkerLabel(t.a.id, std::nullopt, &t.stack); },
+            "Rename Marker" },
+    };
+    for (const OperationCase& op : cases) {
+        state.setMarkers({ a, b, c });
+        stack.clear();
+        const std::vector<Marker> before = state.markers();
+        settings->writes = 0;
+
+        op.run(*this);
+        const std::vector<Marker> after = state.markers();
+        EXPECT_NE(canonical(after), canonical(before)) << op.name;
+        ASSERT_EQ(stack.count(), 1) << op.name;
+        EXPECT_EQ(stack.text(0), QString::fromUtf8(op.actionName)) << op.name;
+        EXPECT_EQ(settings->writes, 1) << op.name;
+
+        stack.undo();
+        EXPECT_EQ(canonical(state.markers()), canonical(before)) << op.name;
+        EXPECT_EQ(settings->writes, 2) << op.name;
+        EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), qsizetype(before.size())) << op.name;
+
+        stack.redo();
+        EXPECT_EQ(canonical(state.markers()), canonical(after)) << op.name;
+        EXPECT_EQ(settings->writes, 3) << op.name;
+    }
+}
+
+TEST_F(OperationsTest, WithoutAStackTheEditStillHappensAndSaves)
+{
+    state.removeMarker(a.id, nullptr);
+    state.updateMarkerScore(b.id, tennisScore(5, 5), nullptr);
+    state.updateMarkerTime(c.id, 2, nullptr);
+    state.updateMarkerLabel(b.id, QStringLiteral("x"), nullptr);
+    ASSERT_EQ(state.markers().size(), 2u);
+    EXPECT_EQ(state.markers()[0].id, c.id);
+    EXPECT_EQ(state.markers()[1].score, tennisScore(5, 5));
+    EXPECT_EQ(state.markers()[1].label, QStringLiteral("x"));
+    EXPECT_EQ(settings->writes, 4);
+}
+
+TEST_F(OperationsTest, DeletingAndUndoingKeepsTheSelectionConsistent)
+{
+    state.setSelectedMarkerID(b.id);
+    state.removeMarker(a.id, &stack);
+    EXPECT_EQ(state.selectedMarkerID(), b.id) << "another marker's deletion keeps the selection";
+
+    stack.undo();
+    EXPECT_EQ(ids(state.markers()), (std::vector<QUuid> { b.id, a.id, c.id })) << "comes back last among equal times";
+    EXPECT_EQ(state.selectedMarkerID(), a.id) << "the restored marker is selected";
+
+    state.removeMarker(a.id, &stack);
+    EXPECT_FALSE(state.selectedMarkerID()) << "deleting the selected marker clears the selection";
+}
+
+TEST_F(OperationsTest, UnknownIdChangesNothing)
+{
+    const QUuid unknown = QUuid::createUuid();
+    state.setSelectedMarkerID(b.id);
+    settings->writes = 0;
+    state.removeMarker(unknown, &stack);
+    state.updateMarkerScore(unknown, tennisScore(1, 1), &stack);
+    state.updateMarkerTime(unknown, 1, &stack);
+    state.updateMarkerLabel(unknown, QStringLiteral("x"), &stack);
+    EXPECT_EQ(state.markers(), (std::vector<Marker> { a, b, c }));
+    EXPECT_EQ(state.selectedMarkerID(), b.id);
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(settings->writes, 0);
+}
+
+TEST_F(OperationsTest, DuplicateIdsActOnTheFirstEntry)
+{
+    Marker twin = c;
+    twin.startTime = 30;
+    state.addMarker(twin, &stack);
+    ASSERT_EQ(state.markers().size(), 4u);
+    state.updateMarkerLabel(c.id, QStringLiteral("first"), &stack);
+    EXPECT_EQ(state.markers()[2].label, QStringLiteral("first"));
+    EXPECT_EQ(state.markers()[3].label, QStringLiteral("C"));
+}
+
+TEST_F(OperationsTest, MovingResortsAndUndoMovesBack)
+{
+    state.updateMarkerTime(a.id, 25, &stack);
+    EXPECT_EQ(ids(state.markers()), (std::vector<QUuid> { b.id, c.id, a.id }));
+    stack.undo();
+    EXPECT_EQ(ids(state.markers()), (std::vector<QUuid> { b.id, a.id, c.id }));
+    EXPECT_EQ(state.markers()[1].startTime, 10);
+}
+
+// An undo must never bring a marker of another match into the list that replaced it.
+TEST_F(OperationsTest, ReplacingTheListClearsTheUndoHistory)
+{
+    const std::vector<std::pair<const char*, std::function<void(AppState&)>>> replacements = {
+        { "imported list", [](AppState& s) { s.setMarkers({ marker(3) }); } },
+        { "reset", [](AppState& s) { s.reset(); } },
+        { "restored session",
+            [](AppState& s) {
+                AppState other;
+                other.setMarkers({ marker(4) });
+                Persistence::save(other);
+                Persistence::load(s);
+            } },
+    };
+    for (const auto& [name, replace] : replacements) {
+        state.setMarkers({ a, b, c });
+        state.removeMarker(a.id, &stack);
+        state.updateMarkerLabel(b.id, QStringLiteral("x"), &stack);
+        ASSERT_EQ(stack.count(), 2) << name;
+
+        replace(state);
+        const std::vector<Marker> replaced = state.markers();
+        EXPECT_EQ(stack.count(), 0) << name;
+        stack.undo();
+        EXPECT_EQ(state.markers(), replaced) << name;
+    }
+}
+
+TEST(AppStateOperations, UndoAfterTheStateIsGoneDoesNothing)
+{
+    installSettings();
+    QUndoStack stack;
+    {
+        AppState state;
+        state.addMarker(marker(1), &stack);
+    }
+    stack.undo();
+    stack.redo();
+    EXPECT_EQ(stack.count(), 1);
+}
+
+TEST(AppStateOperations, ResetKeepsLanguageAndCutsAndDeletesTheSession)
+{
+    auto settings = installSettings();
+    AppState s;
+    const CutZone cut { QUuid::createUuid(), 1, 2 };
+    const QUuid cutID = QUuid::createUuid();
+    s.setLanguage(Language::sv);
+    s.setCuts({ cut });
+    s.setSelectedCutID(cutID);
+    s.setStep(4);
+    s.setSelectedTemplate(TemplateID::retro);
+    s.setSelectedSport(SportID::padel);
+    s.setMatchConfig(config());
+    s.setVideoURL(QUrl::fromLocalFile("/v/match.mp4"));
+    s.setVideoDuration(90);
+    s.setVideoWidth(1920);
+    s.setVideoHeight(1080);
+    s.setCurrentTime(12);
+    s.setIsPlaying(true);
+    s.setTrimStart(3);
+    s.setTrimEnd(80.0);
+    s.setScoreboardPosition(QPointF(0.5, 0.5));
+    s.setScoreboardUserScale(2);
+    s.setScoreboardDrawOrigin(QPointF(1, 1));
+    s.setPreviewAreaSize(QSizeF(640, 360));
+    s.addMarker(marker(5), nullptr);
+    s.setInitialScore(tennisScore(1, 1));
+    s.setExportProgress(0.5);
+    s.setExportStatus(AppState::ExportStatus::error(QStringLiteral("disk full")));
+    s.setWatermarkURL(QUrl::fromLocalFile("/w.png"));
+    s.setWatermarkCorner(WatermarkCorner::topLeft);
+    s.setCurrentProjectURL(QUrl::fromLocalFile("/p.tvp"));
+    ASSERT_FALSE(settings->dataValue(kSessionKey).isEmpty());
+
+    s.reset();
+    const AppState fresh;
+    EXPECT_EQ(s.language(), Language::sv);
+    EXPECT_EQ(s.cuts(), std::vector<CutZone> { cut });
+    EXPECT_EQ(s.selectedCutID(), cutID);
+    EXPECT_EQ(s.step(), fresh.step());
+    EXPECT_EQ(s.selectedTemplate(), fresh.selectedTemplate());
+    EXPECT_EQ(s.selectedSport(), fresh.selectedSport());
+    EXPECT_FALSE(s.matchConfig());
+    EXPECT_EQ(s.videoURL(), fresh.videoURL());
+    EXPECT_EQ(s.videoDuration(), 0);
+    EXPECT_EQ(s.videoWidth(), 0);
+    EXPECT_EQ(s.videoHeight(), 0);
+    EXPECT_EQ(s.currentTime(), 0);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(s.trimStart(), 0);
+    EXPECT_FALSE(s.trimEnd());
+    EXPECT_EQ(s.scoreboardPosition(), fresh.scoreboardPosition());
+    EXPECT_EQ(s.scoreboardUserScale(), 1.0);
+    EXPECT_EQ(s.scoreboardDrawOrigin(), fresh.scoreboardDrawOrigin());
+    EXPECT_EQ(s.previewAreaSize(), fresh.previewAreaSize());
+    EXPECT_TRUE(s.markers().empty());
+    EXPECT_FALSE(s.initialScore());
+    EXPECT_FALSE(s.selectedMarkerID());
+    EXPECT_EQ(s.exportProgress(), 0);
+    EXPECT_EQ(s.exportStatus().kind, AppState::ExportStatus::Kind::idle);
+    EXPECT_FALSE(s.watermarkURL());
+    EXPECT_EQ(s.watermarkCorner(), WatermarkCorner::bottomRight);
+    EXPECT_FALSE(s.currentProjectURL());
+    EXPECT_TRUE(settings->dataValue(kSessionKey).isEmpty()) << "the saved session is deleted";
+}
+
+} // namespace

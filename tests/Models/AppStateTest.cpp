@@ -1,0 +1,165 @@
+#include "Models/AppState.h"
+#include "Models/ScoringEngine.h"
+#include "StateFixtures.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace StateFixtures;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(AppState, StartsWithTheInitialValues)
+{
+    const AppState s;
+    EXPECT_EQ(s.step(), 0);
+    EXPECT_EQ(s.language(), Language::en);
+    EXPECT_FALSE(s.selectedTemplate());
+    EXPECT_EQ(s.selectedSport(), SportID::tennis);
+    EXPECT_FALSE(s.matchConfig());
+    EXPECT_FALSE(s.videoURL());
+    EXPECT_EQ(s.videoDuration(), 0);
+    EXPECT_EQ(s.videoWidth(), 0);
+    EXPECT_EQ(s.videoHeight(), 0);
+    EXPECT_EQ(s.currentTime(), 0);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(s.trimStart(), 0);
+    EXPECT_FALSE(s.trimEnd());
+    EXPECT_EQ(s.scoreboardPosition().x(), 0.15);
+    EXPECT_EQ(s.scoreboardPosition().y(), 0.10);
+    EXPECT_EQ(s.scoreboardUserScale(), 1.0);
+    EXPECT_EQ(s.scoreboardDrawOrigin().x(), 30);
+    EXPECT_EQ(s.scoreboardDrawOrigin().y(), 20);
+    EXPECT_EQ(s.previewAreaSize().width(), 0);
+    EXPECT_EQ(s.previewAreaSize().height(), 0);
+    EXPECT_TRUE(s.markers().empty());
+    EXPECT_FALSE(s.initialScore());
+    EXPECT_FALSE(s.selectedMarkerID());
+    EXPECT_TRUE(s.cuts().empty());
+    EXPECT_FALSE(s.selectedCutID());
+    EXPECT_EQ(s.exportProgress(), 0);
+    EXPECT_EQ(s.exportStatus().kind, AppState::ExportStatus::Kind::idle);
+    EXPECT_FALSE(s.watermarkURL());
+    EXPECT_EQ(s.watermarkCorner(), WatermarkCorner::bottomRight);
+    EXPECT_FALSE(s.currentProjectURL());
+}
+
+struct WriteCase {
+    const char* name;
+    std::function<void(AppState&)> prepare;
+    std::function<void(AppState&)> write;
+    void (AppState::*signal)();
+    int expected;
+};
+
+// Comparable fields signal only on a real change, by exact comparison; the four fields
+// without equality signal on every write.
+TEST(AppState, NotificationRulePerFieldKind)
+{
+    const auto none = [](AppState&) {};
+    const QPointF pos = AppState::kDefaultScoreboardPosition;
+    const std::vector<WriteCase> cases = {
+        { "step equal", none, [](AppState& s) { s.setStep(0); }, &AppState::stepChanged, 0 },
+        { "step other", none, [](AppState& s) { s.setStep(2); }, &AppState::stepChanged, 1 },
+        { "step twice", none, [](AppState& s) { s.setStep(2), s.setStep(2); }, &AppState::stepChanged, 1 },
+        { "language", none, [](AppState& s) { s.setLanguage(Language::de); }, &AppState::languageChanged, 1 },
+        { "currentTime other", none, [](AppState& s) { s.setCurrentTime(3); }, &AppState::currentTimeChanged, 1 },
+        { "currentTime leaves isPlaying", none, [](AppState& s) { s.setCurrentTime(3); }, &AppState::isPlayingChanged,
+            0 },
+        { "NaN every write", none, [](AppState& s) { s.setCurrentTime(kNaN), s.setCurrentTime(kNaN); },
+            &AppState::currentTimeChanged, 2 },
+        { "minus zero over zero", none, [](AppState& s) { s.setCurrentTime(-0.0); }, &AppState::currentTimeChanged, 0 },
+        { "trimEnd none to 0", none, [](AppState& s) { s.setTrimEnd(0.0); }, &AppState::trimEndChanged, 1 },
+        { "trimEnd NaN twice", none, [](AppState& s) { s.setTrimEnd(kNaN), s.setTrimEnd(kNaN); },
+            &AppState::trimEndChanged, 2 },
+        { "position equal", none, [pos](AppState& s) { s.setScoreboardPosition(pos); },
+            &AppState::scoreboardPositionChanged, 0 },
+        // Qt's fuzzy == would call these equal.
+        { "position tiny move", none, [pos](AppState& s) { s.setScoreboardPosition(pos + QPointF(0, 1e-13)); },
+            &AppState::scoreboardPositionChanged, 1 },
+        { "size tiny change", [](AppState& s) { s.setPreviewAreaSize(QSizeF(800, 450)); },
+            [](AppState& s) { s.setPreviewAreaSize(QSizeF(800, 450 + 1e-10)); }, &AppState::previewAreaSizeChanged, 1 },
+        { "url equal", [](AppState& s) { s.setVideoURL(QUrl::fromLocalFile("/v/a.mp4")); },
+            [](AppState& s) { s.setVideoURL(QUrl::fromLocalFile("/v/a.mp4")); }, &AppState::videoURLChanged, 0 },
+        { "initial score equal", [](AppState& s) { s.setInitialScore(tennisScore(1, 0)); },
+            [](AppState& s) { s.setInitialScore(tennisScore(1, 0)); }, &AppState::initialScoreChanged, 0 },
+        { "initial score other kind", [](AppState& s) { s.setInitialScore(tennisScore(0, 0)); },
+            [](AppState& s) {
+                s.setInitialScore(PointScoreState { { SetScore {} }, {}, 1 });
+            },
+            &AppState::initialScoreChanged, 1 },
+        { "selected marker equal", none, [](AppState& s) { s.setSelectedMarkerID(std::nullopt); },
+            &AppState::selectedMarkerIDChanged, 0 },
+        { "matchConfig equal", none, [](AppState& s) { s.setMatchConfig(std::nullopt); }, &AppState::matchConfigChanged,
+            1 },
+        { "markers equal", none, [](AppState& s) { s.setMarkers({}); }, &AppState::markersChanged, 1 },
+        { "cuts equal", none, [](AppState& s) { s.setCuts({}); }, &AppState::cutsChanged, 1 },
+        { "exportStatus equal", none, [](AppState& s) { s.setExportStatus(AppState::ExportStatus::idle()); },
+            &AppState::exportStatusChanged, 1 },
+        { "in-place append", none,
+            [](AppState& s) { s.modifyMarkers([](std::vector<Marker>& m) { m.push_back(marker(1)); }); },
+            &AppState::markersChanged, 1 },
+        { "in-place append leaves selection", none,
+            [](AppState& s) { s.modifyMarkers([](std::vector<Marker>& m) { m.push_back(marker(1)); }); },
+            &AppState::selectedMarkerIDChanged, 0 },
+    };
+    for (const WriteCase& c : cases) {
+        AppState s;
+        c.prepare(s);
+        QSignalSpy spy(&s, c.signal);
+        c.write(s);
+        EXPECT_EQ(spy.count(), c.expected) << c.name;
+    }
+}
+
+TEST(AppState, WritesStoreEvenWithoutNotifying)
+{
+    AppState s;
+    s.setCurrentTime(-0.0);
+    EXPECT_TRUE(std::signbit(s.currentTime()));
+    s.setScoreboardPosition(QPointF(0.5, 0.5));
+    EXPECT_EQ(s.scoreboardPosition(), QPointF(0.5, 0.5));
+}
+
+TEST(AppState, InPlaceChangeSignalsOnceEvenWhenItEndsEarly)
+{
+    AppState s;
+    QSignalSpy spy(&s, &AppState::markersChanged);
+    EXPECT_THROW(s.modifyMarkers([](std::vector<Marker>& m) {
+        m.push_back(marker(1));
+        throw std::runtime_error("stop");
+    }),
+        std::runtime_error);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(s.markers().size(), 1u);
+}
+
+TEST(AppState, LiveScoreChain)
+{
+    installSettings();
+    AppState s;
+    s.setMarkers({ marker(10, 4) });
+    s.setCurrentTime(20);
+    EXPECT_FALSE(s.liveScore()) << "no score without a match configuration";
+
+    s.setMatchConfig(config(SportID::volleyball, 3));
+    EXPECT_EQ(s.liveScore(), tennisScore(4, 0)) << "the marker in force";
+
+    s.setCurrentTime(5);
+    EXPECT_EQ(s.liveScore(), ScoringEngine::getInitialScore(config(SportID::volleyball, 3)))
+        << "the configuration's all-zero score";
+    EXPECT_TRUE(std::holds_alternative<PointScoreState>(*s.liveScore()));
+
+    s.setInitialScore(tennisScore(2, 2));
+    EXPECT_EQ(s.liveScore(), tennisScore(2, 2)) << "the initial score before the first marker";
+}
+
+} // namespace

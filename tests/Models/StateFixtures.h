@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Models/Types.h"
+#include "Platform/Settings.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+// Shared by the state and document tests: settings that count writes, and small values.
+namespace StateFixtures {
+
+class CountingSettings final : public Settings {
+public:
+    QVariant value(const QString& key) const override { return m_values.value(key); }
+    void setValue(const QString& key, const QVariant& value) override
+    {
+        ++writes;
+        m_values.insert(key, value);
+    }
+    void remove(const QString& key) override
+    {
+        ++removals;
+        m_values.remove(key);
+    }
+
+    int writes = 0;
+    int removals = 0;
+
+private:
+    QHash<QString, QVariant> m_values;
+};
+
+// Installs a fresh store for one test and gives it back.
+inline std::shared_ptr<CountingSettings> installSettings()
+{
+    auto store = std::make_shared<CountingSettings>();
+    Settings::install(store);
+    return store;
+}
+
+inline const QString kSessionKey = QStringLiteral("tallyvantage.session");
+
+inline QJsonObject storedSession(const Settings& settings)
+{
+    return QJsonDocument::fromJson(settings.dataValue(kSessionKey)).object();
+}
+
+inline SportScoreState tennisScore(
+    qint64 games1, qint64 games2, GamePoint p1 = GamePoint::zero, GamePoint p2 = GamePoint::zero, qint64 serving = 1)
+{
+    return ScoreState { { SetScore { games1, games2, std::nullopt } }, GameScore { p1, p2 }, serving };
+}
+
+inline Marker marker(double time, qint64 games1 = 0, std::optional<QString> label = std::nullopt)
+{
+    return Marker { QUuid::createUuid(), time, tennisScore(games1, 0), std::move(label) };
+}
+
+inline MatchConfig config(SportID sport = SportID::tennis, qint64 sets = 3)
+{
+    MatchConfig c;
+    c.sport = sport;
+    c.team1.player1 = QStringLiteral("Ada");
+    c.team2.player1 = QStringLiteral("Bea");
+    c.numberOfSets = sets;
+    return c;
+}
+
+} // namespace StateFixtures
