@@ -1,0 +1,44 @@
+#include "Utils/PendingCrashReport.h"
+
+#include "Utils/Json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+QByteArray PendingCrashReport::encode() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("timestamp"), timestamp);
+    const auto text = [](const QString& s) { return QJsonValue(s); };
+    Json::putOptional(o, QStringLiteral("exceptionName"), exceptionName, text);
+    Json::putOptional(o, QStringLiteral("exceptionReason"), exceptionReason, text);
+    Json::putOptional(o, QStringLiteral("callStack"), callStack,
+        [](const QStringList& lines) { return QJsonArray::fromStringList(lines); });
+    Json::putOptional(o, QStringLiteral("signal"), signal, [](qint32 n) { return QJsonValue(n); });
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<PendingCrashReport> PendingCrashReport::decode(const QByteArray& bytes)
+{
+    try {
+        const Json::Reader doc = Json::Reader::parse(bytes);
+        PendingCrashReport r;
+        r.timestamp = doc.at(QStringLiteral("timestamp")).toString();
+        if (auto v = doc.optional(QStringLiteral("exceptionName")))
+            r.exceptionName = v->toString();
+        if (auto v = doc.optional(QStringLiteral("exceptionReason")))
+            r.exceptionReason = v->toString();
+        if (auto v = doc.optional(QStringLiteral("callStack"))) {
+            QStringList lines;
+            for (const Json::Reader& e : v->elements())
+                lines.append(e.toString());
+            r.callStack = lines;
+        }
+        if (auto v = doc.optional(QStringLiteral("signal")))
+            r.signal = v->toInt();
+        return r;
+    } catch (const Json::Error&) {
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,386 @@
+// End to end: the crash probe crashes in each way, leaves its record, and a later run
+// reports it to a receiver on 127.0.0.1.
+#include "LoopbackReceiver.h"
+
+#include "Utils/PendingCrashReport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace {
+
+const QByteArray kDisabledLine = "[CrashReporter] SentryDSN missing or invalid — monitoring disabled\n";
+
+struct ProbeRun {
+    bool crashed = false;
+    int code = -1; // exit code, or the signal that ended the probe
+    QByteArray out;
+};
+
+ProbeRun runProbe(const char* program, const QStringList& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Under the sanitizers the probe's own handlers must see its crashes: ASan leaves the
+    // signals it would otherwise catch to the program.
+    const QString asan = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS",
+        (asan.isEmpty() ? QString() : asan + ":")
+            + "handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigill=0:allow_user_segv_handler=1");
+    process.setProcessEnvironment(env);
+    process.setChildProcessModifier([] {
+        const rlimit none { 0, 0 };
+        ::setrlimit(RLIMIT_CORE, &none);
+    });
+    process.start(QString::fromUtf8(program), args);
+    EXPECT_TRUE(process.waitForFinished(120000)) << program;
+    ProbeRun run;
+    run.crashed = process.exitStatus() == QProcess::CrashExit;
+    run.code = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    return run;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class CrashProbe : public ::testing::Test {
+protected:
+    QString dataDir() const { return m_dir.path() + "/Tallyvantage"; }
+    QString recordPath() const { return dataDir() + "/pending_crash.json"; }
+    QString dsn() const { return QStringLiteral("http://testkey@127.0.0.1:%1/42").arg(m_receiver.port()); }
+
+    ProbeRun probe(QStringList args, const char* program = TALLYVANTAGE_TOOL_CRASH_PROBE) const
+    {
+        args << "--data-dir" << dataDir();
+        return runProbe(program, args);
+    }
+    ProbeRun crash(const QString& kind) const { return probe({ "--crash", kind, "--dsn", dsn() }); }
+    ProbeRun report(bool consent, const char* program = TALLYVANTAGE_TOOL_CRASH_PROBE) const
+    {
+        QStringList args { "--report", "--dsn", dsn() };
+        if (consent)
+            args << "--consent";
+        return probe(args, program);
+    }
+
+    // The one envelope received, checked line by line; returns its event.
+    QJsonObject receivedEvent(std::size_t index = 0) const
+    {
+        const auto requests = m_receiver.requests();
+        if (requests.size() <= index) {
+            ADD_FAILURE() << "no envelope " << index;
+            return {};
+        }
+        const LoopbackReceiver::Request& r = requests[index];
+        EXPECT_EQ(r.method, "POST");
+        EXPECT_EQ(r.path, "/api/42/envelope/");
+        EXPECT_EQ(r.headers.value("content-type"), "application/x-sentry-envelope");
+        EXPECT_EQ(r.headers.value("x-sentry-auth"),
+            "Sentry sentry_version=7, sentry_key=testkey, sentry_client=tallyvantage/1.0");
+
+        EXPECT_TRUE(r.body.endsWith('\n'));
+        const QList<QByteArray> lines = r.body.chopped(1).split('\n');
+        EXPECT_EQ(lines.size(), 3);
+        if (lines.size() != 3)
+            return {};
+        const QRegularExpression header("^\\{\"dsn\":\"" + QRegularExpression::escape(dsn())
+            + R"(",\"sent_at\":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ"\}$)");
+        EXPECT_TRUE(header.match(QString::fromUtf8(lines[0])).hasMatch()) << lines[0].constData();
+        EXPECT_EQ(lines[1], "{\"type\":\"event\",\"length\":" + QByteArray::number(lines[2].size()) + "}");
+
+        const QJsonObject event = QJsonDocument::fromJson(lines[2]).object();
+        EXPECT_EQ(event.keys(),
+            (QStringList { "contexts", "environment", "event_id", "exception", "level", "platform", "release", "tags",
+                "timestamp" }));
+        EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(event["event_id"].toString()).hasMatch());
+        EXPECT_TRUE(
+            QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$)").match(event["timestamp"].toString()).hasMatch());
+        EXPECT_EQ(event["platform"].toString(), "native");
+        EXPECT_EQ(event["environment"].toString(), "production");
+        EXPECT_EQ(event["release"].toString(),
+            QStringLiteral("Tallyvantage@%1+%2").arg(TALLYVANTAGE_VERSION, TALLYVANTAGE_BUILD));
+        EXPECT_EQ(event["contexts"]["os"]["name"].toString(), "Linux");
+        EXPECT_EQ(event["contexts"]["app"]["app_version"].toString(), TALLYVANTAGE_VERSION);
+        EXPECT_EQ(event["contexts"]["app"]["app_build"].toString(), TALLYVANTAGE_BUILD);
+        EXPECT_EQ(event["exception"]["values"].toArray().size(), 1);
+        return event;
+    }
+
+    static QJsonObject exceptionOf(const QJsonObject& event) { return event["exception"]["values"][0].toObject(); }
+    static QStringList framesOf(const QJsonObject& event)
+    {
+        QStringList out;
+        for (const QJsonValue& f : exceptionOf(event).value("stacktrace")["frames"].toArray())
+            out.append(f["function"].toString());
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    LoopbackReceiver m_receiver;
+};
+
+TEST_F(CrashProbe, EachFatalSignalLeavesItsOneLineRecord)
+{
+    struct Case {
+        const char* kind;
+        int signal;
+    };
+    for (const Case c :
+        { Case { "segv", SIGSEGV }, Case { "abort", SIGABRT }, Case { "illegal", SIGILL }, Case { "bus", SIGBUS } }) {
+        QFile::remove(recordPath());
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        const ProbeRun run = crash(c.kind);
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+        EXPECT_TRUE(run.crashed) << c.kind;
+        EXPECT_EQ(run.code, c.signal) << c.kind;
+        EXPECT_EQ(run.out, "") << c.kind;
+
+        const QByteArray record = readFile(recordPath());
+        const auto match
+            = QRegularExpression(QStringLiteral("^\\{\"timestamp\":\"(\\d+)\",\"signal\":%1\\}\\n$").arg(c.signal))
+                  .match(QString::fromUtf8(record));
+        ASSERT_TRUE(match.hasMatch()) << c.kind << ": " << record.constData();
+        EXPECT_GE(match.captured(1).toLongLong(), before) << c.kind;
+        EXPECT_LE(match.captured(1).toLongLong(), after) << c.kind;
+
+        EXPECT_EQ(QFileInfo(recordPath()).permissions() & 0x7777,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser)
+            << c.kind;
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files | QDir::Hidden), QStringList { "pending_crash.json" })
+            << c.kind;
+    }
+    EXPECT_EQ(QFileInfo(dataDir()).permissions() & 0x7777,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_TRUE(m_receiver.requests().empty());
+}
+
+TEST_F(CrashProbe, UncaughtExceptionKeepsTheRicherRecord)
+{
+    // A longer earlier record is replaced whole.
+    writeFile(recordPath(), QByteArray(5000, ' ') + "{\"timestamp\":\"1\",\"signal\":11}");
+    const ProbeRun run = crash("exception");
+    // The exception ends in abort(); its signal handler must not replace the record.
+    EXPECT_TRUE(run.crashed);
+    EXPECT_EQ(run.code, SIGABRT);
+
+    const QByteArray bytes = readFile(recordPath());
+    const auto record = PendingCrashReport::decode(bytes);
+    ASSERT_TRUE(record) << bytes.constData();
+    EXPECT_FALSE(bytes.contains("\"signal\""));
+    EXPECT_EQ(record->exceptionName, "std::runtime_error");
+    EXPECT_EQ(record->exceptionReason, "crash probe: uncaught exception");
+    ASSERT_TRUE(record->callStack);
+    EXPECT_TRUE(record->callStack->join('\n').contains("crash-probe")) << record->callStack->join('\n').toStdString();
+    const QDateTime time = QDateTime::fromString(record->timestamp, Qt::ISODate);
+    EXPECT_TRUE(time.isValid()) << record->timestamp.toStdString();
+    EXPECT_LE(std::abs(time.secsTo(QDateTime::currentDateTimeUtc())), 120);
+}
+
+TEST_F(CrashProbe, WithoutAValidEndpointNothingIsArmed)
+{
+    for (const char* endpoint : { "", "ftp://testkey@127.0.0.1/42", "https://127.0.0.1/42", "https://k@h" }) {
+        const ProbeRun run = probe({ "--crash", "segv", "--dsn", endpoint });
+        EXPECT_TRUE(run.crashed) << endpoint;
+        EXPECT_EQ(run.code, SIGSEGV) << endpoint;
+        EXPECT_EQ(run.out, kDisabledLine) << endpoint;
+        EXPECT_FALSE(QFileInfo::exists(dataDir())) << endpoint;
+    }
+}
+
+TEST_F(CrashProbe, NextStartReportsTheSignalCrash)
+{
+    crash("segv");
+    const ProbeRun run = report(true);
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.code, 0);
+    // A 200 prints nothing, and the service's answer is never shown.
+    EXPECT_EQ(run.out, "");
+    ASSERT_EQ(m_receiver.requests().size(), 1u);
+    const QJsonObject event = receivedEvent();
+    EXPECT_EQ(event["level"].toString(), "fatal");
+    EXPECT_EQ(exceptionOf(event)["type"].toString(), "Signal-11");
+    EXPECT_EQ(exceptionOf(event)["value"].toString(), "Low-level signal crash");
+    EXPECT_EQ(exceptionOf(event)["stacktrace"].toObject(), (QJsonObject { { "frames", QJsonArray {} } }));
+    EXPECT_EQ(event["tags"].toObject(), QJsonObject {});
+    EXPECT_FALSE(QFileInfo::exists(recordPath()));
+
+    // Sent once: the next start has nothing to report.
+    report(true);
+    EXPECT_EQ(m_receiver.requests().size(), 1u);
+}
+
+TEST_F(CrashProbe, NextStartReportsTheExceptionWithItsStack)
+{
+    crash("exception");
+    const auto record = PendingCrashReport::decode(readFile(recordPath()));
+    ASSERT_TRUE(record && record->callStack);
+    report(true);
+    const QJsonObject event = receivedEvent();
+    EXPECT_EQ(event["level"].toString(), "fatal");
+    EXPECT_EQ(exceptionOf(event)["type"].toString(), "std::runtime_error");
+    EXPECT_EQ(exceptionOf(event)["value"].toString(), "crash probe: uncaught exception");
+    QStringList expected = *record->callStack;
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(framesOf(event), expected);
+}
+
+TEST_F(CrashProbe, RecordFieldsBecomeTheEventsTypeAndValue)
+{
+    struct Case {
+        const char* record;
+        const char* type;
+        const char* value;
+    };
+    const Case cases[] = {
+        { R"({"timestamp":"5","signal":7})", "Signal-7", "Low-level signal crash" },
+        { R"({"timestamp":"x","exceptionName":"int"})", "int", "Low-level signal crash" },
+        { R"({"timestamp":"x","exceptionName":"E","exceptionReason":"why","signal":6})", "E", "why" },
+        { R"({"timestamp":"x"})", "UnknownCrash", "Low-level signal crash" },
+    };
+    std::size_t sent = 0;
+    for (const Case& c : cases) {
+        writeFile(recordPath(), c.record);
+        report(true);
+        ASSERT_EQ(m_receiver.requests().size(), ++sent) << c.record;
+        const QJsonObject event = receivedEvent(sent - 1);
+        EXPECT_EQ(exceptionOf(event)["type"].toString(), c.type) << c.record;
+        EXPECT_EQ(exceptionOf(event)["value"].toString(), c.value) << c.record;
+        EXPECT_TRUE(framesOf(event).isEmpty()) << c.record;
+    }
+}
+
+TEST_F(CrashProbe, RecordStaysUntilTheServiceTookItOrRefusedIt)
+{
+    struct Case {
+        int status;
+        bool kept;
+        const char* out;
+    };
+    const Case cases[] = {
+        { 500, true, "[CrashReporter] Sentry returned HTTP 500\n" },
+        { 429, true, "[CrashReporter] Sentry returned HTTP 429\n" },
+        { 202, false, "[CrashReporter] Sentry returned HTTP 202\n" },
+        { 400, false, "[CrashReporter] Sentry returned HTTP 400\n" },
+        { 200, false, "" },
+    };
+    for (const Case& c : cases) {
+        writeFile(recordPath(), R"({"timestamp":"5","signal":11})");
+        m_receiver.setStatus(c.status);
+        const ProbeRun run = report(true);
+        EXPECT_EQ(run.out, c.out) << c.status;
+        EXPECT_EQ(QFileInfo::exists(recordPath()), c.kept) << c.status;
+    }
+    EXPECT_EQ(m_receiver.requests().size(), std::size(cases));
+}
+
+TEST_F(CrashProbe, UnreachableServiceKeepsTheRecord)
+{
+    writeFile(recordPath(), R"({"timestamp":"5","signal":11})");
+    // Port 1 on the loopback: nothing listens there.
+    const ProbeRun run = probe({ "--report", "--consent", "--dsn", "http://testkey@127.0.0.1:1/42" });
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.out.startsWith("[CrashReporter] send failed: ")) << run.out.constData();
+    EXPECT_EQ(run.out.count('\n'), 1);
+    EXPECT_TRUE(QFileInfo::exists(recordPath()));
+}
+
+TEST_F(CrashProbe, WithoutConsentNothingIsSent)
+{
+    crash("abort");
+    const QByteArray record = readFile(recordPath());
+    ProbeRun run = report(false);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "");
+    run = probe({ "--error", "not for sending", "--dsn", dsn() });
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(m_receiver.requests().empty());
+    EXPECT_EQ(readFile(recordPath()), record);
+
+    // The first start with consent sends it.
+    report(true);
+    EXPECT_EQ(exceptionOf(receivedEvent())["type"].toString(), "Signal-6");
+}
+
+TEST_F(CrashProbe, UndecodableRecordStaysAndNothingIsSent)
+{
+    for (const QByteArray& broken :
+        { QByteArray("{\"timestamp\":\"17972"), QByteArray(""), QByteArray("{\"signal\":11}") }) {
+        writeFile(recordPath(), broken);
+        EXPECT_EQ(report(true).out, "") << broken.constData();
+        EXPECT_EQ(readFile(recordPath()), broken);
+    }
+    EXPECT_TRUE(m_receiver.requests().empty());
+}
+
+TEST_F(CrashProbe, HandedErrorArrivesWithTypeMessageStackAndTags)
+{
+    const QString message = QStringLiteral("Écriture impossible: disque plein");
+    const ProbeRun run = probe({ "--error", message, "--consent", "--dsn", dsn() });
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "");
+    ASSERT_EQ(m_receiver.requests().size(), 1u);
+    const QJsonObject event = receivedEvent();
+    EXPECT_EQ(event["level"].toString(), "error");
+    EXPECT_EQ(exceptionOf(event)["type"].toString(), "ProbeError");
+    EXPECT_EQ(exceptionOf(event)["value"].toString(), message);
+    // The stack where the error was handed over, outermost first: main comes before the
+    // reporter's own frame.
+    const QString frames = framesOf(event).join('\n');
+    EXPECT_GE(framesOf(event).size(), 2) << frames.toStdString();
+    EXPECT_TRUE(frames.contains("crash-probe")) << frames.toStdString();
+    EXPECT_EQ(event["tags"].toObject(), (QJsonObject { { "step", "crash_probe" } }));
+}
+
+TEST_F(CrashProbe, HandedErrorWithoutEndpointDoesNothing)
+{
+    const ProbeRun run = probe({ "--error", "boom", "--consent", "--dsn", "" });
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, kDisabledLine);
+    EXPECT_TRUE(m_receiver.requests().empty());
+}
+
+TEST_F(CrashProbe, DevelopmentBuildPrintsErrorsButSendsCrashes)
+{
+    ProbeRun run = probe({ "--error", "disk full", "--consent", "--dsn", dsn() }, TALLYVANTAGE_TOOL_CRASH_PROBE_DEBUG);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "[CrashReporter] error (not sent in DEBUG): disk full\n");
+    EXPECT_TRUE(m_receiver.requests().empty());
+
+    // Without consent it stays silent, as the release build does.
+    run = probe({ "--error", "disk full", "--dsn", dsn() }, TALLYVANTAGE_TOOL_CRASH_PROBE_DEBUG);
+    EXPECT_EQ(run.out, "");
+
+    crash("segv");
+    run = report(true, TALLYVANTAGE_TOOL_CRASH_PROBE_DEBUG);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(exceptionOf(receivedEvent())["type"].toString(), "Signal-11");
+    EXPECT_FALSE(QFileInfo::exists(recordPath()));
+}
+
+} // namespace

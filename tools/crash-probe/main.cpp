@@ -1,0 +1,129 @@
+// Crashes, reports and hands over errors on request, so that crash capture and reporting
+// can be watched end to end without the application:
+//
+//   tallyvantage-crash-probe --data-dir DIR --dsn URL --crash segv|abort|illegal|bus|exception
+//   tallyvantage-crash-probe --data-dir DIR --dsn URL --report [--consent]
+//   tallyvantage-crash-probe --data-dir DIR --dsn URL --error TEXT [--consent]
+//
+// The record lives in DIR and the consent setting is held in memory, so the user's own
+// data and settings are never touched. --report and --error wait until the send is over.
+#include "Platform/MemorySettings.h"
+#include "Utils/CrashReporter.h"
+
+#include <QString>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// An error of the kind the application hands over: its own type with a message.
+class ProbeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+int usage()
+{
+    std::fputs("usage: tallyvantage-crash-probe --data-dir DIR --dsn URL\n"
+               "         (--crash segv|abort|illegal|bus|exception | --report | --error TEXT) [--consent]\n",
+        stderr);
+    return 2;
+}
+
+[[noreturn]] void segmentationFault()
+{
+    // A page that may not be touched: a real fault, whatever the sanitizers think of null.
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        std::abort();
+    *static_cast<volatile int*>(page) = 1;
+    std::abort();
+}
+
+[[noreturn]] void busError()
+{
+    // Reading a mapped page beyond the end of its (empty) file raises SIGBUS.
+    const int fd = ::memfd_create("crash-probe", 0);
+    void* page = fd < 0 ? MAP_FAILED : ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+    if (page == MAP_FAILED)
+        std::abort();
+    const int value = *static_cast<volatile const int*>(page);
+    std::printf("%d\n", value);
+    std::abort();
+}
+
+[[noreturn]] void uncaughtException()
+{
+    throw std::runtime_error("crash probe: uncaught exception");
+}
+
+int crash(const QString& kind)
+{
+    if (kind == QLatin1String("segv"))
+        segmentationFault();
+    if (kind == QLatin1String("abort"))
+        std::abort();
+    if (kind == QLatin1String("illegal"))
+        __builtin_trap();
+    if (kind == QLatin1String("bus"))
+        busError();
+    if (kind == QLatin1String("exception"))
+        uncaughtException();
+    return usage();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QString dataDir, dsn, crashKind, errorText;
+    bool report = false, consent = false, handError = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto next = [&]() -> QString {
+            if (i + 1 >= argc)
+                return {};
+            return QString::fromLocal8Bit(argv[++i]);
+        };
+        if (arg == "--data-dir")
+            dataDir = next();
+        else if (arg == "--dsn")
+            dsn = next();
+        else if (arg == "--crash")
+            crashKind = next();
+        else if (arg == "--error") {
+            errorText = next();
+            handError = true;
+        } else if (arg == "--report")
+            report = true;
+        else if (arg == "--consent")
+            consent = true;
+        else
+            return usage();
+    }
+    if (dataDir.isEmpty() || int(!crashKind.isEmpty()) + int(report) + int(handError) != 1)
+        return usage();
+
+    auto settings = std::make_shared<MemorySettings>();
+    settings->setValue(QStringLiteral("crashReportingEnabled"), consent);
+    Settings::install(settings);
+
+    CrashReporter& reporter = CrashReporter::shared();
+    reporter.setup(dsn, dataDir);
+    if (!crashKind.isEmpty())
+        return crash(crashKind);
+    if (handError)
+        reporter.captureError(
+            ProbeError(errorText.toStdString()), { { QStringLiteral("step"), QStringLiteral("crash_probe") } });
+    // Longer than a send may take, so that a finished run means a finished send.
+    return reporter.waitUntilIdle(std::chrono::seconds(90)) ? 0 : 1;
+}
