@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <limits>
+
 QByteArray PendingCrashReport::encode() const
 {
     QJsonObject o;
@@ -35,8 +37,12 @@ std::optional<PendingCrashReport> PendingCrashReport::decode(const QByteArray& b
                 lines.append(e.toString());
             r.callStack = lines;
         }
-        if (auto v = doc.optional(QStringLiteral("signal")))
-            r.signal = v->toInt();
+        if (auto v = doc.optional(QStringLiteral("signal"))) {
+            const qint64 n = v->toInteger();
+            if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+                v->fail(QStringLiteral("signal number %1 is out of range").arg(n));
+            r.signal = qint32(n);
+        }
         return r;
     } catch (const Json::Error&) {
         return std::nullopt;
