@@ -100,12 +100,12 @@ void LoopbackReceiver::handle(int connection)
     }
     m_arrived.notify_all();
 
+    // Status 0 holds the answer until another status is set (or the receiver stops).
+    while (m_status == 0 && !m_stop)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const int status = m_status;
-    if (status == 0) {
-        while (!m_stop)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (status == 0)
         return;
-    }
     const QByteArray answer = "HTTP/1.1 " + QByteArray::number(status)
         + " Answer\r\nContent-Type: text/plain\r\nContent-Length: 15\r\nConnection: close\r\n\r\nreceiver-answer";
     [[maybe_unused]] const ssize_t written = ::write(connection, answer.constData(), std::size_t(answer.size()));

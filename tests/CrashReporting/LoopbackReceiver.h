@@ -25,7 +25,7 @@ public:
     ~LoopbackReceiver();
 
     quint16 port() const { return m_port; }
-    // The status of the following answers; 0 holds requests unanswered until stopped.
+    // The status of the answers from now on; 0 holds them until another status is set.
     void setStatus(int status) { m_status = status; }
     std::vector<Request> requests() const;
     bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
