@@ -151,9 +151,10 @@ TEST_F(CrashProbe, EachFatalSignalLeavesItsOneLineRecord)
         const char* kind;
         int signal;
     };
-    for (const Case c :
-        { Case { "segv", SIGSEGV }, Case { "abort", SIGABRT }, Case { "illegal", SIGILL }, Case { "bus", SIGBUS } }) {
-        QFile::remove(recordPath());
+    const Case cases[] = { { "segv", SIGSEGV }, { "abort", SIGABRT }, { "illegal", SIGILL }, { "bus", SIGBUS },
+        { "overflow", SIGSEGV } };
+    // Each crash replaces the record of the one before; a shorter line leaves no tail.
+    for (const Case& c : cases) {
         const qint64 before = QDateTime::currentSecsSinceEpoch();
         const ProbeRun run = crash(c.kind);
         const qint64 after = QDateTime::currentSecsSinceEpoch();

@@ -1,7 +1,7 @@
 // Crashes, reports and hands over errors on request, so that crash capture and reporting
 // can be watched end to end without the application:
 //
-//   tallyvantage-crash-probe --data-dir DIR --dsn URL --crash segv|abort|illegal|bus|exception
+//   tallyvantage-crash-probe --data-dir DIR --dsn URL --crash segv|abort|illegal|bus|overflow|exception
 //   tallyvantage-crash-probe --data-dir DIR --dsn URL --report [--consent]
 //   tallyvantage-crash-probe --data-dir DIR --dsn URL --error TEXT [--consent]
 //
@@ -34,7 +34,7 @@ public:
 int usage()
 {
     std::fputs("usage: tallyvantage-crash-probe --data-dir DIR --dsn URL\n"
-               "         (--crash segv|abort|illegal|bus|exception | --report | --error TEXT) [--consent]\n",
+               "         (--crash segv|abort|illegal|bus|overflow|exception | --report | --error TEXT) [--consent]\n",
         stderr);
     return 2;
 }
@@ -61,6 +61,16 @@ int usage()
     std::abort();
 }
 
+// Recurses until the stack runs out; the handler then needs its alternate stack.
+int exhaustStack(int depth)
+{
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    if (depth >= 0)
+        return exhaustStack(depth + 1) + frame[0];
+    return frame[0];
+}
+
 [[noreturn]] void uncaughtException()
 {
     throw std::runtime_error("crash probe: uncaught exception");
@@ -76,6 +86,10 @@ int crash(const QString& kind)
         __builtin_trap();
     if (kind == QLatin1String("bus"))
         busError();
+    if (kind == QLatin1String("overflow")) {
+        std::printf("%d\n", exhaustStack(0));
+        std::abort();
+    }
     if (kind == QLatin1String("exception"))
         uncaughtException();
     return usage();
