@@ -1,0 +1,63 @@
+#pragma once
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+#include <memory>
+
+// Owning handles for the libav objects, so that every path out of a function frees them.
+namespace LibavPtr {
+
+struct FrameDeleter {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct CodecContextDeleter {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FilterGraphDeleter {
+    void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
+};
+struct InputContextDeleter {
+    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+
+} // namespace LibavPtr
+
+using FramePtr = std::unique_ptr<AVFrame, LibavPtr::FrameDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, LibavPtr::PacketDeleter>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, LibavPtr::CodecContextDeleter>;
+using FilterGraphPtr = std::unique_ptr<AVFilterGraph, LibavPtr::FilterGraphDeleter>;
+using InputContextPtr = std::unique_ptr<AVFormatContext, LibavPtr::InputContextDeleter>;
+
+inline FramePtr makeFrame()
+{
+    FramePtr f(av_frame_alloc());
+    if (!f)
+        throw std::bad_alloc();
+    return f;
+}
+
+inline PacketPtr makePacket()
+{
+    PacketPtr p(av_packet_alloc());
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+// A new reference to the same frame data.
+inline FramePtr cloneFrame(const AVFrame* src)
+{
+    FramePtr f(av_frame_clone(src));
+    if (!f)
+        throw std::bad_alloc();
+    return f;
+}

@@ -1,0 +1,18 @@
+#include "Platform/Media/MediaError.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+MediaError::MediaError(Kind kind, const QString& message)
+    : std::runtime_error(message.toStdString())
+    , m_kind(kind)
+{
+}
+
+QString MediaError::describe(int averror)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(averror, text, sizeof text);
+    return QString::fromUtf8(text);
+}

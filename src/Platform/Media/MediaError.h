@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// A failure of the media layer: what went wrong, and a text for diagnostics.
+class MediaError : public std::runtime_error {
+public:
+    enum class Kind {
+        notFound, // no such file
+        notRegularFile, // a folder, device, pipe or socket
+        cannotOpen, // not a media file, or a format we do not open
+        cannotRead, // opened, but the streams or packets cannot be read
+    };
+
+    MediaError(Kind kind, const QString& message);
+
+    Kind kind() const { return m_kind; }
+    QString message() const { return QString::fromUtf8(what()); }
+
+    // libav's text for an error code ("Invalid data found when processing input").
+    static QString describe(int averror);
+
+private:
+    Kind m_kind;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+// What a media file holds, as the import step, the editor and the export read it.
+// Times are seconds measured from the container's start time.
+struct VideoStreamInfo {
+    int streamIndex = -1;
+    int width = 0; // natural (stored) size
+    int height = 0;
+    // Clockwise quarter turns needed to show the picture upright (0 to 3), from the
+    // display matrix; `mirrored` when that matrix also flips it.
+    int quarterTurns = 0;
+    bool mirrored = false;
+    double frameRate = 0; // nominal frames per second; 0 when unknown
+    int orientedWidth() const { return quarterTurns % 2 ? height : width; }
+    int orientedHeight() const { return quarterTurns % 2 ? width : height; }
+    bool operator==(const VideoStreamInfo&) const = default;
+};
+
+struct AudioStreamInfo {
+    int streamIndex = -1;
+    int sampleRate = 0;
+    int channels = 0;
+    bool operator==(const AudioStreamInfo&) const = default;
+};
+
+struct MediaInfo {
+    std::optional<double> duration; // none when the file does not say
+    std::optional<VideoStreamInfo> video; // the first real video stream (cover art skipped)
+    std::vector<AudioStreamInfo> audio; // every audio stream that can be decoded
+    bool operator==(const MediaInfo&) const = default;
+};

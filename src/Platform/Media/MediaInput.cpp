@@ -1,0 +1,55 @@
+#include "Platform/Media/MediaInput.h"
+
+#include "Platform/Media/MediaError.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Containers that hold their media themselves. The mov demuxer's external data
+// references stay off (its default).
+constexpr const char* kFormatWhitelist = "mov,matroska,webm,avi,mpegts,mp3,wav,aiff,aac,flac,ogg";
+
+struct Dictionary {
+    AVDictionary* d = nullptr;
+    ~Dictionary() { av_dict_free(&d); }
+};
+
+} // namespace
+
+MediaInput::MediaInput(const QString& path)
+{
+    const QFileInfo info(path);
+    struct stat st {};
+    const QByteArray local = QFile::encodeName(info.absoluteFilePath());
+    if (path.isEmpty() || ::stat(local.constData(), &st) != 0)
+        throw MediaError(MediaError::Kind::notFound, QStringLiteral("The file does not exist."));
+    if (!S_ISREG(st.st_mode))
+        throw MediaError(MediaError::Kind::notRegularFile, QStringLiteral("The path is not a regular file."));
+
+    Dictionary options;
+    av_dict_set(&options.d, "protocol_whitelist", "file", 0);
+    av_dict_set(&options.d, "format_whitelist", kFormatWhitelist, 0);
+
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context)
+        throw std::bad_alloc();
+    // The file: prefix keeps a name such as "concat:a|b" or "http:..." a plain file name.
+    const QByteArray url = "file:" + local;
+    int rc = avformat_open_input(&context, url.constData(), nullptr, &options.d);
+    if (rc < 0) // avformat_open_input frees the context on failure
+        throw MediaError(MediaError::Kind::cannotOpen, MediaError::describe(rc));
+    m_context.reset(context);
+
+    rc = avformat_find_stream_info(context, nullptr);
+    if (rc < 0)
+        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
+}
+
+double MediaInput::startTime() const
+{
+    const int64_t start = m_context->start_time;
+    return start == AV_NOPTS_VALUE ? 0.0 : double(start) / AV_TIME_BASE;
+}

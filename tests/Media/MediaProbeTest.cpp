@@ -1,0 +1,115 @@
+#include "Media/MediaTestSupport.h"
+
+#include "Platform/Media/MediaError.h"
+#include "Platform/Media/MediaProbe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace MediaTestSupport;
+
+namespace {
+
+class MediaProbeTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(MediaProbeTest, ReadsSizeRateDurationAndAudio)
+{
+    const QString clip = makeTestClip(path("clip.mp4"), "320x240", 1, 25, true);
+    const MediaInfo info = MediaProbe::probe(clip);
+    ASSERT_TRUE(info.video);
+    EXPECT_EQ(info.video->width, 320);
+    EXPECT_EQ(info.video->height, 240);
+    EXPECT_EQ(info.video->quarterTurns, 0);
+    EXPECT_DOUBLE_EQ(info.video->frameRate, 25.0);
+    ASSERT_TRUE(info.duration);
+    EXPECT_NEAR(*info.duration, 1.0, 0.05);
+    ASSERT_EQ(info.audio.size(), 1u);
+    EXPECT_EQ(info.audio[0].channels, 2);
+    EXPECT_EQ(info.audio[0].sampleRate, 48000);
+}
+
+TEST_F(MediaProbeTest, RotationComesFromTheDisplayMatrix)
+{
+    const QString plain = makeTestClip(path("plain.mp4"), "320x240", 0.2, 25, false);
+    struct Case {
+        const char* rotate;
+        int turns;
+    };
+    // The muxer's "rotate" tag becomes a display matrix that turns the picture that many
+    // degrees counter-clockwise, as the CLI and the player read it.
+    for (const Case c : { Case { "90", 3 }, Case { "180", 2 }, Case { "270", 1 } }) {
+        const QString rotated = makeClip(path(QStringLiteral("rot%1.mp4").arg(c.rotate)),
+            { "-i", plain, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(c.rotate) });
+        const MediaInfo info = MediaProbe::probe(rotated);
+        ASSERT_TRUE(info.video) << c.rotate;
+        EXPECT_EQ(info.video->quarterTurns, c.turns) << c.rotate;
+        EXPECT_EQ(info.video->orientedWidth(), c.turns % 2 ? 240 : 320) << c.rotate;
+        EXPECT_EQ(info.video->orientedHeight(), c.turns % 2 ? 320 : 240) << c.rotate;
+    }
+}
+
+TEST_F(MediaProbeTest, CoverArtIsNoVideoStream)
+{
+    const QString cover = makeClip(path("cover.png"), { "-f", "lavfi", "-i", "color=red:size=64x64", "-frames:v", "1" });
+    const QString song = makeClip(path("song.m4a"),
+        { "-f", "lavfi", "-i", "sine=duration=1", "-i", cover, "-map", "0:a", "-map", "1:v", "-c:a", "aac", "-c:v",
+            "png", "-disposition:v:0", "attached_pic" });
+    const MediaInfo info = MediaProbe::probe(song);
+    EXPECT_FALSE(info.video);
+    EXPECT_EQ(info.audio.size(), 1u);
+    EXPECT_TRUE(info.duration);
+}
+
+TEST_F(MediaProbeTest, OpensOnlyLocalRegularMediaFiles)
+{
+    QFile text(path("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some words, not a video\n");
+    text.close();
+
+    const QString clip = makeTestClip(path("clip.mp4"), "320x240", 0.2, 25, false);
+    QFile playlist(path("list.m3u8"));
+    ASSERT_TRUE(playlist.open(QIODevice::WriteOnly));
+    playlist.write(("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + clip.toUtf8() + "\n#EXT-X-ENDLIST\n"));
+    playlist.close();
+    QFile concat(path("list.ffconcat"));
+    ASSERT_TRUE(concat.open(QIODevice::WriteOnly));
+    concat.write("ffconcat version 1.0\nfile '" + clip.toUtf8() + "'\n");
+    concat.close();
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+
+    struct Case {
+        QString path;
+        MediaError::Kind kind;
+    };
+    const Case cases[] = {
+        { path("missing.mp4"), MediaError::Kind::notFound },
+        { QStringLiteral("concat:%1|%1").arg(clip), MediaError::Kind::notFound },
+        { QStringLiteral("http://127.0.0.1:9/clip.mp4"), MediaError::Kind::notFound },
+        { m_dir.path(), MediaError::Kind::notRegularFile },
+        { path("pipe"), MediaError::Kind::notRegularFile },
+        { path("notes.txt"), MediaError::Kind::cannotOpen },
+        { path("list.m3u8"), MediaError::Kind::cannotOpen },
+        { path("list.ffconcat"), MediaError::Kind::cannotOpen },
+    };
+    for (const Case& c : cases) {
+        try {
+            MediaProbe::probe(c.path);
+            ADD_FAILURE() << "opened " << c.path.toStdString();
+        } catch (const MediaError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.path.toStdString() << ": " << e.what();
+        }
+    }
+}
+
+} // namespace

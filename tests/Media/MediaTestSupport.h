@@ -1,0 +1,96 @@
+#pragma once
+
+// Fixture clips made at test time with the ffmpeg CLI, and independent checks of outputs
+// with ffprobe and by decoding frames and samples with the CLI.
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace MediaTestSupport {
+
+inline QByteArray runTool(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(120000);
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << " " << args.join(' ').toStdString() << "\n"
+                                     << err.toStdString();
+    return process.readAllStandardOutput();
+}
+
+// Runs `ffmpeg -v error -y ARGS... OUT` and returns OUT.
+inline QString makeClip(const QString& out, const QStringList& args)
+{
+    runTool(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + args + QStringList { out });
+    return out;
+}
+
+// The common fixture: testsrc2 picture with a sine tone.
+inline QString makeTestClip(const QString& out, const QString& size = QStringLiteral("320x240"), double seconds = 1,
+    int rate = 25, bool audio = true)
+{
+    QStringList args { "-f", "lavfi", "-i",
+        QStringLiteral("testsrc2=size=%1:rate=%2:duration=%3").arg(size).arg(rate).arg(seconds) };
+    if (audio)
+        args += { "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
+            "-ac", "2", "-c:a", "aac" };
+    args += { "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" };
+    return makeClip(out, args);
+}
+
+inline QJsonObject ffprobe(const QString& path)
+{
+    const QByteArray out = runTool(QStringLiteral("ffprobe"),
+        { "-v", "error", "-print_format", "json", "-show_streams", "-show_format", path });
+    return QJsonDocument::fromJson(out).object();
+}
+
+inline std::vector<QJsonObject> streamsOfType(const QJsonObject& probe, const QString& type)
+{
+    std::vector<QJsonObject> out;
+    for (const auto& s : probe[QStringLiteral("streams")].toArray())
+        if (s.toObject()[QStringLiteral("codec_type")].toString() == type)
+            out.push_back(s.toObject());
+    return out;
+}
+
+// Every video frame as RGB, decoded by the CLI (which applies any display matrix).
+inline std::vector<QImage> decodeFrames(const QString& path, int width, int height)
+{
+    const QByteArray raw = runTool(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-i", path, "-map", "0:v:0", "-f", "rawvideo", "-pix_fmt", "rgb24", "-" });
+    const qsizetype frameBytes = qsizetype(width) * height * 3;
+    std::vector<QImage> frames;
+    for (qsizetype at = 0; frameBytes > 0 && at + frameBytes <= raw.size(); at += frameBytes) {
+        QImage image(width, height, QImage::Format_RGB888);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image.scanLine(y), raw.constData() + at + qsizetype(y) * width * 3, size_t(width) * 3);
+        frames.push_back(image);
+    }
+    return frames;
+}
+
+// The first audio stream as interleaved float stereo at 44,100 Hz.
+inline std::vector<float> decodeAudio(const QString& path)
+{
+    const QByteArray raw = runTool(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-i", path, "-map", "0:a:0", "-f", "f32le", "-ac", "2", "-ar", "44100", "-" });
+    std::vector<float> samples(size_t(raw.size()) / sizeof(float));
+    std::memcpy(samples.data(), raw.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+} // namespace MediaTestSupport
