@@ -19,8 +19,15 @@ struct Dictionary {
 
 } // namespace
 
+void MediaInput::quietLibavLogs()
+{
+    // Our diagnostics are single lines of our own; libav's encoder statistics are not.
+    av_log_set_level(AV_LOG_ERROR);
+}
+
 MediaInput::MediaInput(const QString& path)
 {
+    quietLibavLogs();
     const QFileInfo info(path);
     struct stat st {};
     const QByteArray local = QFile::encodeName(info.absoluteFilePath());

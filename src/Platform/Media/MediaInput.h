@@ -18,6 +18,9 @@ public:
     // measured from it, as the player does.
     double startTime() const;
 
+    // libav prints errors only (it prints statistics and notices otherwise).
+    static void quietLibavLogs();
+
 private:
     InputContextPtr m_context;
 };

@@ -1,0 +1,42 @@
+#include "Platform/Media/MediaDecoder.h"
+
+#include "Platform/Media/MediaError.h"
+
+MediaDecoder::MediaDecoder(const AVStream* stream)
+{
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec)
+        throw MediaError(MediaError::Kind::cannotRead, QStringLiteral("No decoder for the stream's codec."));
+    m_context.reset(avcodec_alloc_context3(codec));
+    if (!m_context)
+        throw std::bad_alloc();
+    int rc = avcodec_parameters_to_context(m_context.get(), stream->codecpar);
+    if (rc < 0)
+        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
+    m_context->pkt_timebase = stream->time_base;
+    m_context->thread_count = 0; // one per core
+    m_context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    rc = avcodec_open2(m_context.get(), codec, nullptr);
+    if (rc < 0)
+        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
+}
+
+bool MediaDecoder::send(const AVPacket* packet)
+{
+    const int rc = avcodec_send_packet(m_context.get(), packet);
+    if (rc == AVERROR_INVALIDDATA)
+        return false;
+    if (rc < 0 && rc != AVERROR_EOF)
+        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
+    return true;
+}
+
+bool MediaDecoder::receive(AVFrame* frame)
+{
+    const int rc = avcodec_receive_frame(m_context.get(), frame);
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+        return false;
+    if (rc < 0)
+        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/Media/LibavPtr.h"
+
+// The decoder of one stream, with libav's frame and slice threads.
+class MediaDecoder {
+public:
+    // Throws MediaError when the stream's codec has no decoder or the decoder cannot open.
+    explicit MediaDecoder(const AVStream* stream);
+
+    // Sends a packet (nullptr starts draining). False when the packet could not be decoded
+    // (a damaged packet: the caller skips it); throws MediaError on other failures.
+    bool send(const AVPacket* packet);
+    // The next decoded frame into `frame`; false when the decoder needs more input or is
+    // drained.
+    bool receive(AVFrame* frame);
+
+    AVCodecContext* context() const { return m_context.get(); }
+
+private:
+    CodecContextPtr m_context;
+};

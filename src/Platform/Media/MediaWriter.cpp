@@ -1,0 +1,157 @@
+#include "Platform/Media/MediaWriter.h"
+
+#include "Platform/Media/AudioMixer.h"
+#include "Platform/Media/MediaError.h"
+#include "Platform/Media/MediaInput.h"
+
+#include <QFile>
+
+namespace {
+
+void check(int rc)
+{
+    if (rc < 0)
+        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
+}
+
+struct Dictionary {
+    AVDictionary* d = nullptr;
+    ~Dictionary() { av_dict_free(&d); }
+};
+
+} // namespace
+
+MediaWriter::MediaWriter(const QString& path, const char* container)
+    : m_videoPacket(makePacket())
+    , m_audioPacket(makePacket())
+{
+    MediaInput::quietLibavLogs();
+    int rc = avformat_alloc_output_context2(&m_output, nullptr, container, nullptr);
+    if (rc < 0 || !m_output)
+        throw MediaError(MediaError::Kind::cannotOpen, MediaError::describe(rc));
+    const QByteArray url = "file:" + QFile::encodeName(path);
+    Dictionary options;
+    av_dict_set(&options.d, "protocol_whitelist", "file", 0);
+    rc = avio_open2(&m_output->pb, url.constData(), AVIO_FLAG_WRITE, nullptr, &options.d);
+    if (rc < 0) {
+        avformat_free_context(m_output);
+        m_output = nullptr;
+        throw MediaError(MediaError::Kind::cannotOpen, MediaError::describe(rc));
+    }
+}
+
+MediaWriter::~MediaWriter()
+{
+    if (m_output) {
+        avio_closep(&m_output->pb);
+        avformat_free_context(m_output);
+    }
+}
+
+void MediaWriter::addVideo(const VideoSettings& s)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(s.encoder);
+    if (!codec)
+        throw MediaError(MediaError::Kind::cannotOpen, QStringLiteral("Encoder not found."));
+    m_video.reset(avcodec_alloc_context3(codec));
+    if (!m_video)
+        throw std::bad_alloc();
+    AVCodecContext* c = m_video.get();
+    c->width = s.width;
+    c->height = s.height;
+    c->pix_fmt = s.format;
+    c->time_base = s.timeBase;
+    c->framerate = s.frameRate;
+    c->sample_aspect_ratio = { 1, 1 };
+    c->colorspace = s.matrix;
+    c->color_range = s.range;
+    c->color_primaries = s.primaries;
+    c->color_trc = s.transfer;
+    c->thread_count = 0;
+    if (s.codecTag)
+        c->codec_tag = s.codecTag;
+    if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    Dictionary options;
+    for (const auto& [key, value] : s.options)
+        av_dict_set(&options.d, key.c_str(), value.c_str(), 0);
+    check(avcodec_open2(c, codec, &options.d));
+
+    m_videoStream = avformat_new_stream(m_output, nullptr);
+    if (!m_videoStream)
+        throw std::bad_alloc();
+    check(avcodec_parameters_from_context(m_videoStream->codecpar, c));
+    m_videoStream->time_base = c->time_base;
+    m_videoStream->avg_frame_rate = s.frameRate;
+    if (s.codecTag)
+        m_videoStream->codecpar->codec_tag = s.codecTag;
+}
+
+bool MediaWriter::addAudio()
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name("aac");
+    if (!codec)
+        return false;
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context)
+        throw std::bad_alloc();
+    AVCodecContext* c = context.get();
+    c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    c->sample_rate = AudioMixer::kSampleRate;
+    av_channel_layout_default(&c->ch_layout, 2);
+    c->bit_rate = 192000;
+    c->time_base = { 1, AudioMixer::kSampleRate };
+    if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(c, codec, nullptr) < 0)
+        return false;
+    m_audioStream = avformat_new_stream(m_output, nullptr);
+    if (!m_audioStream)
+        throw std::bad_alloc();
+    check(avcodec_parameters_from_context(m_audioStream->codecpar, c));
+    m_audioStream->time_base = c->time_base;
+    m_audio = std::move(context);
+    return true;
+}
+
+void MediaWriter::writeHeader()
+{
+    check(avformat_write_header(m_output, nullptr));
+    m_headerWritten = true;
+}
+
+void MediaWriter::drain(AVCodecContext* encoder, AVStream* stream)
+{
+    AVPacket* packet = encoder == m_video.get() ? m_videoPacket.get() : m_audioPacket.get();
+    for (;;) {
+        const int rc = avcodec_receive_packet(encoder, packet);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return;
+        check(rc);
+        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        std::lock_guard lock(m_muxMutex);
+        check(av_interleaved_write_frame(m_output, packet)); // takes the packet's data
+    }
+}
+
+void MediaWriter::encodeVideo(const AVFrame* frame)
+{
+    check(avcodec_send_frame(m_video.get(), frame));
+    drain(m_video.get(), m_videoStream);
+}
+
+void MediaWriter::encodeAudio(const AVFrame* frame)
+{
+    if (!m_audio)
+        return;
+    check(avcodec_send_frame(m_audio.get(), frame));
+    drain(m_audio.get(), m_audioStream);
+}
+
+void MediaWriter::finish()
+{
+    std::lock_guard lock(m_muxMutex);
+    check(av_write_trailer(m_output));
+    check(avio_closep(&m_output->pb));
+}

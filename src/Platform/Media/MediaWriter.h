@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Platform/Media/LibavPtr.h"
+
+#include <QString>
+
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Encodes and muxes one output file: a video stream and, optionally, one AAC stream.
+// Video and audio may be fed from two different threads; packets meet in the muxer under a
+// lock. Every failure throws MediaError with libav's text.
+class MediaWriter {
+public:
+    struct VideoSettings {
+        const char* encoder = "libx264";
+        int width = 0;
+        int height = 0;
+        AVPixelFormat format = AV_PIX_FMT_YUV420P;
+        AVRational timeBase { 1, 90000 };
+        AVRational frameRate { 0, 1 };
+        AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
+        AVColorRange range = AVCOL_RANGE_MPEG;
+        AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
+        AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
+        uint32_t codecTag = 0; // 0: the muxer's default
+        std::vector<std::pair<std::string, std::string>> options; // private encoder options
+    };
+
+    // Creates the container `container` ("mp4", "mov") writing to the local file `path`.
+    MediaWriter(const QString& path, const char* container);
+    ~MediaWriter();
+    MediaWriter(const MediaWriter&) = delete;
+    MediaWriter& operator=(const MediaWriter&) = delete;
+
+    void addVideo(const VideoSettings& settings);
+    // AAC, 44,100 Hz, stereo, 192 kbit/s. False when the encoder cannot be opened.
+    bool addAudio();
+    bool hasAudio() const { return bool(m_audio); }
+
+    void writeHeader();
+    // A frame to encode, or nullptr to drain the encoder.
+    void encodeVideo(const AVFrame* frame);
+    void encodeAudio(const AVFrame* frame);
+    // Writes the trailer and closes the file.
+    void finish();
+
+private:
+    void drain(AVCodecContext* encoder, AVStream* stream);
+
+    AVFormatContext* m_output = nullptr;
+    CodecContextPtr m_video, m_audio;
+    AVStream* m_videoStream = nullptr;
+    AVStream* m_audioStream = nullptr;
+    PacketPtr m_videoPacket, m_audioPacket;
+    std::mutex m_muxMutex;
+    bool m_headerWritten = false;
+};

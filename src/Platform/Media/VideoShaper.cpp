@@ -1,0 +1,115 @@
+#include "Platform/Media/VideoShaper.h"
+
+#include "Platform/Media/MediaError.h"
+
+#include <QStringList>
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace {
+
+struct FilterInOut {
+    AVFilterInOut* p = nullptr;
+    ~FilterInOut() { avfilter_inout_free(&p); }
+};
+
+void check(int rc)
+{
+    if (rc < 0)
+        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
+}
+
+} // namespace
+
+VideoShaper::VideoShaper(const Geometry& geometry)
+    : m_geometry(geometry)
+{
+}
+
+bool VideoShaper::needed(const Geometry& g, AVPixelFormat format, int width, int height)
+{
+    return g.quarterTurns != 0 || format != g.format || width != g.outputWidth || height != g.outputHeight
+        || g.picture != QRect(0, 0, g.outputWidth, g.outputHeight);
+}
+
+void VideoShaper::build(const AVFrame* frame)
+{
+    m_graph.reset(avfilter_graph_alloc());
+    if (!m_graph)
+        throw std::bad_alloc();
+    m_graph->nb_threads = m_geometry.threads;
+
+    const AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio : AVRational { 1, 1 };
+    const QByteArray sourceArgs = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=1/90000:pixel_aspect=%4/%5")
+                                      .arg(frame->width)
+                                      .arg(frame->height)
+                                      .arg(frame->format)
+                                      .arg(sar.num)
+                                      .arg(sar.den)
+                                      .toLatin1();
+    check(avfilter_graph_create_filter(
+        &m_source, avfilter_get_by_name("buffer"), "in", sourceArgs.constData(), nullptr, m_graph.get()));
+    check(avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+        m_graph.get()));
+
+    QStringList chain;
+    switch (m_geometry.quarterTurns) {
+    case 1:
+        chain << QStringLiteral("transpose=clock");
+        break;
+    case 2:
+        chain << QStringLiteral("hflip,vflip");
+        break;
+    case 3:
+        chain << QStringLiteral("transpose=cclock");
+        break;
+    default:
+        break;
+    }
+    const QRect& pic = m_geometry.picture;
+    const char* inRange = frame->color_range == AVCOL_RANGE_JPEG ? "pc" : "auto";
+    const char* outRange = m_geometry.outputRange == AVCOL_RANGE_JPEG ? "pc" : "tv";
+    chain << QStringLiteral("scale=w=%1:h=%2:flags=bicubic:in_range=%3:out_range=%4")
+                 .arg(pic.width())
+                 .arg(pic.height())
+                 .arg(QLatin1String(inRange), QLatin1String(outRange));
+    if (pic != QRect(0, 0, m_geometry.outputWidth, m_geometry.outputHeight))
+        chain << QStringLiteral("pad=w=%1:h=%2:x=%3:y=%4:color=black")
+                     .arg(m_geometry.outputWidth)
+                     .arg(m_geometry.outputHeight)
+                     .arg(pic.x())
+                     .arg(pic.y());
+    chain << QStringLiteral("format=pix_fmts=%1").arg(QLatin1String(av_get_pix_fmt_name(m_geometry.format)));
+    const QByteArray description = chain.join(',').toLatin1();
+
+    FilterInOut outputs, inputs;
+    outputs.p = avfilter_inout_alloc();
+    inputs.p = avfilter_inout_alloc();
+    if (!outputs.p || !inputs.p)
+        throw std::bad_alloc();
+    outputs.p->name = av_strdup("in");
+    outputs.p->filter_ctx = m_source;
+    inputs.p->name = av_strdup("out");
+    inputs.p->filter_ctx = m_sink;
+    check(avfilter_graph_parse_ptr(m_graph.get(), description.constData(), &inputs.p, &outputs.p, nullptr));
+    check(avfilter_graph_config(m_graph.get(), nullptr));
+
+    m_inFormat = frame->format;
+    m_inWidth = frame->width;
+    m_inHeight = frame->height;
+}
+
+FramePtr VideoShaper::shape(const AVFrame* frame)
+{
+    if (!m_graph || frame->format != m_inFormat || frame->width != m_inWidth || frame->height != m_inHeight)
+        build(frame);
+    FramePtr input = cloneFrame(frame);
+    check(av_buffersrc_add_frame_flags(m_source, input.get(), AV_BUFFERSRC_FLAG_KEEP_REF));
+    FramePtr output = makeFrame();
+    check(av_buffersink_get_frame(m_sink, output.get()));
+    return output;
+}

@@ -1,0 +1,389 @@
+#include "Export/FakeScoreboard.h"
+#include "Media/MediaTestSupport.h"
+
+#include "Export/ExportError.h"
+#include "Export/ExportManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace MediaTestSupport;
+
+namespace {
+
+Marker marker(double time, qint64 points)
+{
+    return { QUuid::createUuid(), time, FakeScoreboard::score(points), std::nullopt };
+}
+
+// The score whose colour a pixel shows, or -1.
+int scoreShown(const QImage& frame, QPoint at)
+{
+    const QColor c = frame.pixelColor(at);
+    for (int k = 0; k < 5; ++k) {
+        const QColor want = FakeScoreboard::colourFor(k);
+        if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) + std::abs(c.blue() - want.blue()) < 90)
+            return k;
+    }
+    return -1;
+}
+
+bool isBlack(const QImage& frame, QPoint at)
+{
+    const QColor c = frame.pixelColor(at);
+    return c.red() < 24 && c.green() < 24 && c.blue() < 24;
+}
+
+struct Options {
+    ExportFormat format = ExportFormat::h264;
+    ExportPreset preset = ExportPreset::original;
+    std::vector<Marker> markers;
+    QPointF position { 0.5, 0.5 };
+    double userScale = 1;
+    double trimStart = 0;
+    std::optional<double> trimEnd;
+    std::optional<QString> watermark;
+    WatermarkCorner corner = WatermarkCorner::bottomRight;
+    std::function<bool()> isCancelled;
+};
+
+class ExportManagerTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString exportClip(const QString& source, const Options& o, const QString& output = QStringLiteral("out.mp4"))
+    {
+        m_progress.clear();
+        return ExportManager().exportVideo(source, path(output), o.format, o.preset, o.markers,
+            FakeScoreboard::score(0), m_scoreboard, o.position, o.userScale, o.trimStart, o.trimEnd, o.watermark,
+            o.corner, o.isCancelled, [&](double p) { m_progress.push_back(p); });
+    }
+
+    QString exportError(const QString& source, const Options& o, const QString& output = QStringLiteral("out.mp4"))
+    {
+        try {
+            exportClip(source, o, output);
+        } catch (const ExportError& e) {
+            return e.errorDescription();
+        }
+        return QStringLiteral("(no error)");
+    }
+
+    QTemporaryDir m_dir;
+    FakeScoreboard m_scoreboard;
+    std::vector<double> m_progress;
+};
+
+TEST_F(ExportManagerTest, EachFrameShowsTheScoreInForce)
+{
+    const QString source = makeTestClip(path("src.mp4"), "320x240", 2, 25, true);
+    Options o;
+    // Out of order, with a tie at 1.0 s that the first in the list wins.
+    o.markers = { marker(1.0, 2), marker(0.5, 1), marker(1.0, 3) };
+    const QString out = exportClip(source, o);
+    EXPECT_EQ(out, path("out.mp4"));
+
+    const auto frames = decodeFrames(out, 320, 240);
+    ASSERT_EQ(frames.size(), 50u);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const double t = i / 25.0;
+        const int want = t < 0.5 ? 0 : t < 1.0 ? 1 : 2;
+        EXPECT_EQ(scoreShown(frames[i], { 160, 120 }), want) << "frame " << i;
+    }
+    EXPECT_EQ(m_scoreboard.draws, 3); // once per distinct score
+}
+
+TEST_F(ExportManagerTest, TrimSpanStartsAtZeroAndReportsProgressByTheRule)
+{
+    const QString source = makeTestClip(path("src.mp4"), "320x240", 2, 25, true);
+    Options o;
+    o.markers = { marker(0.2, 4) }; // before the trim start: in force from the first frame
+    o.trimStart = 0.6;
+    o.trimEnd = 1.4;
+    const QString out = exportClip(source, o);
+
+    const auto frames = decodeFrames(out, 320, 240);
+    ASSERT_EQ(frames.size(), 20u);
+    EXPECT_EQ(scoreShown(frames.front(), { 160, 120 }), 4);
+    const QJsonObject probe = ffprobe(out);
+    const QJsonObject v = streamsOfType(probe, "video").at(0);
+    EXPECT_NEAR(v["start_time"].toString().toDouble(), 0.0, 0.001);
+    EXPECT_NEAR(probe["format"].toObject()["duration"].toString().toDouble(), 0.8, 0.06);
+
+    // 20 expected frames: one call per whole percent, never above 0.95 before the end.
+    ASSERT_EQ(m_progress.size(), 21u);
+    for (size_t i = 0; i + 1 < m_progress.size(); ++i) {
+        EXPECT_LE(m_progress[i], 0.95);
+        if (i) {
+            EXPECT_GE(m_progress[i], m_progress[i - 1]);
+        }
+    }
+    EXPECT_DOUBLE_EQ(m_progress[0], 0.05);
+    EXPECT_DOUBLE_EQ(m_progress[19], 0.95); // the last frame: not 1.0 before the file is finished
+    EXPECT_EQ(m_progress.back(), 1.0);
+    EXPECT_EQ(std::count(m_progress.begin(), m_progress.end(), 1.0), 1);
+}
+
+TEST_F(ExportManagerTest, FlashAndBeepStayTogetherAfterATrim)
+{
+    const QString source = makeClip(path("sync.mp4"),
+        { "-f", "lavfi", "-i",
+            "color=black:size=160x120:rate=25:duration=3,drawbox=color=white:thickness=fill:enable='between(t,1.5,1.539)'",
+            "-f", "lavfi", "-i", "aevalsrc='if(between(t,1.5,1.6),0.8*sin(2*PI*1000*t),0)':sample_rate=48000:duration=3",
+            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac" });
+    Options o;
+    o.position = { 0.2, 0.2 };
+    o.trimStart = 0.5;
+    const QString out = exportClip(source, o);
+
+    const auto frames = decodeFrames(out, 160, 120);
+    int flash = -1;
+    for (size_t i = 0; i < frames.size() && flash < 0; ++i)
+        if (qGray(frames[i].pixel(140, 100)) > 128)
+            flash = int(i);
+    const auto samples = decodeAudio(out);
+    long beep = -1;
+    for (size_t i = 0; i < samples.size() && beep < 0; i += 2)
+        if (std::abs(samples[i]) > 0.3f)
+            beep = long(i / 2);
+    ASSERT_GE(flash, 0);
+    ASSERT_GE(beep, 0);
+    EXPECT_NEAR(flash / 25.0, 1.0, 0.041);
+    EXPECT_NEAR(beep / 44100.0, 1.0, 0.041);
+}
+
+TEST_F(ExportManagerTest, MixesEveryAudioStreamAtUnityGain)
+{
+    // A mono tone at 48 kHz beside a silent stereo track at 44.1 kHz.
+    const QString source = makeClip(path("two.mp4"),
+        { "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=48000:duration=1", "-f", "lavfi", "-i",
+            "anullsrc=sample_rate=44100:channel_layout=stereo", "-map", "0:v", "-map", "1:a", "-map", "2:a", "-t", "1",
+            "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac" });
+    const QString out = exportClip(source, {});
+
+    const QJsonObject probe = ffprobe(out);
+    const auto audio = streamsOfType(probe, "audio");
+    ASSERT_EQ(audio.size(), 1u);
+    EXPECT_EQ(audio[0]["codec_name"].toString(), "aac");
+    EXPECT_EQ(audio[0]["sample_rate"].toString(), "44100");
+    EXPECT_EQ(audio[0]["channels"].toInt(), 2);
+
+    const auto samples = decodeAudio(out);
+    ASSERT_GT(samples.size(), 44100u);
+    double left = 0, right = 0;
+    const size_t begin = 2 * 4410, end = 2 * 39690; // away from the ends
+    for (size_t i = begin; i < end; i += 2) {
+        left += samples[i] * samples[i];
+        right += samples[i + 1] * samples[i + 1];
+    }
+    const double n = (end - begin) / 2.0;
+    const double sourceRms = 0.125 / std::sqrt(2.0); // lavfi's sine has amplitude 1/8
+    EXPECT_NEAR(std::sqrt(left / n), sourceRms, sourceRms * 0.1);
+    EXPECT_NEAR(std::sqrt(right / n), sourceRms, sourceRms * 0.1);
+}
+
+TEST_F(ExportManagerTest, NoAudioStreamGivesVideoOnly)
+{
+    const QString source = makeTestClip(path("silent.mp4"), "160x120", 0.4, 25, false);
+    const QString out = exportClip(source, {});
+    const QJsonObject probe = ffprobe(out);
+    EXPECT_TRUE(streamsOfType(probe, "audio").empty());
+    EXPECT_EQ(streamsOfType(probe, "video").size(), 1u);
+}
+
+TEST_F(ExportManagerTest, FormatsWriteTheirCodecContainerAndEvenSize)
+{
+    const QString plain = makeTestClip(path("plain.mp4"), "320x240", 0.4, 25, true);
+    const QString odd = makeTestClip(path("odd.mp4"), "321x181", 0.4, 25, false);
+    struct Case {
+        ExportFormat format;
+        QString source;
+        const char* codec;
+        const char* tag;
+        const char* container;
+        int width, height;
+        const char* pixels;
+    };
+    const Case cases[] = {
+        { ExportFormat::h264, plain, "h264", "avc1", "mp4", 320, 240, "yuv420p" },
+        { ExportFormat::hevc, plain, "hevc", "hvc1", "mp4", 320, 240, "yuv420p" },
+        { ExportFormat::prores, plain, "prores", "apcn", "mov", 320, 240, "yuv422p10le" },
+        { ExportFormat::h264, odd, "h264", "avc1", "mp4", 320, 180, "yuv420p" },
+        { ExportFormat::prores, odd, "prores", "apcn", "mov", 320, 180, "yuv422p10le" },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("out%1.%2").arg(n++).arg(fileExtension(c.format));
+        Options o;
+        o.format = c.format;
+        const QString out = exportClip(c.source, o, name);
+        EXPECT_TRUE(out.endsWith(name));
+        const QJsonObject probe = ffprobe(out);
+        const auto video = streamsOfType(probe, "video");
+        ASSERT_EQ(video.size(), 1u) << c.codec;
+        EXPECT_EQ(video[0]["codec_name"].toString(), c.codec);
+        EXPECT_EQ(video[0]["codec_tag_string"].toString(), c.tag);
+        EXPECT_EQ(video[0]["width"].toInt(), c.width) << c.codec;
+        EXPECT_EQ(video[0]["height"].toInt(), c.height) << c.codec;
+        EXPECT_EQ(video[0]["pix_fmt"].toString(), c.pixels);
+        EXPECT_TRUE(probe["format"].toObject()["format_name"].toString().contains(c.container));
+        if (c.format == ExportFormat::prores) {
+            EXPECT_EQ(video[0]["profile"].toString(), "Standard");
+        }
+    }
+}
+
+TEST_F(ExportManagerTest, PresetsFitThePictureWithBlackBars)
+{
+    const QString source = makeTestClip(path("src.mp4"), "320x240", 0.12, 25, false);
+    struct Case {
+        ExportPreset preset;
+        int width, height;
+        QPoint bar, picture;
+    };
+    const Case cases[] = {
+        { ExportPreset::twitter1080p, 1920, 1080, { 120, 540 }, { 300, 540 } }, // 1440 wide at x 240
+        { ExportPreset::instagram916, 1080, 1920, { 540, 300 }, { 540, 600 } }, // 810 high at y 554
+        { ExportPreset::youtube4k, 3840, 2160, { 240, 1080 }, { 600, 1080 } }, // 2880 wide at x 480
+    };
+    for (const Case& c : cases) {
+        Options o;
+        o.preset = c.preset;
+        o.position = { 0.5, 0.95 };
+        const QString out = exportClip(source, o);
+        const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
+        EXPECT_EQ(v["width"].toInt(), c.width);
+        EXPECT_EQ(v["height"].toInt(), c.height);
+        const auto frames = decodeFrames(out, c.width, c.height);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_TRUE(isBlack(frames[0], c.bar)) << c.width;
+        EXPECT_FALSE(isBlack(frames[0], c.picture)) << c.width;
+        QFile::remove(out);
+    }
+}
+
+TEST_F(ExportManagerTest, RotatedSourceIsWrittenUpright)
+{
+    const QString plain = makeTestClip(path("plain.mp4"), "320x240", 0.2, 25, false);
+    const QString rotated = makeClip(path("rotated.mp4"), { "-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=90" });
+    Options o;
+    o.position = { 0.5, 0.2 };
+    const QString out = exportClip(rotated, o);
+
+    const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
+    EXPECT_EQ(v["width"].toInt(), 240);
+    EXPECT_EQ(v["height"].toInt(), 320);
+    EXPECT_FALSE(v.contains("side_data_list")); // no display matrix left to apply
+
+    // The CLI shows the source turned by its matrix; ours must look the same, no matrix.
+    const auto expected = decodeFrames(rotated, 240, 320);
+    const auto actual = decodeFrames(out, 240, 320);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_FALSE(actual.empty());
+    for (const QPoint p : { QPoint(30, 200), QPoint(200, 300), QPoint(120, 250) }) {
+        const QColor a = actual[0].pixelColor(p), e = expected[0].pixelColor(p);
+        EXPECT_LT(std::abs(a.red() - e.red()) + std::abs(a.green() - e.green()) + std::abs(a.blue() - e.blue()), 60);
+    }
+    EXPECT_EQ(scoreShown(actual[0], { 120, 64 }), 0); // the card centred at (0.5, 0.2) of the upright frame
+}
+
+TEST_F(ExportManagerTest, WatermarkSitsInItsCorner)
+{
+    const QString source = makeClip(path("grey.mp4"), { "-f", "lavfi", "-i", "color=gray:size=320x240:rate=25:duration=0.12",
+                                                           "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
+    QImage mark(40, 20, QImage::Format_RGB32); // landscape: drawn 28.8 x 14.4 on 320 x 240
+    mark.fill(Qt::red);
+    ASSERT_TRUE(mark.save(path("mark.png")));
+    struct Case {
+        WatermarkCorner corner;
+        QPointF centre;
+    };
+    const Case cases[] = {
+        { WatermarkCorner::topLeft, { 20 + 14.4, 20 + 7.2 } },
+        { WatermarkCorner::topRight, { 320 - 20 - 14.4, 20 + 7.2 } },
+        { WatermarkCorner::bottomLeft, { 20 + 14.4, 240 - 20 - 7.2 } },
+        { WatermarkCorner::bottomRight, { 320 - 20 - 14.4, 240 - 20 - 7.2 } },
+    };
+    for (const Case& c : cases) {
+        Options o;
+        o.watermark = path("mark.png");
+        o.corner = c.corner;
+        const QString out = exportClip(source, o);
+        const auto frames = decodeFrames(out, 320, 240);
+        ASSERT_FALSE(frames.empty());
+        const QPoint centre = c.centre.toPoint();
+        EXPECT_EQ(scoreShown(frames[0], centre), 0) << int(c.corner); // red, like score 0
+        // Just outside the box on the side of the frame's centre: the grey source.
+        const QPoint outside = centre + QPoint(centre.x() < 160 ? 20 : -20, centre.y() < 120 ? 12 : -12);
+        EXPECT_EQ(scoreShown(frames[0], outside), -1) << int(c.corner);
+        QFile::remove(out);
+    }
+}
+
+TEST_F(ExportManagerTest, CancelLeavesNoFile)
+{
+    const QString source = makeTestClip(path("src.mp4"), "320x240", 2, 25, true);
+    QDir(m_dir.path()).mkdir("out");
+    Options o;
+    o.isCancelled = [&] { return !m_progress.empty(); }; // after the first progress report
+    EXPECT_THROW(exportClip(source, o, "out/video.mp4"), ExportCancelled);
+    EXPECT_TRUE(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(ExportManagerTest, FailuresSayWhatWentWrong)
+{
+    const QString clip = makeTestClip(path("clip.mp4"), "160x120", 0.4, 25, true);
+    QFile text(path("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a video\n");
+    text.close();
+    const QString song = makeClip(path("song.m4a"), { "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac" });
+
+    struct Case {
+        QString source;
+        QString output;
+        double trimStart;
+        std::optional<double> trimEnd;
+        const char* text;
+    };
+    const Case cases[] = {
+        { path("missing.mp4"), "a.mp4", 0, {}, "Export failed: Could not create AVAssetReader." },
+        { path("notes.txt"), "b.mp4", 0, {}, "Export failed: Could not create AVAssetReader." },
+        { song, "c.mp4", 0, {}, "The video file has no video track." },
+        { clip, "no/such/folder/d.mp4", 0, {}, "Export failed: Could not create AVAssetWriter." },
+        { clip, "e.mp4", 0.3, 0.2, "Export failed: The time range to export is empty or unknown." },
+        { clip, "f.mp4", 5, {}, "Export failed: The time range to export is empty or unknown." },
+    };
+    for (const Case& c : cases) {
+        Options o;
+        o.trimStart = c.trimStart;
+        o.trimEnd = c.trimEnd;
+        EXPECT_EQ(exportError(c.source, o, c.output).toStdString(), c.text) << c.source.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path(c.output))) << c.output.toStdString();
+    }
+}
+
+TEST_F(ExportManagerTest, AnExistingFileIsNeverReplaced)
+{
+    const QString source = makeTestClip(path("src.mp4"), "160x120", 0.2, 25, false);
+    QFile existing(path("out.mp4"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+
+    const QString out = exportClip(source, {});
+    EXPECT_EQ(out, path("out_2.mp4"));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("keep me"));
+    EXPECT_EQ(streamsOfType(ffprobe(out), "video").size(), 1u);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({ ".*.part" }, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+} // namespace
