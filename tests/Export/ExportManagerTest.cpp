@@ -257,6 +257,7 @@ TEST_F(ExportManagerTest, PresetsFitThePictureWithBlackBars)
         Options o;
         o.preset = c.preset;
         o.position = { 0.5, 0.95 };
+        o.userScale = 0.1; // keeps the scoreboard small at 12 times the source's width
         const QString out = exportClip(source, o);
         const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
         EXPECT_EQ(v["width"].toInt(), c.width);
