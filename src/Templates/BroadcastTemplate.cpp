@@ -1,0 +1,31 @@
+#include "Templates/BroadcastTemplate.h"
+
+#include "Templates/TemplateRenderer.h"
+
+BroadcastTemplate::BroadcastTemplate()
+    : ScoreboardTemplate(TemplateID::broadcast, QStringLiteral("Broadcast"))
+{
+}
+
+void BroadcastTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+{
+    RowTemplateStyle style;
+    style.kind = RowTemplateStyle::ScoreKind::tennis;
+    style.rowH = 40;
+    style.setW = 30;
+    style.gameW = 48;
+    style.shadowBlur = 8;
+    style.shadowColor = rgba(0, 0, 0, 0.5);
+    style.card = RowTemplateStyle::Card::splitHalves;
+    style.team1 = RowColors { rgba(0, 0.188, 0.529, 1), rgba(1, 1, 1, 1), rgba(0, 0.255, 0.627, 1), rgba(1, 1, 1, 1),
+        rgba(0, 0.188, 0.529, 1) };
+    style.team2 = RowColors { rgba(0.784, 0.063, 0.18, 1), rgba(1, 1, 1, 1), rgba(0.851, 0.125, 0.208, 1),
+        rgba(1, 1, 1, 1), rgba(0.784, 0.063, 0.18, 1) };
+    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+}
+
+QSizeF BroadcastTemplate::canvasSize(qint64 numSets, const MatchConfig& config) const
+{
+    const ScoreboardLayout layout(40, 30, 48, config);
+    return { layout.totalW(numSets) + 20, layout.totalH() + 20 };
+}

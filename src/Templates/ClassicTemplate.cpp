@@ -1,0 +1,28 @@
+#include "Templates/ClassicTemplate.h"
+
+#include "Templates/TemplateRenderer.h"
+
+ClassicTemplate::ClassicTemplate()
+    : ScoreboardTemplate(TemplateID::classic, QStringLiteral("Classic"))
+{
+}
+
+void ClassicTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+{
+    RowTemplateStyle style;
+    style.kind = RowTemplateStyle::ScoreKind::tennis;
+    style.rowH = 38;
+    style.setW = 28;
+    style.gameW = 46;
+    style.shadowBlur = 8;
+    style.shadowColor = rgba(0, 0, 0, 0.5);
+    style.cornerRadius = 6;
+    style.card = RowTemplateStyle::Card::fill;
+    style.cardFill = rgba(0.118, 0.227, 0.373, 1);
+    style.team1 = RowColors { rgba(0.118, 0.227, 0.373, 1), rgba(1, 1, 1, 1), rgba(0.086, 0.188, 0.349, 1),
+        rgba(0.784, 0.294, 0.067, 1), rgba(1, 1, 1, 1) };
+    style.team2 = RowColors { rgba(0.102, 0.2, 0.329, 1), rgba(1, 1, 1, 1), rgba(0.071, 0.157, 0.282, 1),
+        rgba(0.784, 0.294, 0.067, 1), rgba(1, 1, 1, 1) };
+    style.separator = rgba(1, 1, 1, 0.15);
+    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+}

@@ -1,0 +1,27 @@
+#include "Templates/DarkTemplate.h"
+
+#include "Templates/TemplateRenderer.h"
+
+DarkTemplate::DarkTemplate()
+    : ScoreboardTemplate(TemplateID::dark, QStringLiteral("Dark Pro"))
+{
+}
+
+void DarkTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+{
+    RowTemplateStyle style;
+    style.kind = RowTemplateStyle::ScoreKind::tennis;
+    style.rowH = 38;
+    style.setW = 28;
+    style.gameW = 46;
+    style.shadowBlur = 10;
+    style.shadowColor = rgba(0, 0, 0, 0.7);
+    style.cornerRadius = 4;
+    style.card = RowTemplateStyle::Card::fill;
+    style.cardFill = rgba(0.067, 0.067, 0.067, 1);
+    style.team1 = RowColors { rgba(0.067, 0.067, 0.067, 1), rgba(1, 1, 1, 1), rgba(0.102, 0.102, 0.102, 1),
+        rgba(0.722, 0.525, 0.043, 1), rgba(1, 1, 1, 1) };
+    style.team2 = RowColors { rgba(0.039, 0.039, 0.039, 1), rgba(0.8, 0.8, 0.8, 1), rgba(0.067, 0.067, 0.067, 1),
+        rgba(0.722, 0.525, 0.043, 1), rgba(1, 1, 1, 1) };
+    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+}

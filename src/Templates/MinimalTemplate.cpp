@@ -1,0 +1,27 @@
+#include "Templates/MinimalTemplate.h"
+
+#include "Templates/TemplateRenderer.h"
+
+MinimalTemplate::MinimalTemplate()
+    : ScoreboardTemplate(TemplateID::minimal, QStringLiteral("Minimal"))
+{
+}
+
+void MinimalTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+{
+    RowTemplateStyle style;
+    style.kind = RowTemplateStyle::ScoreKind::tennis;
+    style.rowH = 36;
+    style.setW = 26;
+    style.gameW = 42;
+    style.shadowBlur = 6;
+    style.shadowColor = rgba(0, 0, 0, 0.4);
+    style.cornerRadius = 8;
+    style.card = RowTemplateStyle::Card::fill;
+    style.cardFill = rgba(0, 0, 0, 0.72);
+    style.team1
+        = RowColors { rgba(0, 0, 0, 0), rgba(1, 1, 1, 1), rgba(1, 1, 1, 0.08), rgba(1, 1, 1, 0.15), rgba(1, 1, 1, 1) };
+    style.team2 = style.team1;
+    style.separator = rgba(1, 1, 1, 0.2);
+    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+}

@@ -1,0 +1,394 @@
+#include "Templates/TemplateRenderer.h"
+
+#include "Templates/Fonts.h"
+#include "Templates/ScoreboardTemplate.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace TemplateRenderer {
+namespace {
+
+// Larger canvases are refused: the raster engine's coordinates stop being exact beyond
+// this, and no video frame is that large.
+constexpr double kMaxImageSide = 32767;
+
+const QColor& servingDotColor()
+{
+    static const QColor color = rgba(0.98, 0.8, 0.08, 1);
+    return color;
+}
+
+// ---- Shadow blur ------------------------------------------------------------------------
+
+// Three box blurs approximate a Gaussian of standard deviation `sigma`; these are the box
+// widths (odd) whose variances add up to sigma squared.
+std::array<int, 3> boxWidthsForGaussian(double sigma)
+{
+    constexpr int passes = 3;
+    const double ideal = std::sqrt(12 * sigma * sigma / passes + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const double lowerCount
+        = (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) / (-4.0 * lower - 4);
+    const int m = int(std::lround(lowerCount));
+    std::array<int, 3> widths {};
+    for (int i = 0; i < passes; ++i)
+        widths[size_t(i)] = i < m ? lower : upper;
+    return widths;
+}
+
+// One box pass over `count` samples `step` apart; outside the buffer everything is 0.
+void boxPass(const uchar* src, uchar* dst, int count, int step, int radius)
+{
+    const int width = 2 * radius + 1;
+    int sum = 0;
+    for (int i = 0; i <= radius && i < count; ++i)
+        sum += src[i * step];
+    for (int i = 0; i < count; ++i) {
+        dst[i * step] = uchar((sum + width / 2) / width);
+        const int enter = i + radius + 1;
+        const int leave = i - radius;
+        if (enter < count)
+            sum += src[enter * step];
+        if (leave >= 0)
+            sum -= src[leave * step];
+    }
+}
+
+void blurAlpha(QImage& mask, double sigma)
+{
+    if (sigma < 0.5)
+        return;
+    const int w = mask.width();
+    const int h = mask.height();
+    const qsizetype stride = mask.bytesPerLine();
+    QImage scratch(w, h, QImage::Format_Alpha8);
+    uchar* a = mask.bits();
+    uchar* b = scratch.bits();
+    const qsizetype scratchStride = scratch.bytesPerLine();
+    for (int width : boxWidthsForGaussian(sigma)) {
+        const int radius = (width - 1) / 2;
+        if (radius <= 0)
+            continue;
+        for (int y = 0; y < h; ++y)
+            boxPass(a + y * stride, b + y * scratchStride, w, 1, radius);
+        for (int x = 0; x < w; ++x)
+            boxPass(b + x, a + x, h, int(stride), radius);
+    }
+}
+
+// Draws the blurred, tinted coverage of `path` under where it will be filled.
+void drawShadow(QPainter& painter, const QPainterPath& path, const QBrush& fill, double blur, const QColor& color)
+{
+    const QTransform toDevice = painter.combinedTransform();
+    const double sigma = std::max(0.0, blur) / 2;
+    const int margin = int(std::ceil(3 * sigma)) + 1;
+    QRect area = toDevice.mapRect(path.boundingRect()).toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    if (const QPaintDevice* device = painter.device()) {
+        // Pixels farther than the blur's reach outside the device cannot show.
+        const QRect reach = QRect(0, 0, device->width(), device->height()).adjusted(-margin, -margin, margin, margin);
+        area &= reach;
+    }
+    if (area.isEmpty())
+        return;
+
+    QImage mask(area.size(), QImage::Format_Alpha8);
+    if (mask.isNull())
+        return;
+    mask.fill(0);
+    {
+        QPainter maskPainter(&mask);
+        maskPainter.setRenderHint(QPainter::Antialiasing);
+        maskPainter.setTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+        // The fill's own alpha: a translucent card casts a lighter shadow.
+        maskPainter.fillPath(path, fill);
+    }
+    blurAlpha(mask, sigma);
+
+    QImage shadow(area.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb tint = qPremultiply(color.rgba());
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar* in = mask.constScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            const uint m = in[x];
+            const auto scale = [m](uint channel) { return (channel * m + 127) / 255; };
+            out[x] = qRgba(
+                int(scale(qRed(tint))), int(scale(qGreen(tint))), int(scale(qBlue(tint))), int(scale(qAlpha(tint))));
+        }
+    }
+
+    painter.save();
+    painter.setViewTransformEnabled(false);
+    painter.setWorldTransform(QTransform());
+    painter.drawImage(area.topLeft(), shadow);
+    painter.restore();
+}
+
+// ---- Text ---------------------------------------------------------------------------------
+
+// Draws `text` from `left`, its box from ascent to descent centred on `centerY`.
+void drawTextLine(
+    QPainter& painter, const QString& text, const QFont& font, const QColor& color, double left, double centerY)
+{
+    const QFontMetricsF metrics(font, painter.device());
+    const double baseline = centerY + (metrics.ascent() - metrics.descent()) / 2;
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(QPointF(left, baseline), text);
+}
+
+} // namespace
+
+QImage renderImage(const ScoreboardTemplate& scoreboard, const TemplatePayload& payload, double scale)
+{
+    if (!std::isfinite(scale) || scale <= 0)
+        return {};
+    const QSizeF canvas = scoreboard.canvasSize(qint64(sets(payload.score).size()), payload.config);
+    // A hair below a whole pixel is that pixel, not one more.
+    const double width = std::ceil(canvas.width() * scale - 1e-6);
+    const double height = std::ceil(canvas.height() * scale - 1e-6);
+    if (!(width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide))
+        return {};
+    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    scoreboard.draw(painter, payload, QPointF(10, 10));
+    painter.end();
+    return image;
+}
+
+QPainterPath cgRoundRect(const QRectF& rect, double radius)
+{
+    const double r = std::max(0.0, std::min({ radius, rect.width() / 2, rect.height() / 2 }));
+    QPainterPath path;
+    if (r <= 0) {
+        path.addRect(rect);
+        return path;
+    }
+    const double d = 2 * r;
+    const double left = rect.left();
+    const double top = rect.top();
+    const double right = rect.right();
+    const double bottom = rect.bottom();
+    path.moveTo(left + r, top);
+    path.lineTo(right - r, top);
+    path.arcTo(QRectF(right - d, top, d, d), 90, -90);
+    path.lineTo(right, bottom - r);
+    path.arcTo(QRectF(right - d, bottom - d, d, d), 0, -90);
+    path.lineTo(left + r, bottom);
+    path.arcTo(QRectF(left, bottom - d, d, d), 270, -90);
+    path.lineTo(left, top + r);
+    path.arcTo(QRectF(left, top, d, d), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+void fillWithShadow(
+    QPainter& painter, const QPainterPath& path, const QBrush& fill, double blur, const QColor& shadowColor)
+{
+    if (shadowColor.alpha() > 0)
+        drawShadow(painter, path, fill, blur, shadowColor);
+    painter.fillPath(path, fill);
+}
+
+bool isTiebreakSet(const SetScore& set)
+{
+    if (!set.tiebreak)
+        return false;
+    const qint64 high = std::max(set.team1, set.team2);
+    const qint64 low = std::min(set.team1, set.team2);
+    return high >= 7 && high - 1 == low;
+}
+
+void drawCenteredText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, QPointF center)
+{
+    const double width = ctTextWidth(text, font, painter.device());
+    drawTextLine(painter, text, font, color, center.x() - width / 2, center.y());
+}
+
+void drawLeftText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, QPointF origin)
+{
+    drawTextLine(painter, text, font, color, origin.x(), origin.y());
+}
+
+void drawClippedText(QPainter& painter, const QString& text, const QFont& font, const QColor& color,
+    const QRectF& clipRect, double leftEdge)
+{
+    painter.save();
+    painter.setClipRect(clipRect, Qt::IntersectClip);
+    drawTextLine(painter, text, font, color, leftEdge, clipRect.center().y());
+    painter.restore();
+}
+
+double ctTextWidth(const QString& text, const QFont& font, const QPaintDevice* device)
+{
+    const QFontMetricsF metrics(font, const_cast<QPaintDevice*>(device ? device : Fonts::referenceDevice()));
+    return metrics.horizontalAdvance(text);
+}
+
+void drawScoreboardRow(QPainter& painter, const ScoreboardLayout& layout, QPointF origin, const QString& name,
+    const std::vector<SetScore>& sets, int team, const QString& game, bool serving, const RowColors& colors)
+{
+    const double x = origin.x();
+    const double y = origin.y();
+    const double rowH = layout.rowH;
+    const auto n = qsizetype(sets.size());
+    const double gameX = x + layout.nameW + double(n) * layout.setW;
+
+    painter.fillRect(QRectF(x, y, layout.nameW, rowH), colors.bg);
+    for (qsizetype i = 0; i < n; ++i)
+        painter.fillRect(QRectF(x + layout.nameW + double(i) * layout.setW, y, layout.setW, rowH),
+            i % 2 == 0 ? colors.accent : colors.bg);
+    painter.fillRect(QRectF(gameX, y, layout.gameW, rowH), colors.gameCell);
+
+    if (serving) {
+        const double r = 0.14 * rowH;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(servingDotColor());
+        painter.drawEllipse(QPointF(x + 10, y + rowH / 2), r, r);
+    }
+
+    const QPaintDevice* device = painter.device();
+    const QFont countFont = Fonts::font(Fonts::Face::helveticaBold, 0.46 * rowH, device);
+    const QFont tiebreakFont = Fonts::font(Fonts::Face::helveticaBold, 0.46 * rowH * 0.48, device);
+    for (qsizetype i = 0; i < n; ++i) {
+        const SetScore& set = sets[size_t(i)];
+        const QString count = QString::number(team == 1 ? set.team1 : set.team2);
+        const double cx = x + layout.nameW + double(i) * layout.setW + layout.setW / 2;
+        drawCenteredText(painter, count, countFont, colors.text, QPointF(cx, y + rowH / 2));
+        if (!isTiebreakSet(set))
+            continue;
+        const int winner = set.team1 > set.team2 ? 1 : 2;
+        if (team == winner)
+            continue;
+        const double left = cx + ctTextWidth(count, countFont, device) / 2 + 1;
+        drawLeftText(painter, QStringLiteral("(%1)").arg(*set.tiebreak), tiebreakFont, colors.text,
+            QPointF(left, y + 0.26 * rowH));
+    }
+
+    drawCenteredText(painter, game, countFont, colors.gameText, QPointF(gameX + layout.gameW / 2, y + rowH / 2));
+
+    const QFont nameFont = Fonts::font(Fonts::Face::helvetica, 0.38 * rowH, device);
+    drawClippedText(painter, name, nameFont, colors.text, QRectF(x, y, layout.nameW, rowH), x + 44);
+}
+
+void drawLogoInScoreboard(QPainter& painter, const QImage& logo, QPointF at, double scoreboardHeight)
+{
+    if (logo.isNull())
+        return;
+    const double side = std::min(scoreboardHeight - 8, 30.0);
+    if (side <= 0)
+        return;
+    const QRectF target(at.x() + (44 - side) / 2, at.y() + (scoreboardHeight - side) / 2, side, side);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, logo);
+    painter.restore();
+}
+
+void drawRowTemplate(QPainter& painter, const TemplatePayload& payload, QPointF at, const RowTemplateStyle& style)
+{
+    const std::vector<SetScore>* scoreSets = nullptr;
+    qint64 serving = 0;
+    QString game1;
+    QString game2;
+    if (style.kind == RowTemplateStyle::ScoreKind::tennis) {
+        const auto* score = std::get_if<ScoreState>(&payload.score);
+        if (!score)
+            return;
+        scoreSets = &score->sets;
+        serving = score->servingTeam;
+        game1 = displayString(score->currentGame.team1);
+        game2 = displayString(score->currentGame.team2);
+    } else {
+        const auto* score = std::get_if<PointScoreState>(&payload.score);
+        if (!score)
+            return;
+        scoreSets = &score->sets;
+        serving = score->servingTeam;
+        game1 = QString::number(score->currentGame.team1);
+        game2 = QString::number(score->currentGame.team2);
+    }
+    const MatchConfig& config = payload.config;
+
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::NoPen);
+
+    const ScoreboardLayout layout(style.rowH, style.setW, style.gameW, config);
+    const double x = at.x();
+    const double y = at.y();
+    const double W = layout.totalW(qint64(scoreSets->size()));
+    const double H = layout.totalH();
+    const QRectF cardRect(x, y, W, H);
+
+    switch (style.card) {
+    case RowTemplateStyle::Card::fill:
+        fillWithShadow(
+            painter, cgRoundRect(cardRect, style.cornerRadius), style.cardFill, style.shadowBlur, style.shadowColor);
+        break;
+    case RowTemplateStyle::Card::splitHalves: {
+        // Each half casts its own shadow, so the lower half's falls on the upper one.
+        QPainterPath upper;
+        upper.addRect(QRectF(x, y, W, H / 2));
+        QPainterPath lower;
+        lower.addRect(QRectF(x, y + H / 2, W, H / 2));
+        fillWithShadow(painter, upper, style.team1.bg, style.shadowBlur, style.shadowColor);
+        fillWithShadow(painter, lower, style.team2.bg, style.shadowBlur, style.shadowColor);
+        break;
+    }
+    case RowTemplateStyle::Card::gradient: {
+        QLinearGradient gradient(cardRect.topLeft(), cardRect.bottomRight());
+        gradient.setColorAt(0, style.gradientStart);
+        gradient.setColorAt(1, style.gradientEnd);
+        gradient.setSpread(QGradient::PadSpread);
+        fillWithShadow(
+            painter, cgRoundRect(cardRect, style.cornerRadius), gradient, style.shadowBlur, style.shadowColor);
+        break;
+    }
+    }
+
+    if (style.glossBand)
+        painter.fillPath(cgRoundRect(QRectF(x, y, W, 0.4 * H), style.cornerRadius), *style.glossBand);
+    const auto strokeCard = [&] {
+        painter.strokePath(cgRoundRect(cardRect, style.cornerRadius), QPen(style.stroke->color, style.stroke->width));
+    };
+    if (style.stroke && !style.stroke->afterRows)
+        strokeCard();
+    double top = 0;
+    if (style.topStripe) {
+        painter.fillRect(QRectF(x, y, W, 3), *style.topStripe);
+        top = 3;
+    }
+
+    drawScoreboardRow(painter, layout, QPointF(x, y + top), config.team1.flagDisplayName(config.format), *scoreSets, 1,
+        game1, serving == 1, style.team1);
+    drawScoreboardRow(painter, layout, QPointF(x, y + top + layout.rowH + 1),
+        config.team2.flagDisplayName(config.format), *scoreSets, 2, game2, serving == 2, style.team2);
+    if (style.separator)
+        painter.fillRect(QRectF(x, y + top + layout.rowH, W, 1), *style.separator);
+
+    if (style.stroke && style.stroke->afterRows)
+        strokeCard();
+    if (style.drawsLogo)
+        drawLogoInScoreboard(painter, payload.logo, at, H);
+    painter.restore();
+}
+
+} // namespace TemplateRenderer

@@ -1,0 +1,29 @@
+#include "Templates/WimbledonTemplate.h"
+
+#include "Templates/TemplateRenderer.h"
+
+WimbledonTemplate::WimbledonTemplate()
+    : ScoreboardTemplate(TemplateID::wimbledon, QStringLiteral("Wimbledon"))
+{
+}
+
+void WimbledonTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+{
+    RowTemplateStyle style;
+    style.kind = RowTemplateStyle::ScoreKind::tennis;
+    style.rowH = 38;
+    style.setW = 28;
+    style.gameW = 46;
+    style.shadowBlur = 8;
+    style.shadowColor = rgba(0, 0, 0, 0.5);
+    style.cornerRadius = 4;
+    style.card = RowTemplateStyle::Card::fill;
+    style.cardFill = rgba(0, 0.259, 0.184, 1);
+    style.topStripe = rgba(0.298, 0.153, 0.459, 1);
+    style.team1 = RowColors { rgba(0, 0.259, 0.184, 1), rgba(1, 1, 1, 1), rgba(0, 0.322, 0.22, 1),
+        rgba(0.298, 0.153, 0.459, 1), rgba(1, 1, 1, 1) };
+    style.team2 = RowColors { rgba(0, 0.22, 0.149, 1), rgba(0.831, 0.929, 0.855, 1), rgba(0, 0.271, 0.184, 1),
+        rgba(0.298, 0.153, 0.459, 1), rgba(1, 1, 1, 1) };
+    style.separator = rgba(1, 1, 1, 0.15);
+    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+}

@@ -1,0 +1,35 @@
+#include "ContactSheet.h"
+
+#include <QGuiApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include <clocale>
+
+namespace {
+
+constexpr const char* kUsage = "usage: tallyvantage-render --contact-sheet OUT.png\n";
+
+int usageError(const QString& message)
+{
+    QTextStream(stderr) << "tallyvantage-render: " << message << '\n' << kUsage;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // A drawing tool: no window, so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == QLatin1String("--contact-sheet"))
+        return writeContactSheet(args[1]);
+    if (args.isEmpty())
+        return usageError(QStringLiteral("missing arguments"));
+    return usageError(QStringLiteral("unknown arguments: %1").arg(args.join(QLatin1Char(' '))));
+}
