@@ -14,6 +14,7 @@
 #include "Platform/Media/VideoShaper.h"
 #include "Platform/Media/YuvOverlay.h"
 #include "Utils/BoundedQueue.h"
+#include "Utils/CrashReporter.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -196,13 +197,12 @@ int64_t timestampOf(const AVPacket* packet)
     return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
 }
 
-} // namespace
-
-QString ExportManager::exportVideo(const QString& videoPath, const QString& outputPath, ExportFormat format,
-    ExportPreset preset, const std::vector<Marker>& markers, const SportScoreState& initialScore,
-    const ScoreboardRenderer& scoreboard, QPointF scoreboardPosition, double scoreboardUserScale, double trimStart,
-    std::optional<double> trimEnd, const std::optional<QString>& watermarkPath, WatermarkCorner watermarkCorner,
-    const IsCancelled& isCancelled, const OnProgress& onProgress) const
+// The whole export; exportVideo only adds the crash-report hand-off.
+QString runSync(const QString& videoPath, const QString& outputPath, ExportFormat format, ExportPreset preset,
+    const std::vector<Marker>& markers, const SportScoreState& initialScore, const ScoreboardRenderer& scoreboard,
+    QPointF scoreboardPosition, double scoreboardUserScale, double trimStart, std::optional<double> trimEnd,
+    const std::optional<QString>& watermarkPath, WatermarkCorner watermarkCorner,
+    const ExportManager::IsCancelled& isCancelled, const ExportManager::OnProgress& onProgress)
 {
     const auto cancelled = [&] { return isCancelled && isCancelled(); };
     const auto report = [&](double value) {
@@ -582,4 +582,22 @@ QString ExportManager::exportVideo(const QString& videoPath, const QString& outp
     files.commit();
     report(1.0);
     return files.finalPath();
+}
+
+} // namespace
+
+QString ExportManager::exportVideo(const QString& videoPath, const QString& outputPath, ExportFormat format,
+    ExportPreset preset, const std::vector<Marker>& markers, const SportScoreState& initialScore,
+    const ScoreboardRenderer& scoreboard, QPointF scoreboardPosition, double scoreboardUserScale, double trimStart,
+    std::optional<double> trimEnd, const std::optional<QString>& watermarkPath, WatermarkCorner watermarkCorner,
+    const IsCancelled& isCancelled, const OnProgress& onProgress) const
+{
+    try {
+        return runSync(videoPath, outputPath, format, preset, markers, initialScore, scoreboard, scoreboardPosition,
+            scoreboardUserScale, trimStart, trimEnd, watermarkPath, watermarkCorner, isCancelled, onProgress);
+    } catch (const std::exception& error) {
+        // Every failure, cancellation included; the texts carry no file paths.
+        CrashReporter::shared().captureError(error, { { QStringLiteral("step"), QStringLiteral("export") } });
+        throw;
+    }
 }
