@@ -11,14 +11,27 @@ QPointF restoredScoreboardPosition(double x, double y)
     return { x, y };
 }
 
+std::optional<double> optionalDouble(const Json::Reader& reader, const QString& key)
+{
+    if (auto v = reader.optional(key))
+        return v->toDouble();
+    return std::nullopt;
+}
+
+std::optional<QString> optionalString(const Json::Reader& reader, const QString& key)
+{
+    if (auto v = reader.optional(key))
+        return v->toString();
+    return std::nullopt;
+}
+
 Marker decodeLegacyMarker(const Json::Reader& r)
 {
     Marker m;
     m.id = r.at(QStringLiteral("id")).toUuid();
     m.startTime = r.at(QStringLiteral("startTime")).toDouble();
     m.score = r.at(QStringLiteral("score")).as<ScoreState>();
-    if (auto label = r.optional(QStringLiteral("label")))
-        m.label = label->toString();
+    m.label = optionalString(r, QStringLiteral("label"));
     return m;
 }
 

@@ -38,15 +38,9 @@ struct Snapshot {
     std::optional<WatermarkCorner> watermarkCorner;
 };
 
-template <typename T> std::optional<T> optionalValue(const Json::Reader& r, const QString& key)
-{
-    if (auto v = r.optional(key))
-        return v->as<T>();
-    return std::nullopt;
-}
-
 Snapshot decode(const QByteArray& bytes, bool legacy)
 {
+    using DocumentCoding::optionalValue;
     const Json::Reader r = Json::Reader::parse(bytes);
     Snapshot s;
     s.legacy = legacy;
@@ -67,11 +61,9 @@ Snapshot decode(const QByteArray& bytes, bool legacy)
     s.positionX = r.at(QStringLiteral("scoreboardPositionX")).toDouble();
     s.positionY = r.at(QStringLiteral("scoreboardPositionY")).toDouble();
     s.trimStart = r.at(QStringLiteral("trimStart")).toDouble();
-    if (auto end = r.optional(QStringLiteral("trimEnd")))
-        s.trimEnd = end->toDouble();
+    s.trimEnd = DocumentCoding::optionalDouble(r, QStringLiteral("trimEnd"));
     s.language = optionalValue<Language>(r, QStringLiteral("language"));
-    if (auto path = r.optional(QStringLiteral("watermarkPath")))
-        s.watermarkPath = path->toString();
+    s.watermarkPath = DocumentCoding::optionalString(r, QStringLiteral("watermarkPath"));
     s.watermarkCorner = optionalValue<WatermarkCorner>(r, QStringLiteral("watermarkCorner"));
     return s;
 }

@@ -11,11 +11,11 @@ ScoreTimeline::ScoreTimeline(const std::vector<Marker>& markers)
         // A marker whose start time is not a number is never in force.
         if (std::isnan(m.startTime))
             continue;
-        m_entries.push_back({m.startTime, m_scores.size()});
+        m_entries.push_back({ m.startTime, m_scores.size() });
         m_scores.push_back(m.score);
     }
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-        [](const Entry& a, const Entry& b) { return a.startTime < b.startTime; });
+    std::stable_sort(
+        m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.startTime < b.startTime; });
 }
 
 const SportScoreState* ScoreTimeline::scoreAt(double time) const
@@ -28,7 +28,7 @@ const SportScoreState* ScoreTimeline::scoreAt(double time) const
         return nullptr;
     // The latest start time at or before `time`; the first entry with it wins.
     const double latest = std::prev(after)->startTime;
-    auto first = std::lower_bound(m_entries.begin(), after, latest,
-        [](const Entry& e, double t) { return e.startTime < t; });
+    auto first
+        = std::lower_bound(m_entries.begin(), after, latest, [](const Entry& e, double t) { return e.startTime < t; });
     return &m_scores[first->score];
 }

@@ -32,10 +32,10 @@ std::optional<SportScoreState> resolveScoreAtTime(const std::vector<Marker>& mar
 SportScoreState getInitialScore(const MatchConfig& config)
 {
     const qint64 count = std::clamp<qint64>(config.numberOfSets, 0, kMaxSets);
-    std::vector<SetScore> sets(size_t(count), SetScore{});
+    std::vector<SetScore> sets(size_t(count), SetScore {});
     if (usesTennisScoring(config.sport))
-        return ScoreState{std::move(sets), GameScore{}, 1};
-    return PointScoreState{std::move(sets), PointGameScore{}, 1};
+        return ScoreState { std::move(sets), GameScore {}, 1 };
+    return PointScoreState { std::move(sets), PointGameScore {}, 1 };
 }
 
 } // namespace ScoringEngine

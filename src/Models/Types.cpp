@@ -13,15 +13,15 @@ struct SportInfo {
 // Rows in SportID declaration order.
 const SportInfo& info(SportID sport)
 {
-    static const std::array<SportInfo, 7> rows{{
-        {"Tennis", "\U0001F3BE", {1, 3, 5}},
-        {"Padel", "\U0001F3BE", {1, 3, 5}},
-        {"Volleyball", "\U0001F3D0", {3, 5}},
-        {"Badminton", "\U0001F3F8", {3}},
-        {"Table Tennis", "\U0001F3D3", {5, 7}},
-        {"Squash", "\U0001F535", {5}},
-        {"Pickleball", "\U0001F952", {3}},
-    }};
+    static const std::array<SportInfo, 7> rows { {
+        { "Tennis", "\U0001F3BE", { 1, 3, 5 } },
+        { "Padel", "\U0001F3BE", { 1, 3, 5 } },
+        { "Volleyball", "\U0001F3D0", { 3, 5 } },
+        { "Badminton", "\U0001F3F8", { 3 } },
+        { "Table Tennis", "\U0001F3D3", { 5, 7 } },
+        { "Squash", "\U0001F535", { 5 } },
+        { "Pickleball", "\U0001F952", { 3 } },
+    } };
     return rows[size_t(sport)];
 }
 
@@ -34,38 +34,38 @@ struct TemplateInfo {
 // Rows in TemplateID declaration order.
 const TemplateInfo& info(TemplateID id)
 {
-    static const std::array<TemplateInfo, 30> rows{{
-        {"Classic", "Dark navy, clay-orange \u2014 Terra Vine feel", SportID::tennis},
-        {"Dark Pro", "Pure black, gold game \u2014 ATP/WTA broadcast", SportID::tennis},
-        {"Broadcast", "Blue/red split band \u2014 Eurosport style", SportID::tennis},
-        {"Minimal", "Semi-transparent black \u2014 streaming/social", SportID::tennis},
-        {"Gradient", "Blue\u2192purple frosted glass \u2014 modern/esports", SportID::tennis},
-        {"Retro", "Dark green, gold border \u2014 Wimbledon vintage", SportID::tennis},
-        {"Stacked", "Vertical card layout \u2014 modern ESPN style", SportID::tennis},
-        {"Terra Vine", "Dark clay, terracotta \u2014 official Babolat style", SportID::tennis},
-        {"Wimbledon", "Dark green, purple accent \u2014 Centre Court", SportID::tennis},
-        {"Night Session", "Blue glassmorphism \u2014 stadium night feel", SportID::tennis},
-        {"Arena", "Blue/yellow arena \u2014 FIVB broadcast style", SportID::volleyball},
-        {"Court Side", "Wood court \u2014 indoor gymnasium feel", SportID::volleyball},
-        {"Neon", "Dark bg, neon cyan \u2014 modern social", SportID::volleyball},
-        {"Minimal", "Semi-transparent \u2014 streaming overlay", SportID::volleyball},
-        {"Smash", "Dark blue/red \u2014 BWF broadcast style", SportID::badminton},
-        {"Gymnasium", "Green/white \u2014 indoor gymnasium", SportID::badminton},
-        {"Neon", "Dark purple, neon lime \u2014 modern", SportID::badminton},
-        {"Minimal", "Semi-transparent \u2014 streaming overlay", SportID::badminton},
-        {"Classic", "ITTF blue/white \u2014 official style", SportID::tableTennis},
-        {"Neon", "Dark, neon orange \u2014 ping-pong ball", SportID::tableTennis},
-        {"Retro", "Red/black \u2014 retro arcade feel", SportID::tableTennis},
-        {"Minimal", "Semi-transparent \u2014 streaming overlay", SportID::tableTennis},
-        {"Court", "Black/yellow \u2014 PSA broadcast style", SportID::squash},
-        {"Dark Pro", "Charcoal/gold \u2014 dark pro", SportID::squash},
-        {"Neon", "Dark, neon lime \u2014 modern", SportID::squash},
-        {"Minimal", "Semi-transparent \u2014 streaming overlay", SportID::squash},
-        {"Classic", "USA blue/gold \u2014 official style", SportID::pickleball},
-        {"Neon", "Dark, neon teal \u2014 modern social", SportID::pickleball},
-        {"Minimal", "Semi-transparent \u2014 streaming overlay", SportID::pickleball},
-        {"Retro", "Dark, retro orange \u2014 vintage feel", SportID::pickleball},
-    }};
+    static const std::array<TemplateInfo, 30> rows { {
+        { "Classic", "Dark navy, clay-orange \u2014 Terra Vine feel", SportID::tennis },
+        { "Dark Pro", "Pure black, gold game \u2014 ATP/WTA broadcast", SportID::tennis },
+        { "Broadcast", "Blue/red split band \u2014 Eurosport style", SportID::tennis },
+        { "Minimal", "Semi-transparent black \u2014 streaming/social", SportID::tennis },
+        { "Gradient", "Blue\u2192purple frosted glass \u2014 modern/esports", SportID::tennis },
+        { "Retro", "Dark green, gold border \u2014 Wimbledon vintage", SportID::tennis },
+        { "Stacked", "Vertical card layout \u2014 modern ESPN style", SportID::tennis },
+        { "Terra Vine", "Dark clay, terracotta \u2014 official Babolat style", SportID::tennis },
+        { "Wimbledon", "Dark green, purple accent \u2014 Centre Court", SportID::tennis },
+        { "Night Session", "Blue glassmorphism \u2014 stadium night feel", SportID::tennis },
+        { "Arena", "Blue/yellow arena \u2014 FIVB broadcast style", SportID::volleyball },
+        { "Court Side", "Wood court \u2014 indoor gymnasium feel", SportID::volleyball },
+        { "Neon", "Dark bg, neon cyan \u2014 modern social", SportID::volleyball },
+        { "Minimal", "Semi-transparent \u2014 streaming overlay", SportID::volleyball },
+        { "Smash", "Dark blue/red \u2014 BWF broadcast style", SportID::badminton },
+        { "Gymnasium", "Green/white \u2014 indoor gymnasium", SportID::badminton },
+        { "Neon", "Dark purple, neon lime \u2014 modern", SportID::badminton },
+        { "Minimal", "Semi-transparent \u2014 streaming overlay", SportID::badminton },
+        { "Classic", "ITTF blue/white \u2014 official style", SportID::tableTennis },
+        { "Neon", "Dark, neon orange \u2014 ping-pong ball", SportID::tableTennis },
+        { "Retro", "Red/black \u2014 retro arcade feel", SportID::tableTennis },
+        { "Minimal", "Semi-transparent \u2014 streaming overlay", SportID::tableTennis },
+        { "Court", "Black/yellow \u2014 PSA broadcast style", SportID::squash },
+        { "Dark Pro", "Charcoal/gold \u2014 dark pro", SportID::squash },
+        { "Neon", "Dark, neon lime \u2014 modern", SportID::squash },
+        { "Minimal", "Semi-transparent \u2014 streaming overlay", SportID::squash },
+        { "Classic", "USA blue/gold \u2014 official style", SportID::pickleball },
+        { "Neon", "Dark, neon teal \u2014 modern social", SportID::pickleball },
+        { "Minimal", "Semi-transparent \u2014 streaming overlay", SportID::pickleball },
+        { "Retro", "Dark, retro orange \u2014 vintage feel", SportID::pickleball },
+    } };
     return rows[size_t(id)];
 }
 
@@ -76,10 +76,22 @@ QString utf8(const char* text)
 
 } // namespace
 
-QString displayName(SportID sport) { return utf8(info(sport).displayName); }
-QString imageName(SportID sport) { return QStringLiteral("sport_") + rawValue(sport).toLower(); }
-QString emoji(SportID sport) { return utf8(info(sport).emoji); }
-std::vector<qint64> numberOfSetsOptions(SportID sport) { return info(sport).setOptions; }
+QString displayName(SportID sport)
+{
+    return utf8(info(sport).displayName);
+}
+QString imageName(SportID sport)
+{
+    return QStringLiteral("sport_") + rawValue(sport).toLower();
+}
+QString emoji(SportID sport)
+{
+    return utf8(info(sport).emoji);
+}
+std::vector<qint64> numberOfSetsOptions(SportID sport)
+{
+    return info(sport).setOptions;
+}
 
 qint64 defaultNumberOfSets(SportID sport)
 {
@@ -87,35 +99,50 @@ qint64 defaultNumberOfSets(SportID sport)
     return options.empty() ? 3 : options.front();
 }
 
-bool usesTennisScoring(SportID sport) { return sport == SportID::tennis || sport == SportID::padel; }
-bool supportsDoubles(SportID sport) { return usesTennisScoring(sport); }
+bool usesTennisScoring(SportID sport)
+{
+    return sport == SportID::tennis || sport == SportID::padel;
+}
+bool supportsDoubles(SportID sport)
+{
+    return usesTennisScoring(sport);
+}
 
-QString displayName(TemplateID id) { return utf8(info(id).displayName); }
-QString description(TemplateID id) { return utf8(info(id).description); }
-SportID sport(TemplateID id) { return info(id).sport; }
+QString displayName(TemplateID id)
+{
+    return utf8(info(id).displayName);
+}
+QString description(TemplateID id)
+{
+    return utf8(info(id).description);
+}
+SportID sport(TemplateID id)
+{
+    return info(id).sport;
+}
 
 QString displayName(Language language)
 {
-    static const std::array<const char*, 7> names{
-        "English", "Fran\u00e7ais", "Espa\u00f1ol", "Italiano", "Deutsch", "Svenska", "Portugu\u00eas"};
+    static const std::array<const char*, 7> names { "English", "Fran\u00e7ais", "Espa\u00f1ol", "Italiano", "Deutsch",
+        "Svenska", "Portugu\u00eas" };
     return utf8(names[size_t(language)]);
 }
 
 QString flag(Language language)
 {
-    static const std::array<const char*, 7> countries{"GB", "FR", "ES", "IT", "DE", "SE", "PT"};
+    static const std::array<const char*, 7> countries { "GB", "FR", "ES", "IT", "DE", "SE", "PT" };
     return TeamConfig::flagEmoji(QString::fromLatin1(countries[size_t(language)])).trimmed();
 }
 
 QString displayName(WatermarkCorner corner)
 {
-    static const std::array<const char*, 4> names{"Top Left", "Top Right", "Bottom Left", "Bottom Right"};
+    static const std::array<const char*, 4> names { "Top Left", "Top Right", "Bottom Left", "Bottom Right" };
     return utf8(names[size_t(corner)]);
 }
 
 QString displayString(GamePoint point)
 {
-    static const std::array<const char*, 6> texts{"0", "15", "30", "40", "40", "Ad"};
+    static const std::array<const char*, 6> texts { "0", "15", "30", "40", "40", "Ad" };
     return utf8(texts[size_t(point)]);
 }
 
@@ -212,12 +239,13 @@ std::optional<QString> optionalString(const Reader& reader, const QString& key)
 
 QJsonValue encode(const GameScore& value)
 {
-    return QJsonObject{{QStringLiteral("team1"), encode(value.team1)}, {QStringLiteral("team2"), encode(value.team2)}};
+    return QJsonObject { { QStringLiteral("team1"), encode(value.team1) },
+        { QStringLiteral("team2"), encode(value.team2) } };
 }
 
 QJsonValue encode(const SetScore& value)
 {
-    QJsonObject o{{QStringLiteral("team1"), value.team1}, {QStringLiteral("team2"), value.team2}};
+    QJsonObject o { { QStringLiteral("team1"), value.team1 }, { QStringLiteral("team2"), value.team2 } };
     putOptional(o, QStringLiteral("tiebreak"), value.tiebreak, [](qint64 v) { return QJsonValue(v); });
     return o;
 }
@@ -225,34 +253,34 @@ QJsonValue encode(const SetScore& value)
 QJsonValue encode(const ScoreState& value)
 {
     return encodeSetList(value.sets,
-        QJsonObject{{QStringLiteral("currentGame"), encode(value.currentGame)},
-            {QStringLiteral("servingTeam"), value.servingTeam}});
+        QJsonObject { { QStringLiteral("currentGame"), encode(value.currentGame) },
+            { QStringLiteral("servingTeam"), value.servingTeam } });
 }
 
 QJsonValue encode(const PointGameScore& value)
 {
-    return QJsonObject{{QStringLiteral("team1"), value.team1}, {QStringLiteral("team2"), value.team2}};
+    return QJsonObject { { QStringLiteral("team1"), value.team1 }, { QStringLiteral("team2"), value.team2 } };
 }
 
 QJsonValue encode(const PointScoreState& value)
 {
     return encodeSetList(value.sets,
-        QJsonObject{{QStringLiteral("currentGame"), encode(value.currentGame)},
-            {QStringLiteral("servingTeam"), value.servingTeam}});
+        QJsonObject { { QStringLiteral("currentGame"), encode(value.currentGame) },
+            { QStringLiteral("servingTeam"), value.servingTeam } });
 }
 
 QJsonValue encode(const SportScoreState& value)
 {
     const bool tennis = std::holds_alternative<ScoreState>(value);
-    return QJsonObject{
-        {QStringLiteral("type"), tennis ? QStringLiteral("tennis") : QStringLiteral("points")},
-        {QStringLiteral("score"), std::visit([](const auto& s) { return encode(s); }, value)},
+    return QJsonObject {
+        { QStringLiteral("type"), tennis ? QStringLiteral("tennis") : QStringLiteral("points") },
+        { QStringLiteral("score"), std::visit([](const auto& s) { return encode(s); }, value) },
     };
 }
 
 QJsonValue encode(const TeamConfig& value)
 {
-    QJsonObject o{{QStringLiteral("player1"), value.player1}};
+    QJsonObject o { { QStringLiteral("player1"), value.player1 } };
     const auto text = [](const QString& s) { return QJsonValue(s); };
     putOptional(o, QStringLiteral("player2"), value.player2, text);
     putOptional(o, QStringLiteral("flag1"), value.flag1, text);
@@ -262,12 +290,12 @@ QJsonValue encode(const TeamConfig& value)
 
 QJsonValue encode(const MatchConfig& value)
 {
-    QJsonObject o{
-        {QStringLiteral("sport"), encode(value.sport)},
-        {QStringLiteral("format"), encode(value.format)},
-        {QStringLiteral("team1"), encode(value.team1)},
-        {QStringLiteral("team2"), encode(value.team2)},
-        {QStringLiteral("numberOfSets"), value.numberOfSets},
+    QJsonObject o {
+        { QStringLiteral("sport"), encode(value.sport) },
+        { QStringLiteral("format"), encode(value.format) },
+        { QStringLiteral("team1"), encode(value.team1) },
+        { QStringLiteral("team2"), encode(value.team2) },
+        { QStringLiteral("numberOfSets"), value.numberOfSets },
     };
     putOptional(o, QStringLiteral("logoURL"), value.logoURL,
         [](const QUrl& url) { return QJsonValue(QString::fromUtf8(url.toEncoded())); });
@@ -276,10 +304,10 @@ QJsonValue encode(const MatchConfig& value)
 
 QJsonValue encode(const Marker& value)
 {
-    QJsonObject o{
-        {QStringLiteral("id"), uuidText(value.id)},
-        {QStringLiteral("startTime"), number(value.startTime, QStringLiteral("startTime"))},
-        {QStringLiteral("score"), encode(value.score)},
+    QJsonObject o {
+        { QStringLiteral("id"), uuidText(value.id) },
+        { QStringLiteral("startTime"), number(value.startTime, QStringLiteral("startTime")) },
+        { QStringLiteral("score"), encode(value.score) },
     };
     putOptional(o, QStringLiteral("label"), value.label, [](const QString& s) { return QJsonValue(s); });
     return o;
@@ -287,26 +315,41 @@ QJsonValue encode(const Marker& value)
 
 QJsonValue encode(const CutZone& value)
 {
-    return QJsonObject{
-        {QStringLiteral("id"), uuidText(value.id)},
-        {QStringLiteral("start"), number(value.start, QStringLiteral("start"))},
-        {QStringLiteral("end"), number(value.end, QStringLiteral("end"))},
+    return QJsonObject {
+        { QStringLiteral("id"), uuidText(value.id) },
+        { QStringLiteral("start"), number(value.start, QStringLiteral("start")) },
+        { QStringLiteral("end"), number(value.end, QStringLiteral("end")) },
     };
 }
 
-template <> SportID decode<SportID>(const Reader& r) { return r.toEnum<SportID>(&fromRaw<SportID>); }
-template <> TemplateID decode<TemplateID>(const Reader& r) { return r.toEnum<TemplateID>(&fromRaw<TemplateID>); }
-template <> Language decode<Language>(const Reader& r) { return r.toEnum<Language>(&fromRaw<Language>); }
+template <> SportID decode<SportID>(const Reader& r)
+{
+    return r.toEnum<SportID>(&fromRaw<SportID>);
+}
+template <> TemplateID decode<TemplateID>(const Reader& r)
+{
+    return r.toEnum<TemplateID>(&fromRaw<TemplateID>);
+}
+template <> Language decode<Language>(const Reader& r)
+{
+    return r.toEnum<Language>(&fromRaw<Language>);
+}
 template <> WatermarkCorner decode<WatermarkCorner>(const Reader& r)
 {
     return r.toEnum<WatermarkCorner>(&fromRaw<WatermarkCorner>);
 }
-template <> MatchFormat decode<MatchFormat>(const Reader& r) { return r.toEnum<MatchFormat>(&fromRaw<MatchFormat>); }
-template <> GamePoint decode<GamePoint>(const Reader& r) { return r.toEnum<GamePoint>(&fromRaw<GamePoint>); }
+template <> MatchFormat decode<MatchFormat>(const Reader& r)
+{
+    return r.toEnum<MatchFormat>(&fromRaw<MatchFormat>);
+}
+template <> GamePoint decode<GamePoint>(const Reader& r)
+{
+    return r.toEnum<GamePoint>(&fromRaw<GamePoint>);
+}
 
 template <> GameScore decode<GameScore>(const Reader& r)
 {
-    return {r.at(QStringLiteral("team1")).as<GamePoint>(), r.at(QStringLiteral("team2")).as<GamePoint>()};
+    return { r.at(QStringLiteral("team1")).as<GamePoint>(), r.at(QStringLiteral("team2")).as<GamePoint>() };
 }
 
 template <> SetScore decode<SetScore>(const Reader& r)
@@ -321,19 +364,19 @@ template <> SetScore decode<SetScore>(const Reader& r)
 
 template <> ScoreState decode<ScoreState>(const Reader& r)
 {
-    return {decodeSetList(r), r.at(QStringLiteral("currentGame")).as<GameScore>(),
-        r.at(QStringLiteral("servingTeam")).toInteger()};
+    return { decodeSetList(r), r.at(QStringLiteral("currentGame")).as<GameScore>(),
+        r.at(QStringLiteral("servingTeam")).toInteger() };
 }
 
 template <> PointGameScore decode<PointGameScore>(const Reader& r)
 {
-    return {r.at(QStringLiteral("team1")).toInteger(), r.at(QStringLiteral("team2")).toInteger()};
+    return { r.at(QStringLiteral("team1")).toInteger(), r.at(QStringLiteral("team2")).toInteger() };
 }
 
 template <> PointScoreState decode<PointScoreState>(const Reader& r)
 {
-    return {decodeSetList(r), r.at(QStringLiteral("currentGame")).as<PointGameScore>(),
-        r.at(QStringLiteral("servingTeam")).toInteger()};
+    return { decodeSetList(r), r.at(QStringLiteral("currentGame")).as<PointGameScore>(),
+        r.at(QStringLiteral("servingTeam")).toInteger() };
 }
 
 template <> SportScoreState decode<SportScoreState>(const Reader& r)
@@ -349,8 +392,8 @@ template <> SportScoreState decode<SportScoreState>(const Reader& r)
 
 template <> TeamConfig decode<TeamConfig>(const Reader& r)
 {
-    return {r.at(QStringLiteral("player1")).toString(), optionalString(r, QStringLiteral("player2")),
-        optionalString(r, QStringLiteral("flag1")), optionalString(r, QStringLiteral("flag2"))};
+    return { r.at(QStringLiteral("player1")).toString(), optionalString(r, QStringLiteral("player2")),
+        optionalString(r, QStringLiteral("flag1")), optionalString(r, QStringLiteral("flag2")) };
 }
 
 template <> MatchConfig decode<MatchConfig>(const Reader& r)
@@ -372,14 +415,14 @@ template <> MatchConfig decode<MatchConfig>(const Reader& r)
 
 template <> Marker decode<Marker>(const Reader& r)
 {
-    return {r.at(QStringLiteral("id")).toUuid(), r.at(QStringLiteral("startTime")).toDouble(),
-        r.at(QStringLiteral("score")).as<SportScoreState>(), optionalString(r, QStringLiteral("label"))};
+    return { r.at(QStringLiteral("id")).toUuid(), r.at(QStringLiteral("startTime")).toDouble(),
+        r.at(QStringLiteral("score")).as<SportScoreState>(), optionalString(r, QStringLiteral("label")) };
 }
 
 template <> CutZone decode<CutZone>(const Reader& r)
 {
-    return {r.at(QStringLiteral("id")).toUuid(), r.at(QStringLiteral("start")).toDouble(),
-        r.at(QStringLiteral("end")).toDouble()};
+    return { r.at(QStringLiteral("id")).toUuid(), r.at(QStringLiteral("start")).toDouble(),
+        r.at(QStringLiteral("end")).toDouble() };
 }
 
 } // namespace Json

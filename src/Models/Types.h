@@ -22,12 +22,36 @@
 enum class SportID { tennis, padel, volleyball, badminton, tableTennis, squash, pickleball };
 
 enum class TemplateID {
-    classic, dark, broadcast, minimal, gradient, retro, stacked, terravine, wimbledon, nightsession,
-    volleyArena, volleyCourt, volleyNeon, volleyMinimal,
-    badmintonSmash, badmintonGym, badmintonNeon, badmintonMinimal,
-    ttClassic, ttNeon, ttRetro, ttMinimal,
-    squashCourt, squashDark, squashNeon, squashMinimal,
-    pickleballClassic, pickleballNeon, pickleballMinimal, pickleballRetro,
+    classic,
+    dark,
+    broadcast,
+    minimal,
+    gradient,
+    retro,
+    stacked,
+    terravine,
+    wimbledon,
+    nightsession,
+    volleyArena,
+    volleyCourt,
+    volleyNeon,
+    volleyMinimal,
+    badmintonSmash,
+    badmintonGym,
+    badmintonNeon,
+    badmintonMinimal,
+    ttClassic,
+    ttNeon,
+    ttRetro,
+    ttMinimal,
+    squashCourt,
+    squashDark,
+    squashNeon,
+    squashMinimal,
+    pickleballClassic,
+    pickleballNeon,
+    pickleballMinimal,
+    pickleballRetro,
 };
 
 enum class Language { en, fr, es, it, de, sv, pt };
@@ -158,96 +182,90 @@ struct CutZone {
 
 // ---- Raw value tables -------------------------------------------------------------------
 
-template <>
-struct RawEnumTable<SportID> {
-    static constexpr std::array<std::pair<SportID, const char*>, 7> cases{{
-        {SportID::tennis, "tennis"},
-        {SportID::padel, "padel"},
-        {SportID::volleyball, "volleyball"},
-        {SportID::badminton, "badminton"},
-        {SportID::tableTennis, "tableTennis"},
-        {SportID::squash, "squash"},
-        {SportID::pickleball, "pickleball"},
-    }};
+template <> struct RawEnumTable<SportID> {
+    static constexpr std::array<std::pair<SportID, const char*>, 7> cases { {
+        { SportID::tennis, "tennis" },
+        { SportID::padel, "padel" },
+        { SportID::volleyball, "volleyball" },
+        { SportID::badminton, "badminton" },
+        { SportID::tableTennis, "tableTennis" },
+        { SportID::squash, "squash" },
+        { SportID::pickleball, "pickleball" },
+    } };
 };
 
-template <>
-struct RawEnumTable<TemplateID> {
-    static constexpr std::array<std::pair<TemplateID, const char*>, 30> cases{{
-        {TemplateID::classic, "classic"},
-        {TemplateID::dark, "dark"},
-        {TemplateID::broadcast, "broadcast"},
-        {TemplateID::minimal, "minimal"},
-        {TemplateID::gradient, "gradient"},
-        {TemplateID::retro, "retro"},
-        {TemplateID::stacked, "stacked"},
-        {TemplateID::terravine, "terravine"},
-        {TemplateID::wimbledon, "wimbledon"},
-        {TemplateID::nightsession, "nightsession"},
-        {TemplateID::volleyArena, "volleyArena"},
-        {TemplateID::volleyCourt, "volleyCourt"},
-        {TemplateID::volleyNeon, "volleyNeon"},
-        {TemplateID::volleyMinimal, "volleyMinimal"},
-        {TemplateID::badmintonSmash, "badmintonSmash"},
-        {TemplateID::badmintonGym, "badmintonGym"},
-        {TemplateID::badmintonNeon, "badmintonNeon"},
-        {TemplateID::badmintonMinimal, "badmintonMinimal"},
-        {TemplateID::ttClassic, "ttClassic"},
-        {TemplateID::ttNeon, "ttNeon"},
-        {TemplateID::ttRetro, "ttRetro"},
-        {TemplateID::ttMinimal, "ttMinimal"},
-        {TemplateID::squashCourt, "squashCourt"},
-        {TemplateID::squashDark, "squashDark"},
-        {TemplateID::squashNeon, "squashNeon"},
-        {TemplateID::squashMinimal, "squashMinimal"},
-        {TemplateID::pickleballClassic, "pickleballClassic"},
-        {TemplateID::pickleballNeon, "pickleballNeon"},
-        {TemplateID::pickleballMinimal, "pickleballMinimal"},
-        {TemplateID::pickleballRetro, "pickleballRetro"},
-    }};
+template <> struct RawEnumTable<TemplateID> {
+    static constexpr std::array<std::pair<TemplateID, const char*>, 30> cases { {
+        { TemplateID::classic, "classic" },
+        { TemplateID::dark, "dark" },
+        { TemplateID::broadcast, "broadcast" },
+        { TemplateID::minimal, "minimal" },
+        { TemplateID::gradient, "gradient" },
+        { TemplateID::retro, "retro" },
+        { TemplateID::stacked, "stacked" },
+        { TemplateID::terravine, "terravine" },
+        { TemplateID::wimbledon, "wimbledon" },
+        { TemplateID::nightsession, "nightsession" },
+        { TemplateID::volleyArena, "volleyArena" },
+        { TemplateID::volleyCourt, "volleyCourt" },
+        { TemplateID::volleyNeon, "volleyNeon" },
+        { TemplateID::volleyMinimal, "volleyMinimal" },
+        { TemplateID::badmintonSmash, "badmintonSmash" },
+        { TemplateID::badmintonGym, "badmintonGym" },
+        { TemplateID::badmintonNeon, "badmintonNeon" },
+        { TemplateID::badmintonMinimal, "badmintonMinimal" },
+        { TemplateID::ttClassic, "ttClassic" },
+        { TemplateID::ttNeon, "ttNeon" },
+        { TemplateID::ttRetro, "ttRetro" },
+        { TemplateID::ttMinimal, "ttMinimal" },
+        { TemplateID::squashCourt, "squashCourt" },
+        { TemplateID::squashDark, "squashDark" },
+        { TemplateID::squashNeon, "squashNeon" },
+        { TemplateID::squashMinimal, "squashMinimal" },
+        { TemplateID::pickleballClassic, "pickleballClassic" },
+        { TemplateID::pickleballNeon, "pickleballNeon" },
+        { TemplateID::pickleballMinimal, "pickleballMinimal" },
+        { TemplateID::pickleballRetro, "pickleballRetro" },
+    } };
 };
 
-template <>
-struct RawEnumTable<Language> {
-    static constexpr std::array<std::pair<Language, const char*>, 7> cases{{
-        {Language::en, "en"},
-        {Language::fr, "fr"},
-        {Language::es, "es"},
-        {Language::it, "it"},
-        {Language::de, "de"},
-        {Language::sv, "sv"},
-        {Language::pt, "pt"},
-    }};
+template <> struct RawEnumTable<Language> {
+    static constexpr std::array<std::pair<Language, const char*>, 7> cases { {
+        { Language::en, "en" },
+        { Language::fr, "fr" },
+        { Language::es, "es" },
+        { Language::it, "it" },
+        { Language::de, "de" },
+        { Language::sv, "sv" },
+        { Language::pt, "pt" },
+    } };
 };
 
-template <>
-struct RawEnumTable<WatermarkCorner> {
-    static constexpr std::array<std::pair<WatermarkCorner, const char*>, 4> cases{{
-        {WatermarkCorner::topLeft, "topLeft"},
-        {WatermarkCorner::topRight, "topRight"},
-        {WatermarkCorner::bottomLeft, "bottomLeft"},
-        {WatermarkCorner::bottomRight, "bottomRight"},
-    }};
+template <> struct RawEnumTable<WatermarkCorner> {
+    static constexpr std::array<std::pair<WatermarkCorner, const char*>, 4> cases { {
+        { WatermarkCorner::topLeft, "topLeft" },
+        { WatermarkCorner::topRight, "topRight" },
+        { WatermarkCorner::bottomLeft, "bottomLeft" },
+        { WatermarkCorner::bottomRight, "bottomRight" },
+    } };
 };
 
-template <>
-struct RawEnumTable<MatchFormat> {
-    static constexpr std::array<std::pair<MatchFormat, const char*>, 2> cases{{
-        {MatchFormat::singles, "singles"},
-        {MatchFormat::doubles, "doubles"},
-    }};
+template <> struct RawEnumTable<MatchFormat> {
+    static constexpr std::array<std::pair<MatchFormat, const char*>, 2> cases { {
+        { MatchFormat::singles, "singles" },
+        { MatchFormat::doubles, "doubles" },
+    } };
 };
 
-template <>
-struct RawEnumTable<GamePoint> {
-    static constexpr std::array<std::pair<GamePoint, const char*>, 6> cases{{
-        {GamePoint::zero, "zero"},
-        {GamePoint::fifteen, "fifteen"},
-        {GamePoint::thirty, "thirty"},
-        {GamePoint::forty, "forty"},
-        {GamePoint::deuce, "deuce"},
-        {GamePoint::advantage, "advantage"},
-    }};
+template <> struct RawEnumTable<GamePoint> {
+    static constexpr std::array<std::pair<GamePoint, const char*>, 6> cases { {
+        { GamePoint::zero, "zero" },
+        { GamePoint::fifteen, "fifteen" },
+        { GamePoint::thirty, "thirty" },
+        { GamePoint::forty, "forty" },
+        { GamePoint::deuce, "deuce" },
+        { GamePoint::advantage, "advantage" },
+    } };
 };
 
 // ---- JSON coding ------------------------------------------------------------------------
@@ -285,8 +303,7 @@ template <> Marker decode<Marker>(const Reader& reader);
 template <> CutZone decode<CutZone>(const Reader& reader);
 
 // A JSON array of values, each written with `encode`.
-template <typename T>
-QJsonArray encodeArray(const std::vector<T>& values)
+template <typename T> QJsonArray encodeArray(const std::vector<T>& values)
 {
     QJsonArray out;
     for (const T& v : values)

@@ -1,0 +1,238 @@
+#include "Models/ProjectFile.h"
+
+#include "Models/AppState.h"
+#include "Models/DocumentCoding.h"
+#include "Models/LegacyProjectFile.h"
+#include "Models/Persistence.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+// Far above any real project; keeps a mistaken choice (a video, a disk image) from
+// being read whole into memory.
+constexpr qint64 kMaxDocumentBytes = 64 * 1024 * 1024;
+
+// The editor's largest scale. A document may come from anyone, and a scale beyond this
+// would make the overlay and the export allocate images of any size.
+constexpr double kMaxScoreboardScale = 5.0;
+
+QString fileName(const QUrl& url)
+{
+    return QFileInfo(url.toLocalFile()).fileName();
+}
+
+// Whether the bytes claim the current layout: a scale, or a score in the tagged form.
+// Decides which of the two readers' complaints names the real problem.
+bool looksCurrent(const QByteArray& bytes)
+{
+    const QJsonObject o = QJsonDocument::fromJson(bytes).object();
+    if (o.contains(QStringLiteral("scoreboardUserScale")))
+        return true;
+    const auto tagged = [](const QJsonValue& score) { return score.toObject().contains(QStringLiteral("type")); };
+    if (tagged(o.value(QStringLiteral("initialScore"))))
+        return true;
+    const QJsonArray markers = o.value(QStringLiteral("markers")).toArray();
+    return std::any_of(markers.begin(), markers.end(),
+        [&](const QJsonValue& m) { return tagged(m.toObject().value(QStringLiteral("score"))); });
+}
+
+ProjectFile decodeCurrent(const QByteArray& bytes)
+{
+    using DocumentCoding::optionalDouble;
+    using DocumentCoding::optionalString;
+    using DocumentCoding::optionalValue;
+    const Json::Reader r = Json::Reader::parse(bytes);
+    ProjectFile d;
+    d.version = r.at(QStringLiteral("version")).toInteger();
+    d.selectedSport = optionalValue<SportID>(r, QStringLiteral("selectedSport"));
+    d.selectedTemplate = optionalValue<TemplateID>(r, QStringLiteral("selectedTemplate"));
+    d.matchConfig = optionalValue<MatchConfig>(r, QStringLiteral("matchConfig"));
+    d.markers = r.at(QStringLiteral("markers")).map<Marker>([](const Json::Reader& e) { return e.as<Marker>(); });
+    d.initialScore = optionalValue<SportScoreState>(r, QStringLiteral("initialScore"));
+    d.scoreboardPositionX = r.at(QStringLiteral("scoreboardPositionX")).toDouble();
+    d.scoreboardPositionY = r.at(QStringLiteral("scoreboardPositionY")).toDouble();
+    d.scoreboardUserScale = optionalDouble(r, QStringLiteral("scoreboardUserScale"));
+    d.trimStart = r.at(QStringLiteral("trimStart")).toDouble();
+    d.trimEnd = optionalDouble(r, QStringLiteral("trimEnd"));
+    d.watermarkPath = optionalString(r, QStringLiteral("watermarkPath"));
+    d.watermarkCorner = optionalValue<WatermarkCorner>(r, QStringLiteral("watermarkCorner"));
+    d.videoPath = optionalString(r, QStringLiteral("videoPath"));
+    return d;
+}
+
+} // namespace
+
+ProjectFile::ProjectFile(const AppState& state)
+    : version(1)
+    , selectedSport(state.selectedSport())
+    , selectedTemplate(state.selectedTemplate())
+    , matchConfig(state.matchConfig())
+    , markers(state.markers())
+    , initialScore(state.initialScore())
+    , scoreboardPositionX(state.scoreboardPosition().x())
+    , scoreboardPositionY(state.scoreboardPosition().y())
+    , scoreboardUserScale(state.scoreboardUserScale())
+    , trimStart(state.trimStart())
+    , trimEnd(state.trimEnd())
+    , watermarkCorner(state.watermarkCorner())
+{
+    if (state.watermarkURL())
+        watermarkPath = DocumentCoding::storedPath(*state.watermarkURL());
+    if (state.videoURL())
+        videoPath = DocumentCoding::storedPath(*state.videoURL());
+}
+
+ProjectFile::ProjectFile(const LegacyProjectFile& older)
+    : version(older.version.value_or(1))
+    , selectedSport(older.selectedSport)
+    , selectedTemplate(older.selectedTemplate)
+    , matchConfig(older.matchConfig)
+    , markers(older.markers)
+    , scoreboardPositionX(older.scoreboardPositionX)
+    , scoreboardPositionY(older.scoreboardPositionY)
+    , trimStart(older.trimStart)
+    , trimEnd(older.trimEnd)
+    , watermarkPath(older.watermarkPath)
+    , watermarkCorner(older.watermarkCorner)
+    , videoPath(older.videoPath)
+{
+    if (older.initialScore)
+        initialScore = SportScoreState(*older.initialScore);
+}
+
+QByteArray ProjectFile::encode() const
+{
+    using namespace Json;
+    const auto text = [](const QString& s) { return QJsonValue(s); };
+    QJsonObject o;
+    o.insert(QStringLiteral("version"), QJsonValue(version));
+    putOptional(o, QStringLiteral("selectedSport"), selectedSport, [](SportID v) { return Json::encode(v); });
+    putOptional(o, QStringLiteral("selectedTemplate"), selectedTemplate, [](TemplateID v) { return Json::encode(v); });
+    putOptional(o, QStringLiteral("matchConfig"), matchConfig, [](const MatchConfig& v) { return Json::encode(v); });
+    o.insert(QStringLiteral("markers"), encodeArray(markers));
+    putOptional(
+        o, QStringLiteral("initialScore"), initialScore, [](const SportScoreState& v) { return Json::encode(v); });
+    o.insert(QStringLiteral("scoreboardPositionX"), number(scoreboardPositionX, QStringLiteral("scoreboardPositionX")));
+    o.insert(QStringLiteral("scoreboardPositionY"), number(scoreboardPositionY, QStringLiteral("scoreboardPositionY")));
+    putOptional(o, QStringLiteral("scoreboardUserScale"), scoreboardUserScale,
+        [](double v) { return number(v, QStringLiteral("scoreboardUserScale")); });
+    o.insert(QStringLiteral("trimStart"), number(trimStart, QStringLiteral("trimStart")));
+    putOptional(o, QStringLiteral("trimEnd"), trimEnd, [](double v) { return number(v, QStringLiteral("trimEnd")); });
+    putOptional(o, QStringLiteral("watermarkPath"), watermarkPath, text);
+    putOptional(
+        o, QStringLiteral("watermarkCorner"), watermarkCorner, [](WatermarkCorner v) { return Json::encode(v); });
+    putOptional(o, QStringLiteral("videoPath"), videoPath, text);
+    // QJsonObject keeps its keys sorted, at every level.
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+ProjectFile ProjectFile::decode(const QByteArray& bytes)
+{
+    return decodeDocument(bytes, QStringLiteral("This document"));
+}
+
+ProjectFile ProjectFile::decodeDocument(const QByteArray& bytes, const QString& subject)
+{
+    // The layout is recognised only by which reading succeeds, the current one first.
+    QString currentProblem;
+    try {
+        return decodeCurrent(bytes);
+    } catch (const Json::Error& e) {
+        currentProblem = QString::fromUtf8(e.what());
+    }
+    try {
+        return ProjectFile(LegacyProjectFile::decode(Json::Reader::parse(bytes)));
+    } catch (const Json::Error& e) {
+        const QString problem = looksCurrent(bytes) ? currentProblem : QString::fromUtf8(e.what());
+        throw ProjectFileError(QStringLiteral("%1 is not a readable project document (%2).").arg(subject, problem));
+    }
+}
+
+void ProjectFile::save(const QUrl& url) const
+{
+    if (!url.isLocalFile())
+        throw ProjectFileError(QStringLiteral("Projects can only be saved to a local file."));
+    QByteArray bytes;
+    try {
+        bytes = encode();
+    } catch (const Json::Error& e) {
+        throw ProjectFileError(QStringLiteral("The project could not be saved: %1.").arg(QString::fromUtf8(e.what())));
+    }
+    QSaveFile file(url.toLocalFile());
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ProjectFileError(
+            QStringLiteral("The project could not be saved to “%1”: %2.").arg(fileName(url), file.errorString()));
+}
+
+ProjectFile ProjectFile::load(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        throw ProjectFileError(QStringLiteral("Projects can only be opened from a local file."));
+    const QFileInfo info(url.toLocalFile());
+    const QString name = info.fileName();
+    if (!info.exists())
+        throw ProjectFileError(QStringLiteral("The file “%1” does not exist.").arg(name));
+    // A FIFO or a device would block the read or never end.
+    if (!info.isFile())
+        throw ProjectFileError(QStringLiteral("“%1” is not a regular file.").arg(name));
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        throw ProjectFileError(QStringLiteral("The file “%1” could not be read: %2.").arg(name, file.errorString()));
+    if (file.size() > kMaxDocumentBytes)
+        throw ProjectFileError(QStringLiteral("The file “%1” is too large to be a project document.").arg(name));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ProjectFileError(QStringLiteral("The file “%1” could not be read: %2.").arg(name, file.errorString()));
+    return decodeDocument(bytes, QStringLiteral("“%1”").arg(name));
+}
+
+QUrl ProjectFile::fileURL(const QString& path, const QUrl& documentURL)
+{
+    if (QDir::isAbsolutePath(path) || !documentURL.isLocalFile())
+        return QUrl::fromLocalFile(path);
+    return QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(documentURL.toLocalFile()).dir().absoluteFilePath(path)));
+}
+
+void ProjectFile::apply(AppState& state, const QUrl& sourceURL) const
+{
+    state.reset();
+    state.setSelectedSport(selectedSport.value_or(SportID::tennis));
+    state.setSelectedTemplate(selectedTemplate);
+    state.setMatchConfig(matchConfig);
+    // Stored order, not sorted again.
+    state.setMarkers(markers);
+    state.setInitialScore(initialScore);
+    state.setScoreboardPosition(DocumentCoding::restoredScoreboardPosition(scoreboardPositionX, scoreboardPositionY));
+    state.setScoreboardUserScale(std::min(scoreboardUserScale.value_or(1.0), kMaxScoreboardScale));
+    state.setTrimStart(trimStart);
+    state.setTrimEnd(trimEnd);
+    if (watermarkCorner)
+        state.setWatermarkCorner(*watermarkCorner);
+    if (watermarkPath)
+        state.setWatermarkURL(fileURL(*watermarkPath, sourceURL));
+    if (videoPath)
+        state.setVideoURL(fileURL(*videoPath, sourceURL));
+    state.setCurrentProjectURL(sourceURL);
+
+    if (!selectedSport && !selectedTemplate)
+        state.setStep(0);
+    else if (!selectedTemplate)
+        state.setStep(1);
+    else if (!matchConfig)
+        state.setStep(2);
+    else if (!state.videoURL())
+        state.setStep(3);
+    else
+        state.setStep(4);
+
+    Persistence::save(state);
+}
