@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Types.h"
+#include "Utils/L10n.h"
 
 #include <QObject>
 #include <QPointF>
@@ -114,6 +115,9 @@ public:
         const NotifyOnExit notify { this };
         std::forward<F>(change)(m_markers);
     }
+
+    // The key's text in the current language (else English, else "[caseName]").
+    QString t(L10nKey key) const { return L10n::t(m_language, key); }
 
     // The score in force at the playhead: none without a match configuration, else the
     // latest marker's, else the initial score, else the configuration's all-zero score.

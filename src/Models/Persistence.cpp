@@ -3,11 +3,10 @@
 #include "Models/AppState.h"
 #include "Models/DocumentCoding.h"
 #include "Platform/Settings.h"
+#include "Utils/Diagnostics.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cstdio>
 
 namespace {
 
@@ -15,8 +14,7 @@ const QString kKey = QStringLiteral("tallyvantage.session");
 
 void diagnostic(const QString& text)
 {
-    std::printf("[Persistence] %s\n", text.toUtf8().constData());
-    std::fflush(stdout);
+    Diagnostics::print(QStringLiteral("[Persistence] ") + text);
 }
 
 // One decoded snapshot, of either layout. The older one has no sport and no scale, and

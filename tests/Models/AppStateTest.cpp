@@ -163,3 +163,16 @@ TEST(AppState, LiveScoreChain)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AppState, TextsFollowTheLanguage)
+{
+    AppState s;
+    EXPECT_EQ(s.t(L10nKey::continueBtn), L10n::t(Language::en, L10nKey::continueBtn));
+    s.setLanguage(Language::de);
+    EXPECT_EQ(s.t(L10nKey::continueBtn), L10n::t(Language::de, L10nKey::continueBtn));
+    EXPECT_NE(s.t(L10nKey::continueBtn), L10n::t(Language::en, L10nKey::continueBtn));
+}
+
+} // namespace

@@ -374,6 +374,8 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheFormerFile)
     }
     EXPECT_EQ(readAll(path("keep.tvp")), before);
 
+    EXPECT_THROW(ProjectFile(s).save(url("keep.tvp/inner.tvp")), ProjectFileError) << "a file as the folder";
+    // Permissions do not stop root.
     if (geteuid() != 0) {
         s.setTrimEnd(std::nullopt);
         s.setTrimStart(4);
