@@ -374,11 +374,11 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheFormerFile)
     }
     EXPECT_EQ(readAll(path("keep.tvp")), before);
 
+    s.setTrimEnd(std::nullopt);
+    s.setTrimStart(4);
     EXPECT_THROW(ProjectFile(s).save(url("keep.tvp/inner.tvp")), ProjectFileError) << "a file as the folder";
     // Permissions do not stop root.
     if (geteuid() != 0) {
-        s.setTrimEnd(std::nullopt);
-        s.setTrimStart(4);
         ASSERT_EQ(chmod(dir.path().toLocal8Bit().constData(), 0500), 0);
         EXPECT_THROW(ProjectFile(s).save(url("keep.tvp")), ProjectFileError);
         chmod(dir.path().toLocal8Bit().constData(), 0700);
