@@ -1,4 +1,5 @@
 #include "ContactSheet.h"
+#include "ProjectRender.h"
 
 #include <QGuiApplication>
 #include <QStringList>
@@ -8,7 +9,9 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tallyvantage-render --contact-sheet OUT.png\n";
+constexpr const char* kUsage
+    = "usage: tallyvantage-render --contact-sheet OUT.png\n"
+      "       tallyvantage-render PROJECT.tvp --time SECONDS [--scale S] (-o OUT.png | --print-score)\n";
 
 int usageError(const QString& message)
 {
@@ -31,5 +34,10 @@ int main(int argc, char* argv[])
         return writeContactSheet(args[1]);
     if (args.isEmpty())
         return usageError(QStringLiteral("missing arguments"));
-    return usageError(QStringLiteral("unknown arguments: %1").arg(args.join(QLatin1Char(' '))));
+    if (args.contains(QLatin1String("--contact-sheet")))
+        return usageError(QStringLiteral("--contact-sheet takes one file name and nothing else"));
+    const int status = renderProject(args);
+    if (status == 2)
+        QTextStream(stderr) << kUsage;
+    return status;
 }
