@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace TemplateRenderer {
 namespace {
@@ -24,6 +25,30 @@ const QColor& servingDotColor()
 {
     static const QColor color = rgba(0.98, 0.8, 0.08, 1);
     return color;
+}
+
+// ---- Scratch images ------------------------------------------------------------------------
+
+// Working images of the shadow, reused by each thread: allocating and freeing them on
+// every draw makes the allocator hand the memory back to the system each time, which
+// costs more than the drawing. Only this thread touches its buffers, and they carry
+// nothing from one draw to the next (every user clears or overwrites them).
+enum class Scratch { mask, blur, shadow, count };
+
+QImage scratchImage(Scratch slot, QSize size, QImage::Format format)
+{
+    // Beyond this a buffer is not kept: a rare, very large board.
+    constexpr size_t kKeptBytes = 16u << 20;
+    thread_local std::array<std::vector<uchar>, size_t(Scratch::count)> buffers;
+    const int depth = format == QImage::Format_Alpha8 ? 1 : 4;
+    const qsizetype bytesPerLine = (qsizetype(size.width()) * depth + 3) & ~qsizetype(3);
+    const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+    if (bytes > kKeptBytes)
+        return QImage(size, format);
+    std::vector<uchar>& buffer = buffers[size_t(slot)];
+    if (buffer.size() < bytes)
+        buffer.resize(bytes);
+    return QImage(buffer.data(), size.width(), size.height(), bytesPerLine, format);
 }
 
 // ---- Shadow blur ------------------------------------------------------------------------
@@ -47,21 +72,75 @@ std::array<int, 3> boxWidthsForGaussian(double sigma)
     return widths;
 }
 
-// One box pass over `count` samples `step` apart; outside the buffer everything is 0.
-void boxPass(const uchar* src, uchar* dst, int count, int step, int radius)
+// Box passes keep a running sum per pixel and divide by the box width with a fixed-point
+// reciprocal: sum * reciprocal stays below 2^32 for 8-bit samples.
+constexpr int kReciprocalShift = 23;
+
+quint32 reciprocal(int width)
 {
-    const int width = 2 * radius + 1;
-    int sum = 0;
-    for (int i = 0; i <= radius && i < count; ++i)
-        sum += src[i * step];
-    for (int i = 0; i < count; ++i) {
-        dst[i * step] = uchar((sum + width / 2) / width);
-        const int enter = i + radius + 1;
-        const int leave = i - radius;
-        if (enter < count)
-            sum += src[enter * step];
-        if (leave >= 0)
-            sum -= src[leave * step];
+    return quint32(((1u << kReciprocalShift) + quint32(width) / 2) / quint32(width));
+}
+
+uchar divided(quint32 sum, quint32 reciprocalWidth)
+{
+    return uchar((sum * reciprocalWidth + (1u << (kReciprocalShift - 1))) >> kReciprocalShift);
+}
+
+// One horizontal box pass over each row; outside the image everything is 0.
+void boxPassRows(const QImage& src, QImage& dst, int radius)
+{
+    const int w = src.width();
+    const quint32 inverse = reciprocal(2 * radius + 1);
+    for (int y = 0; y < src.height(); ++y) {
+        const uchar* in = src.constScanLine(y);
+        uchar* out = dst.scanLine(y);
+        // A card's rows repeat between its corners: a row equal to the one above blurs
+        // to the same result.
+        if (y > 0 && std::memcmp(in, src.constScanLine(y - 1), size_t(w)) == 0) {
+            std::memcpy(out, dst.constScanLine(y - 1), size_t(w));
+            continue;
+        }
+        quint32 sum = 0;
+        for (int x = 0; x <= radius && x < w; ++x)
+            sum += in[x];
+        for (int x = 0; x < w; ++x) {
+            out[x] = divided(sum, inverse);
+            if (x + radius + 1 < w)
+                sum += in[x + radius + 1];
+            if (x - radius >= 0)
+                sum -= in[x - radius];
+        }
+    }
+}
+
+// One vertical box pass, row by row with a running sum per column, so that memory is read
+// in order.
+void boxPassColumns(const QImage& src, QImage& dst, int radius, std::vector<quint32>& sums)
+{
+    const int w = src.width();
+    const int h = src.height();
+    const quint32 inverse = reciprocal(2 * radius + 1);
+    sums.assign(size_t(w), 0);
+    quint32* sum = sums.data();
+    for (int y = 0; y <= radius && y < h; ++y) {
+        const uchar* in = src.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            sum[x] += in[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        uchar* out = dst.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            out[x] = divided(sum[x], inverse);
+        if (y + radius + 1 < h) {
+            const uchar* in = src.constScanLine(y + radius + 1);
+            for (int x = 0; x < w; ++x)
+                sum[x] += in[x];
+        }
+        if (y - radius >= 0) {
+            const uchar* in = src.constScanLine(y - radius);
+            for (int x = 0; x < w; ++x)
+                sum[x] -= in[x];
+        }
     }
 }
 
@@ -69,21 +148,14 @@ void blurAlpha(QImage& mask, double sigma)
 {
     if (sigma < 0.5)
         return;
-    const int w = mask.width();
-    const int h = mask.height();
-    const qsizetype stride = mask.bytesPerLine();
-    QImage scratch(w, h, QImage::Format_Alpha8);
-    uchar* a = mask.bits();
-    uchar* b = scratch.bits();
-    const qsizetype scratchStride = scratch.bytesPerLine();
+    QImage scratch = scratchImage(Scratch::blur, mask.size(), QImage::Format_Alpha8);
+    std::vector<quint32> sums;
     for (int width : boxWidthsForGaussian(sigma)) {
         const int radius = (width - 1) / 2;
         if (radius <= 0)
             continue;
-        for (int y = 0; y < h; ++y)
-            boxPass(a + y * stride, b + y * scratchStride, w, 1, radius);
-        for (int x = 0; x < w; ++x)
-            boxPass(b + x, a + x, h, int(stride), radius);
+        boxPassRows(mask, scratch, radius);
+        boxPassColumns(scratch, mask, radius, sums);
     }
 }
 
@@ -102,7 +174,7 @@ void drawShadow(QPainter& painter, const QPainterPath& path, const QBrush& fill,
     if (area.isEmpty())
         return;
 
-    QImage mask(area.size(), QImage::Format_Alpha8);
+    QImage mask = scratchImage(Scratch::mask, area.size(), QImage::Format_Alpha8);
     if (mask.isNull())
         return;
     mask.fill(0);
@@ -115,23 +187,35 @@ void drawShadow(QPainter& painter, const QPainterPath& path, const QBrush& fill,
     }
     blurAlpha(mask, sigma);
 
-    QImage shadow(area.size(), QImage::Format_ARGB32_Premultiplied);
+    // The shadow colour at each coverage, premultiplied.
+    std::array<QRgb, 256> tints {};
     const QRgb tint = qPremultiply(color.rgba());
+    for (uint m = 0; m < 256; ++m) {
+        const auto scaled = [m](uint channel) { return int((channel * m + 127) / 255); };
+        tints[m] = qRgba(scaled(qRed(tint)), scaled(qGreen(tint)), scaled(qBlue(tint)), scaled(qAlpha(tint)));
+    }
+    QImage shadow = scratchImage(Scratch::shadow, area.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < area.height(); ++y) {
         const uchar* in = mask.constScanLine(y);
         auto* out = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        for (int x = 0; x < area.width(); ++x) {
-            const uint m = in[x];
-            const auto scale = [m](uint channel) { return (channel * m + 127) / 255; };
-            out[x] = qRgba(
-                int(scale(qRed(tint))), int(scale(qGreen(tint))), int(scale(qBlue(tint))), int(scale(qAlpha(tint))));
+        if (y > 0 && std::memcmp(in, mask.constScanLine(y - 1), size_t(area.width())) == 0) {
+            std::memcpy(out, shadow.constScanLine(y - 1), size_t(area.width()) * sizeof(QRgb));
+            continue;
         }
+        for (int x = 0; x < area.width(); ++x)
+            out[x] = tints[in[x]];
     }
 
     painter.save();
     painter.setViewTransformEnabled(false);
     painter.setWorldTransform(QTransform());
-    painter.drawImage(area.topLeft(), shadow);
+    // In bands of 64 rows: the raster engine hands taller blends to its thread pool, and
+    // waking it costs more than a small shadow's blend.
+    constexpr int kBand = 64;
+    for (int top = 0; top < area.height(); top += kBand) {
+        const int rows = std::min(kBand, area.height() - top);
+        painter.drawImage(QPoint(area.x(), area.y() + top), shadow, QRect(0, top, area.width(), rows));
+    }
     painter.restore();
 }
 

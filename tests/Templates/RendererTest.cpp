@@ -1,0 +1,115 @@
+#include "TemplateTestSupport.h"
+
+#include "Templates/Fonts.h"
+
+#include <QFontInfo>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+using namespace TemplateTest;
+
+namespace {
+
+// Whether two paths cover the same points of a fine grid over `area`.
+int differingSamples(const QPainterPath& a, const QPainterPath& b, const QRectF& area)
+{
+    int differing = 0;
+    for (double y = area.top() + 0.05; y < area.bottom(); y += 0.1)
+        for (double x = area.left() + 0.05; x < area.right(); x += 0.1)
+            if (a.contains(QPointF(x, y)) != b.contains(QPointF(x, y)))
+                ++differing;
+    return differing;
+}
+
+} // namespace
+
+TEST(TemplateRenderer, RoundRectCornersAreCircularAndClamped)
+{
+    const QRectF rect(3, 4, 40, 10);
+    QPainterPath circular5;
+    circular5.addRoundedRect(rect, 5, 5);
+    QPainterPath plain;
+    plain.addRect(rect);
+    // Radius 6 on a box 10 high rounds with 5, equally in x and y.
+    EXPECT_EQ(differingSamples(TemplateRenderer::cgRoundRect(rect, 6), circular5, rect), 0);
+    EXPECT_EQ(differingSamples(TemplateRenderer::cgRoundRect(rect, 100), circular5, rect), 0);
+    EXPECT_EQ(differingSamples(TemplateRenderer::cgRoundRect(rect, 0), plain, rect), 0);
+    EXPECT_GT(differingSamples(TemplateRenderer::cgRoundRect(rect, 2), circular5, rect), 0);
+}
+
+TEST(TemplateRenderer, TiebreakSetRule)
+{
+    struct Case {
+        SetScore set;
+        bool tiebreak;
+    };
+    const std::vector<Case> cases {
+        { { 7, 6, 4 }, true },
+        { { 6, 7, 4 }, true },
+        { { 8, 7, 0 }, true },
+        { { 13, 12, 9 }, true },
+        { { 7, 6, {} }, false },
+        { { 6, 5, 4 }, false },
+        { { 7, 5, 4 }, false },
+        { { 6, 6, 4 }, false },
+        { { 7, 7, 4 }, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TemplateRenderer::isTiebreakSet(c.set), c.tiebreak) << c.set.team1 << "-" << c.set.team2;
+}
+
+TEST(TemplateRenderer, RenderImageSizeScaleAndRefusals)
+{
+    const ScoreboardTemplate& classic = templ(TemplateID::classic);
+    const TemplatePayload payload { tennisScore({ { 6, 4, {} }, { 3, 6, {} }, { 1, 0, {} } }), config(), {}, {} };
+    const QImage one = TemplateRenderer::renderImage(classic, payload, 1);
+    EXPECT_EQ(one.size(), QSize(270, 97));
+    EXPECT_EQ(one.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(pixel(one, 2, 2).alpha(), 0) << "transparent outside the board";
+    const QImage scaled = TemplateRenderer::renderImage(classic, payload, 2.5);
+    EXPECT_EQ(scaled.size(), QSize(675, 243)) << "242.5 rounds up to a whole pixel";
+    // The same board, twice as large: the card's colour at the same point of the board.
+    EXPECT_TRUE(near(pixel(scaled, 40 * 2.5, 40 * 2.5), pixel(one, 40, 40)));
+
+    EXPECT_TRUE(TemplateRenderer::renderImage(classic, payload, 0).isNull());
+    EXPECT_TRUE(TemplateRenderer::renderImage(classic, payload, -1).isNull());
+    EXPECT_TRUE(TemplateRenderer::renderImage(classic, payload, std::nan("")).isNull());
+    const TemplatePayload huge { tennisScore({}), config(QString(5000, QLatin1Char('a'))), {}, {} };
+    EXPECT_TRUE(TemplateRenderer::renderImage(classic, huge, 1).isNull()) << "a canvas past 32767 pixels is refused";
+}
+
+// Text is sized in drawing units whatever the DPI of the image it is drawn on.
+TEST(TemplateRenderer, BoardIsTheSameOnImagesOfAnyDpi)
+{
+    const ScoreboardTemplate& classic = templ(TemplateID::classic);
+    const TemplatePayload payload { tennisScore({ { 6, 4, {} } }), config(QStringLiteral("Wide Name")), {}, {} };
+    const QImage reference = TemplateRenderer::renderImage(classic, payload, 1);
+    QImage at96(reference.size(), QImage::Format_ARGB32_Premultiplied);
+    at96.setDotsPerMeterX(3780);
+    at96.setDotsPerMeterY(3780);
+    at96.fill(Qt::transparent);
+    QPainter painter(&at96);
+    classic.draw(painter, payload, QPointF(10, 10));
+    painter.end();
+    at96.setDotsPerMeterX(reference.dotsPerMeterX());
+    at96.setDotsPerMeterY(reference.dotsPerMeterY());
+    EXPECT_EQ(at96, reference);
+}
+
+TEST(Fonts, BundledFacesStandIn)
+{
+    const QFont helvetica = Fonts::font(Fonts::Face::helvetica, 14.44, nullptr);
+    const QFont impact = Fonts::font(Fonts::Face::impact, 20.91, nullptr);
+    EXPECT_EQ(QFontInfo(helvetica).family(), QStringLiteral("TeX Gyre Heros"));
+    EXPECT_EQ(QFontInfo(impact).family(), QStringLiteral("TeX Gyre Heros Cn"));
+    EXPECT_EQ(Fonts::font(Fonts::Face::helveticaBold, 17.48, nullptr).weight(), QFont::Bold);
+    // Widths scale linearly with the size (no hinting), up to the 1/64-pixel rounding of
+    // each glyph's advance.
+    const double at10 = TemplateRenderer::ctTextWidth(
+        QStringLiteral("Scoreboard 42"), Fonts::font(Fonts::Face::helvetica, 10, nullptr), nullptr);
+    const double at30 = TemplateRenderer::ctTextWidth(
+        QStringLiteral("Scoreboard 42"), Fonts::font(Fonts::Face::helvetica, 30, nullptr), nullptr);
+    EXPECT_NEAR(at30, 3 * at10, 0.5);
+}
