@@ -1,0 +1,86 @@
+#include "App/WidgetDialogs.h"
+
+#include "Platform/FileManager.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+std::optional<QString> run(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+std::unique_ptr<QFileDialog> WidgetDialogs::makePanel(PanelKind kind, const FilePanel& panel, QWidget* parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, panel.title);
+    dialog->setAcceptMode(kind == PanelKind::open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog->setFileMode(kind == PanelKind::open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!panel.nameFilters.isEmpty())
+        dialog->setNameFilters(panel.nameFilters);
+    if (!panel.defaultSuffix.isEmpty())
+        dialog->setDefaultSuffix(panel.defaultSuffix);
+    if (!panel.defaultName.isEmpty())
+        dialog->selectFile(panel.defaultName);
+    return dialog;
+}
+
+std::unique_ptr<QMessageBox> WidgetDialogs::makeAlert(
+    AlertStyle style, const QString& title, const QString& message, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(QStringLiteral("Tallyvantage"));
+    box->setIcon(style == AlertStyle::critical ? QMessageBox::Critical : QMessageBox::Warning);
+    box->setText(title);
+    box->setInformativeText(message);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    widen(*box);
+    return box;
+}
+
+void WidgetDialogs::widen(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(380, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+            grid->columnCount());
+}
+
+std::optional<QString> WidgetDialogs::openFile(const FilePanel& panel)
+{
+    const auto dialog = makePanel(PanelKind::open, panel, QApplication::activeWindow());
+    return run(*dialog);
+}
+
+std::optional<QString> WidgetDialogs::saveFile(const FilePanel& panel)
+{
+    const auto dialog = makePanel(PanelKind::save, panel, QApplication::activeWindow());
+    std::optional<QString> path = run(*dialog);
+    if (!path || panel.defaultSuffix.isEmpty() || !QFileInfo(*path).suffix().isEmpty())
+        return path;
+    // Some desktop file dialogs ignore the default suffix. The name gets it here, and since
+    // that name was not the one the dialog checked, an existing file is not replaced unasked.
+    const QString withSuffix = *path + QLatin1Char('.') + panel.defaultSuffix;
+    if (QFileInfo::exists(withSuffix)) {
+        const auto answer = QMessageBox::question(QApplication::activeWindow(), panel.title,
+            QStringLiteral("“%1” already exists. Do you want to replace it?").arg(QFileInfo(withSuffix).fileName()));
+        if (answer != QMessageBox::Yes)
+            return std::nullopt;
+    }
+    return withSuffix;
+}
+
+void WidgetDialogs::alert(AlertStyle style, const QString& title, const QString& message)
+{
+    makeAlert(style, title, message, QApplication::activeWindow())->exec();
+}
+
+void WidgetDialogs::reveal(const QString& path) { FileManager::reveal(path); }

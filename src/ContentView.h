@@ -1,0 +1,63 @@
+#pragma once
+
+#include "App/CommandBridge.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class AppState;
+struct ProjectFile;
+class QUndoStack;
+class QUrl;
+
+// The root view: owns the window's one AppState, shows the screen of its wizard step over
+// the background colour, presents the help and preferences sheets, asks once for consent
+// to crash reports, and serves the project, sample-CSV, reset, help and preferences
+// commands. The first time it comes on screen it restores the saved session.
+class ContentView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ContentView(QUndoStack* undoStack, QWidget* parent = nullptr);
+    ~ContentView() override;
+
+    AppState* appState() const { return m_appState; }
+    QUndoStack* undoStack() const { return m_undoStack; }
+    // The screen of the current step, or the "Step N" text outside 0 to 4.
+    QWidget* currentStepView() const { return m_stepView; }
+    // The help or preferences sheet while one is presented.
+    QDialog* presentedSheet() const { return m_sheet; }
+    QMessageBox* crashConsentDialog() const { return m_consentDialog; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void appear();
+    void showCurrentStep();
+    QWidget* makeStepView(qint64 step);
+
+    void presentHelpSheet();
+    void presentPreferencesSheet();
+    void presentSheet(QDialog* sheet);
+    void presentCrashConsentDialog();
+
+    void openProjectAction();
+    void saveProjectAction(bool saveAs);
+    void writeProject(const ProjectFile& project, const QUrl& url);
+    void downloadSampleCSVAction();
+    void showErrorAlert(const QString& title, const QString& message);
+    void showAlert(const QString& title, const QString& message);
+
+    AppState* m_appState;
+    QUndoStack* m_undoStack;
+    QWidget* m_stepView = nullptr;
+    QPointer<QDialog> m_sheet;
+    QPointer<QMessageBox> m_consentDialog;
+    std::vector<CommandBridge::Binding> m_commands;
+    bool m_appeared = false;
+};

@@ -1,0 +1,33 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+// Loads libTallyvantage.debug.so from the launcher's own folder and enters it.
+int main(int argc, char* argv[])
+{
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        std::fprintf(stderr, "[Launcher] cannot locate the launcher\n");
+        return 1;
+    }
+    std::string folder(self, static_cast<size_t>(length));
+    folder.erase(folder.find_last_of('/') + 1);
+    const std::string library = folder + "libTallyvantage.debug.so";
+
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::fprintf(stderr, "[Launcher] %s\n", dlerror());
+        return 1;
+    }
+    using Entry = int (*)(int, char**);
+    auto entry = reinterpret_cast<Entry>(dlsym(handle, "__debug_main_executable_dylib_entry_point"));
+    if (!entry) {
+        std::fprintf(stderr, "[Launcher] %s\n", dlerror());
+        return 1;
+    }
+    return entry(argc, argv);
+}

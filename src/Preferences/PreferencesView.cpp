@@ -1,0 +1,71 @@
+#include "Preferences/PreferencesView.h"
+
+#include "App/Divider.h"
+#include "App/SheetHeader.h"
+#include "Platform/Settings.h"
+#include "Utils/DesignTokens.h"
+#include "Utils/TextStyle.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCrashReportingKey = QStringLiteral("crashReportingEnabled");
+
+} // namespace
+
+PreferencesView::PreferencesView(QWidget* parent)
+    : QDialog(parent)
+    , m_crashReporting(new QCheckBox(QStringLiteral("Send anonymous crash reports"), this))
+{
+    setWindowTitle(QStringLiteral("Preferences"));
+    setFixedSize(420, 160);
+    setAutoFillBackground(true);
+    QPalette sheet = palette();
+    sheet.setColor(QPalette::Window, DS::background);
+    setPalette(sheet);
+
+    auto* header = new SheetHeader(QStringLiteral("Preferences"), this);
+    connect(header, &SheetHeader::closeRequested, this, &QDialog::accept);
+
+    m_crashReporting->setFont(TextStyle::font(TextStyle::Style::body));
+    QPalette primary = m_crashReporting->palette();
+    primary.setColor(QPalette::WindowText, DS::textPrimary);
+    m_crashReporting->setPalette(primary);
+    m_crashReporting->setChecked(Settings::shared().boolValue(kCrashReportingKey, false));
+    connect(m_crashReporting, &QCheckBox::toggled, this,
+        [](bool checked) { Settings::shared().setValue(kCrashReportingKey, checked); });
+
+    auto* caption = new QLabel(QStringLiteral("No personal data is included. Helps improve Tallyvantage."), this);
+    caption->setFont(TextStyle::font(TextStyle::Style::caption));
+    QPalette secondary = caption->palette();
+    secondary.setColor(QPalette::WindowText, DS::textSecondary);
+    caption->setPalette(secondary);
+    // The caption is the second line of the checkbox's label: it starts where the label does.
+    QStyleOptionButton option;
+    option.initFrom(m_crashReporting);
+    const int labelIndent = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, m_crashReporting).left();
+    caption->setContentsMargins(labelIndent, 0, 0, 0);
+
+    auto* checkbox = new QVBoxLayout;
+    checkbox->setSpacing(2);
+    checkbox->addWidget(m_crashReporting);
+    checkbox->addWidget(caption);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(24, 24, 24, 24);
+    body->setSpacing(20);
+    body->addLayout(checkbox);
+    body->addStretch(1);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header);
+    column->addWidget(new Divider(this));
+    column->addLayout(body, 1);
+}

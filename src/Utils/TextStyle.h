@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QFont>
+
+// The text styles the screens name (large title, title 2, headline, body, caption ...),
+// as fonts of the application's family. Sizes are the desktop text styles' sizes in
+// pixels, so that a screen laid out in points keeps its proportions.
+namespace TextStyle {
+
+enum class Style { largeTitle, title, title2, title3, headline, body, callout, subheadline, footnote, caption };
+
+QFont font(Style style);
+
+// The same size in the fixed-pitch design (sample data, code).
+QFont monospacedFont(Style style);
+
+} // namespace TextStyle

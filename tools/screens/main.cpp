@@ -1,0 +1,215 @@
+// tallyvantage-screens OUTDIR
+//
+// Saves a PNG of the main window at every wizard step (and of the text shown for a step
+// out of range) and of every sheet, panel and alert the window can show, so that the
+// screens can be looked at without a display. It drives the real flows with settings in
+// memory and answers the panels itself; nothing of the user's is read or written.
+
+#include "App/CommandBridge.h"
+#include "App/WidgetDialogs.h"
+#include "ContentView.h"
+#include "Models/AppState.h"
+#include "Platform/Dialogs.h"
+#include "Platform/MemorySettings.h"
+#include "Platform/Settings.h"
+#include "TallyvantageApp.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <deque>
+
+namespace {
+
+void settle()
+{
+    const QDeadlineTimer deadline(60);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class Camera {
+public:
+    explicit Camera(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+
+    void shoot(QWidget& widget, const QString& name)
+    {
+        settle();
+        const QString path = QDir(m_folder).filePath(QStringLiteral("%1-%2.png").arg(++m_count, 2, 10, QLatin1Char('0')).arg(name));
+        if (!widget.grab().save(path))
+            std::fprintf(stderr, "[screens] could not write %s\n", qPrintable(path));
+        else
+            std::printf("%s\n", qPrintable(path));
+    }
+
+private:
+    QString m_folder;
+    int m_count = 0;
+};
+
+// Shows each panel and alert long enough to take its picture, then answers from a script.
+class PictureDialogs final : public Dialogs {
+public:
+    explicit PictureDialogs(Camera& camera)
+        : m_camera(camera)
+    {
+    }
+
+    std::deque<std::optional<QString>> answers;
+
+    std::optional<QString> openFile(const FilePanel& panel) override
+    {
+        return shoot(WidgetDialogs::PanelKind::open, panel, QStringLiteral("panel-open"));
+    }
+    std::optional<QString> saveFile(const FilePanel& panel) override
+    {
+        return shoot(WidgetDialogs::PanelKind::save, panel, QStringLiteral("panel-save"));
+    }
+    void alert(AlertStyle style, const QString& title, const QString& message) override
+    {
+        const auto box = WidgetDialogs::makeAlert(style, title, message, QApplication::activeWindow());
+        box->show();
+        m_camera.shoot(*box, QStringLiteral("alert-") + slug(title));
+        box->close();
+    }
+    void reveal(const QString&) override { }
+
+private:
+    static QString slug(const QString& text)
+    {
+        QString result;
+        for (const QChar c : text.toLower())
+            if (c.isLetterOrNumber())
+                result += c;
+            else if (!result.endsWith(QLatin1Char('-')))
+                result += QLatin1Char('-');
+        while (result.endsWith(QLatin1Char('-')))
+            result.chop(1);
+        return result;
+    }
+
+    std::optional<QString> shoot(WidgetDialogs::PanelKind kind, const FilePanel& panel, const QString& prefix)
+    {
+        const auto dialog = WidgetDialogs::makePanel(kind, panel, QApplication::activeWindow());
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->show();
+        m_camera.shoot(*dialog, prefix + QLatin1Char('-') + slug(panel.title));
+        dialog->close();
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<QString> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    Camera& m_camera;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    TallyvantageApp::configure(app);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tallyvantage-screens OUTDIR\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "[screens] cannot create %s\n", argv[1]);
+        return 1;
+    }
+    Settings::install(std::make_shared<MemorySettings>());
+    Camera camera(folder);
+    auto dialogs = std::make_shared<PictureDialogs>(camera);
+    Dialogs::install(dialogs);
+    QTemporaryDir scratch;
+
+    const std::unique_ptr<QMainWindow> window = TallyvantageApp::body();
+    auto* content = qobject_cast<ContentView*>(window->centralWidget());
+    AppState& state = *content->appState();
+    window->show();
+    settle();
+
+    // First launch: the consent question over the sport step.
+    if (QMessageBox* consent = content->crashConsentDialog()) {
+        camera.shoot(*consent, QStringLiteral("crash-consent"));
+        consent->reject();
+    }
+
+    for (const qint64 step : { 0, 1, 2, 3, 4, 5 }) {
+        state.setStep(step);
+        camera.shoot(*window, step <= 4 ? QStringLiteral("step-%1").arg(step) : QStringLiteral("step-out-of-range"));
+    }
+    state.setStep(0);
+
+    CommandBridge& bridge = CommandBridge::shared();
+    for (const Language language : { Language::en, Language::fr }) {
+        state.setLanguage(language);
+        bridge.showHelp.run();
+        if (QDialog* help = content->presentedSheet()) {
+            camera.shoot(*help, QStringLiteral("help-%1").arg(rawValue(language)));
+            if (auto* scroll = help->findChild<QScrollArea*>()) {
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                camera.shoot(*help, QStringLiteral("help-%1-end").arg(rawValue(language)));
+            }
+            help->close();
+        }
+    }
+    state.setLanguage(Language::en);
+
+    bridge.showPreferences.run();
+    if (QDialog* preferences = content->presentedSheet()) {
+        camera.shoot(*preferences, QStringLiteral("preferences"));
+        preferences->close();
+    }
+
+    // The sample file, then a folder that does not exist.
+    dialogs->answers = { scratch.filePath(QStringLiteral("tallyvantage_sample.csv")),
+        scratch.filePath(QStringLiteral("missing/tallyvantage_sample.csv")) };
+    bridge.downloadSampleCSV.run();
+    bridge.downloadSampleCSV.run();
+
+    // A project whose logo and video are gone, saved and opened again; then a file that is
+    // no project, and a save into a folder that does not exist.
+    MatchConfig config;
+    config.team1.player1 = QStringLiteral("Halvecki");
+    config.team2.player1 = QStringLiteral("Vordun");
+    config.logoURL = QUrl::fromLocalFile(scratch.filePath(QStringLiteral("gone-logo.png")));
+    state.setSelectedTemplate(TemplateID::classic);
+    state.setMatchConfig(config);
+    state.setVideoURL(QUrl::fromLocalFile(scratch.filePath(QStringLiteral("gone-video.mp4"))));
+    const QString projectPath = scratch.filePath(QStringLiteral("match.tvp"));
+    const QString brokenPath = scratch.filePath(QStringLiteral("broken.tvp"));
+    QFile broken(brokenPath);
+    if (broken.open(QIODevice::WriteOnly))
+        broken.write("not a project");
+    broken.close();
+    dialogs->answers = { projectPath, projectPath, brokenPath,
+        scratch.filePath(QStringLiteral("missing/match.tvp")) };
+    bridge.saveProject.run();
+    bridge.openProject.run();
+    camera.shoot(*window, QStringLiteral("opened-project-without-video"));
+    bridge.openProject.run();
+    bridge.saveProjectAs.run();
+
+    window->close();
+    return 0;
+}
