@@ -49,6 +49,10 @@ Dialogs::FilePanel projectPanel(const QString& title)
 
 QString filePath(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.path(); }
 
+// Only a regular file counts as found: a folder, a device or an empty path is no logo and
+// no video.
+bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
 QString describe(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 // A placeholder for a screen that is not part of the program yet.
@@ -233,14 +237,15 @@ void ContentView::openProjectAction()
 
     if (project->matchConfig && project->matchConfig->logoURL) {
         const QString logoPath = filePath(*project->matchConfig->logoURL);
-        if (!QFileInfo::exists(logoPath))
+        if (!isFile(logoPath))
             showAlert(QStringLiteral("Logo file not found"),
                 QStringLiteral("The logo at ") + logoPath + QStringLiteral(" could not be found. Loading without logo."));
     }
 
     project->apply(*m_appState, url);
 
-    if (project->videoPath && !QFileInfo::exists(*project->videoPath)) {
+    // The file the state now refers to: a relative path is taken from the document's folder.
+    if (project->videoPath && (project->videoPath->isEmpty() || !isFile(filePath(ProjectFile::fileURL(*project->videoPath, url))))) {
         m_appState->setVideoURL(std::nullopt);
         m_appState->setStep(3);
         showAlert(QStringLiteral("Video file not found"),

@@ -1,0 +1,161 @@
+#include "App/CommandBridge.h"
+
+#include "ShellFixture.h"
+
+#include <QKeySequence>
+#include <QUndoStack>
+
+#include <string>
+
+namespace {
+
+using Member = CommandBridge::Slot CommandBridge::*;
+
+TEST(CommandBridge, EmptySlotDoesNothingAndBindingClearsWhatItInstalled)
+{
+    CommandBridge::Slot& slot = CommandBridge::shared().exportVideo;
+    EXPECT_FALSE(slot.isInstalled());
+    slot.run();
+
+    int calls = 0;
+    {
+        CommandBridge::Binding binding = slot.install([&calls] { ++calls; });
+        slot.run();
+        EXPECT_EQ(calls, 1);
+    }
+    EXPECT_FALSE(slot.isInstalled());
+    slot.run();
+    EXPECT_EQ(calls, 1);
+}
+
+// Screens are replaced by building the newcomer first: the leaving screen's clear must not
+// take the newcomer's command with it.
+TEST(CommandBridge, LeavingScreenKeepsTheNewcomersCommand)
+{
+    CommandBridge::Slot& slot = CommandBridge::shared().openVideo;
+    std::string ran;
+    auto leaving = std::make_unique<CommandBridge::Binding>(slot.install([&ran] { ran += "import;"; }));
+    CommandBridge::Binding arriving = slot.install([&ran] { ran += "editor;"; });
+    leaving.reset();
+    slot.run();
+    EXPECT_EQ(ran, "editor;");
+
+    // A moved binding clears once, from its new owner.
+    CommandBridge::Binding moved = std::move(arriving);
+    arriving.reset();
+    EXPECT_TRUE(slot.isInstalled());
+    moved.reset();
+    EXPECT_FALSE(slot.isInstalled());
+}
+
+// The action runs on a copy: clearing or replacing its own slot while running is safe, and
+// what it captured stays alive until it returns (AddressSanitizer watches this).
+TEST(CommandBridge, ActionMayClearOrReplaceItsOwnSlot)
+{
+    CommandBridge::Slot& slot = CommandBridge::shared().exportVideo;
+    auto binding = std::make_unique<CommandBridge::Binding>();
+    std::string seen;
+    *binding = slot.install([&binding, &seen, text = std::string(64, 'x')] {
+        binding.reset();
+        seen = text;
+    });
+    slot.run();
+    EXPECT_EQ(seen, std::string(64, 'x'));
+    EXPECT_FALSE(slot.isInstalled());
+
+    CommandBridge::Binding replacement;
+    int second = 0;
+    CommandBridge::Binding first = slot.install([&] {
+        replacement = slot.install([&second] { ++second; });
+        seen = "replaced";
+    });
+    slot.run();
+    slot.run();
+    EXPECT_EQ(seen, "replaced");
+    EXPECT_EQ(second, 1);
+}
+
+class MenuTest : public ShellTest { };
+
+// Every item of the menu bar: its title, its shortcut, and the slot it runs at the moment
+// it is chosen, by mouse or by key; with the slot empty it does nothing and stays enabled.
+TEST_F(MenuTest, EveryCommandReachesItsSlot)
+{
+    struct Row {
+        const char* title;
+        QKeySequence shortcut;
+        Member slot;
+    };
+    const Row rows[] = {
+        { "New Session", QKeySequence(Qt::CTRL | Qt::Key_N), &CommandBridge::reset },
+        { "Open Project…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &CommandBridge::openProject },
+        { "Open Video…", QKeySequence(Qt::CTRL | Qt::Key_O), &CommandBridge::openVideo },
+        { "Save Project", QKeySequence(Qt::CTRL | Qt::Key_S), &CommandBridge::saveProject },
+        { "Save Project As…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &CommandBridge::saveProjectAs },
+        { "Export Video…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &CommandBridge::exportVideo },
+        { "Preferences…", QKeySequence(Qt::CTRL | Qt::Key_Comma), &CommandBridge::showPreferences },
+        { "Help…", QKeySequence(Qt::CTRL | Qt::Key_Question), &CommandBridge::showHelp },
+        { "Download Sample CSV…", QKeySequence(), &CommandBridge::downloadSampleCSV },
+    };
+    launch();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        QAction* action = menuAction(QString::fromUtf8(row.title));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->shortcut(), row.shortcut);
+
+        CommandBridge::Slot& slot = CommandBridge::shared().*row.slot;
+        int calls = 0;
+        {
+            CommandBridge::Binding binding = slot.install([&calls] { ++calls; });
+            action->trigger();
+            EXPECT_EQ(calls, 1);
+            if (!row.shortcut.isEmpty()) {
+                QTest::keySequence(window.get(), row.shortcut);
+                EXPECT_EQ(calls, 2);
+            }
+        }
+        // Emptied (the test's binding replaced the root view's), the item does nothing.
+        EXPECT_FALSE(slot.isInstalled());
+        action->trigger();
+        EXPECT_EQ(calls, row.shortcut.isEmpty() ? 1 : 2);
+        EXPECT_TRUE(action->isEnabled());
+    }
+}
+
+TEST_F(MenuTest, MenusInOrderWithUndoAndQuit)
+{
+    launch();
+    QStringList titles;
+    for (QAction* menu : window->menuBar()->actions()) {
+        titles << menu->text() + QLatin1Char(':');
+        for (QAction* item : menu->menu()->actions())
+            titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+    EXPECT_EQ(titles.join(QLatin1Char('|')),
+        QStringLiteral("&File:|New Session|Open Project…|Open Video…|-|Save Project|Save Project As…|-|Export Video…|-|"
+                       "Quit|&Edit:|Undo|Redo|-|Preferences…|&Help:|Help…|Download Sample CSV…"));
+
+    // Undo and Redo act on the window's history, the one the screens hand to the state.
+    auto* history = window->findChild<QUndoStack*>();
+    ASSERT_EQ(history, content->undoStack());
+    QAction* undo = menuAction(QStringLiteral("Undo"));
+    QAction* redo = menuAction(QStringLiteral("Redo"));
+    Marker marker;
+    marker.id = QUuid::createUuid();
+    marker.startTime = 12;
+    state->addMarker(marker, history);
+    ASSERT_EQ(state->markers().size(), 1u);
+    undo->trigger();
+    EXPECT_TRUE(state->markers().empty());
+    redo->trigger();
+    EXPECT_EQ(state->markers().size(), 1u);
+
+    menuAction(QStringLiteral("Quit"))->trigger();
+    EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ContentView.h"
+#include "Models/AppState.h"
+#include "Platform/Dialogs.h"
+#include "Platform/MemorySettings.h"
+#include "Platform/ScriptedDialogs.h"
+#include "Platform/Settings.h"
+#include "TallyvantageApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QUrl& url, std::ostream* out) { *out << url.toString().toStdString(); }
+
+// The application's real window over in-memory settings and scripted dialogs.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings::install(settings);
+        Dialogs::install(dialogs);
+        ASSERT_TRUE(scratch.isValid());
+    }
+
+    void TearDown() override
+    {
+        closeWindow();
+        Dialogs::install(nullptr);
+        Settings::install(std::make_shared<MemorySettings>());
+    }
+
+    // A launch: builds and shows the window. Unless told otherwise the consent question
+    // counts as asked, so that it stays out of the way.
+    void launch(bool consentAsked = true)
+    {
+        if (consentAsked)
+            settings->setValue(QStringLiteral("crashConsentAsked"), true);
+        window = TallyvantageApp::body();
+        content = qobject_cast<ContentView*>(window->centralWidget());
+        ASSERT_NE(content, nullptr);
+        state = content->appState();
+        window->show();
+        settle();
+    }
+
+    void closeWindow()
+    {
+        window.reset();
+        content = nullptr;
+        state = nullptr;
+        settle();
+    }
+
+    // Lets queued work and deferred deletions run.
+    static void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QAction* menuAction(const QString& title) const
+    {
+        for (QAction* menu : window->menuBar()->actions())
+            for (QAction* item : menu->menu()->actions())
+                if (item->text() == title)
+                    return item;
+        return nullptr;
+    }
+
+    QString path(const QString& name) const { return scratch.filePath(name); }
+
+    std::shared_ptr<MemorySettings> settings = std::make_shared<MemorySettings>();
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    QTemporaryDir scratch;
+    std::unique_ptr<QMainWindow> window;
+    ContentView* content = nullptr;
+    AppState* state = nullptr;
+};

@@ -1,0 +1,74 @@
+#include "Preferences/PreferencesView.h"
+
+#include "App/SheetHeader.h"
+#include "Platform/MemorySettings.h"
+#include "Platform/Settings.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kKey = QStringLiteral("crashReportingEnabled");
+
+class PreferencesViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { Settings::install(settings); }
+    void TearDown() override { Settings::install(std::make_shared<MemorySettings>()); }
+
+    std::shared_ptr<MemorySettings> settings = std::make_shared<MemorySettings>();
+};
+
+// The checkbox shows the stored answer (unchecked while none was given) and writes each
+// change at once; closing keeps the value as last set, and the next sheet shows it.
+TEST_F(PreferencesViewTest, CheckboxIsBoundToTheStoredConsent)
+{
+    const struct {
+        std::optional<bool> stored;
+        bool shown;
+    } rows[] = { { std::nullopt, false }, { true, true }, { false, false } };
+    for (const auto& row : rows) {
+        if (row.stored)
+            settings->setValue(kKey, *row.stored);
+        else
+            settings->remove(kKey);
+        PreferencesView sheet;
+        EXPECT_EQ(sheet.crashReportingCheckBox()->isChecked(), row.shown);
+    }
+
+    settings->remove(kKey);
+    {
+        PreferencesView sheet;
+        sheet.show();
+        QTest::mouseClick(sheet.crashReportingCheckBox(), Qt::LeftButton);
+        EXPECT_EQ(settings->value(kKey), QVariant(true));
+        QTest::mouseClick(sheet.crashReportingCheckBox(), Qt::LeftButton);
+        EXPECT_EQ(settings->value(kKey), QVariant(false));
+        QTest::mouseClick(sheet.crashReportingCheckBox(), Qt::LeftButton);
+        QTest::mouseClick(sheet.findChild<SheetHeader*>()->closeButton(), Qt::LeftButton);
+        EXPECT_FALSE(sheet.isVisible());
+    }
+    EXPECT_EQ(settings->value(kKey), QVariant(true));
+    PreferencesView reopened;
+    EXPECT_TRUE(reopened.crashReportingCheckBox()->isChecked());
+}
+
+TEST_F(PreferencesViewTest, FixedSizeAndEnglishTexts)
+{
+    PreferencesView sheet;
+    sheet.show();
+    EXPECT_EQ(sheet.size(), QSize(420, 160));
+    EXPECT_EQ(sheet.minimumSize(), sheet.maximumSize());
+    QStringList texts;
+    for (const QLabel* label : sheet.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Preferences")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("No personal data is included. Helps improve Tallyvantage.")));
+    EXPECT_EQ(sheet.crashReportingCheckBox()->text(), QStringLiteral("Send anonymous crash reports"));
+}
+
+} // namespace
