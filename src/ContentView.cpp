@@ -47,13 +47,22 @@ Dialogs::FilePanel projectPanel(const QString& title)
     return panel;
 }
 
-QString filePath(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() : url.path(); }
+QString filePath(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.path();
+}
 
 // Only a regular file counts as found: a folder, a device or an empty path is no logo and
 // no video.
-bool isFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+bool isFile(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
 
-QString describe(const std::exception& error) { return QString::fromUtf8(error.what()); }
+QString describe(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
 
 // A placeholder for a screen that is not part of the program yet.
 QWidget* placeholder(const QString& title)
@@ -176,10 +185,14 @@ QWidget* ContentView::makeStepView(qint64 step)
 
 void ContentView::presentHelpSheet()
 {
-    presentSheet(new HelpView(m_appState->language(), [this] { downloadSampleCSVAction(); }, this));
+    presentSheet(new HelpView(
+        m_appState->language(), [this] { downloadSampleCSVAction(); }, this));
 }
 
-void ContentView::presentPreferencesSheet() { presentSheet(new PreferencesView(this)); }
+void ContentView::presentPreferencesSheet()
+{
+    presentSheet(new PreferencesView(this));
+}
 
 // One sheet at a time, window-modal, built afresh at each presentation.
 void ContentView::presentSheet(QDialog* sheet)
@@ -213,16 +226,16 @@ void ContentView::presentCrashConsentDialog()
     dialog->setEscapeButton(decline);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &QMessageBox::buttonClicked, this, [enable](QAbstractButton* button) {
-        Settings::shared().setValue(kCrashReportingKey, button == enable);
-    });
+    connect(dialog, &QMessageBox::buttonClicked, this,
+        [enable](QAbstractButton* button) { Settings::shared().setValue(kCrashReportingKey, button == enable); });
     m_consentDialog = dialog;
     dialog->open();
 }
 
 void ContentView::openProjectAction()
 {
-    const std::optional<QString> chosen = Dialogs::shared().openFile(projectPanel(QStringLiteral("Open Tallyvantage Project")));
+    const std::optional<QString> chosen
+        = Dialogs::shared().openFile(projectPanel(QStringLiteral("Open Tallyvantage Project")));
     if (!chosen)
         return;
     const QUrl url = QUrl::fromLocalFile(*chosen);
@@ -239,17 +252,19 @@ void ContentView::openProjectAction()
         const QString logoPath = filePath(*project->matchConfig->logoURL);
         if (!isFile(logoPath))
             showAlert(QStringLiteral("Logo file not found"),
-                QStringLiteral("The logo at ") + logoPath + QStringLiteral(" could not be found. Loading without logo."));
+                QStringLiteral("The logo at ") + logoPath
+                    + QStringLiteral(" could not be found. Loading without logo."));
     }
 
     project->apply(*m_appState, url);
 
     // The file the state now refers to: a relative path is taken from the document's folder.
-    if (project->videoPath && (project->videoPath->isEmpty() || !isFile(filePath(ProjectFile::fileURL(*project->videoPath, url))))) {
+    if (project->videoPath && !isFile(filePath(ProjectFile::fileURL(*project->videoPath, url)))) {
         m_appState->setVideoURL(std::nullopt);
         m_appState->setStep(3);
         showAlert(QStringLiteral("Video file not found"),
-            QStringLiteral("The video at ") + *project->videoPath + QStringLiteral(" could not be found. Please re-import it."));
+            QStringLiteral("The video at ") + *project->videoPath
+                + QStringLiteral(" could not be found. Please re-import it."));
     }
 }
 

@@ -1,3 +1,6 @@
 #include "TallyvantageApp.h"
 
-int main(int argc, char* argv[]) { return TallyvantageApp::main(argc, argv); }
+int main(int argc, char* argv[])
+{
+    return TallyvantageApp::main(argc, argv);
+}

@@ -58,8 +58,8 @@ void AppCommands::install(QMainWindow& window, QUndoStack* undoStack)
         edit->addAction(redo);
         edit->addSeparator();
     }
-    QAction* preferences = addCommand(edit, QStringLiteral("Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
-        &CommandBridge::showPreferences);
+    QAction* preferences = addCommand(
+        edit, QStringLiteral("Preferences…"), QKeySequence(Qt::CTRL | Qt::Key_Comma), &CommandBridge::showPreferences);
     preferences->setMenuRole(QAction::PreferencesRole);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));

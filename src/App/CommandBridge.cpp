@@ -46,7 +46,10 @@ CommandBridge::Binding& CommandBridge::Binding::operator=(Binding&& other) noexc
     return *this;
 }
 
-CommandBridge::Binding::~Binding() { reset(); }
+CommandBridge::Binding::~Binding()
+{
+    reset();
+}
 
 void CommandBridge::Binding::reset()
 {

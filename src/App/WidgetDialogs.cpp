@@ -83,4 +83,7 @@ void WidgetDialogs::alert(AlertStyle style, const QString& title, const QString&
     makeAlert(style, title, message, QApplication::activeWindow())->exec();
 }
 
-void WidgetDialogs::reveal(const QString& path) { FileManager::reveal(path); }
+void WidgetDialogs::reveal(const QString& path)
+{
+    FileManager::reveal(path);
+}

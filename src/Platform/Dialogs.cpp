@@ -34,4 +34,7 @@ Dialogs& Dialogs::shared()
     return *dialogs;
 }
 
-void Dialogs::install(std::shared_ptr<Dialogs> dialogs) { installed() = std::move(dialogs); }
+void Dialogs::install(std::shared_ptr<Dialogs> dialogs)
+{
+    installed() = std::move(dialogs);
+}

@@ -1,8 +1,14 @@
 #include "Platform/ScriptedDialogs.h"
 
-std::optional<QString> ScriptedDialogs::openFile(const FilePanel& panel) { return answer(PanelKind::open, panel); }
+std::optional<QString> ScriptedDialogs::openFile(const FilePanel& panel)
+{
+    return answer(PanelKind::open, panel);
+}
 
-std::optional<QString> ScriptedDialogs::saveFile(const FilePanel& panel) { return answer(PanelKind::save, panel); }
+std::optional<QString> ScriptedDialogs::saveFile(const FilePanel& panel)
+{
+    return answer(PanelKind::save, panel);
+}
 
 void ScriptedDialogs::alert(AlertStyle style, const QString& title, const QString& message)
 {
@@ -12,7 +18,10 @@ void ScriptedDialogs::alert(AlertStyle style, const QString& title, const QStrin
     alerts.push_back(shown);
 }
 
-void ScriptedDialogs::reveal(const QString& path) { revealed.push_back(path); }
+void ScriptedDialogs::reveal(const QString& path)
+{
+    revealed.push_back(path);
+}
 
 std::optional<QString> ScriptedDialogs::answer(PanelKind kind, const FilePanel& panel)
 {

@@ -14,7 +14,10 @@
 
 namespace {
 
-CommandBridge& bridge() { return CommandBridge::shared(); }
+CommandBridge& bridge()
+{
+    return CommandBridge::shared();
+}
 
 QByteArray readAll(const QString& path)
 {
@@ -289,13 +292,15 @@ TEST_F(ProjectTest, MissingLogoAndVideoGiveNoticesInOrder)
 
     bridge().reset.run();
     std::vector<std::pair<qint64, bool>> seen; // the step and whether a video is set, at each notice
-    dialogs->onAlert = [&](const ScriptedDialogs::Alert&) { seen.emplace_back(state->step(), state->videoURL().has_value()); };
+    dialogs->onAlert
+        = [&](const ScriptedDialogs::Alert&) { seen.emplace_back(state->step(), state->videoURL().has_value()); };
     dialogs->panelAnswers.push_back(project);
     bridge().openProject.run();
 
     const std::vector<ScriptedDialogs::Alert> expected {
         { Dialogs::AlertStyle::warning, QStringLiteral("Logo file not found"),
-            QStringLiteral("The logo at ") + logo.toLocalFile() + QStringLiteral(" could not be found. Loading without logo.") },
+            QStringLiteral("The logo at ") + logo.toLocalFile()
+                + QStringLiteral(" could not be found. Loading without logo.") },
         { Dialogs::AlertStyle::warning, QStringLiteral("Video file not found"),
             QStringLiteral("The video at ") + video + QStringLiteral(" could not be found. Please re-import it.") },
     };

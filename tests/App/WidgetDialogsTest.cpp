@@ -14,8 +14,7 @@
 namespace {
 
 // Runs `act` on the modal dialog once it is up.
-template <typename Dialog, typename Act>
-void whenShown(Act act)
+template <typename Dialog, typename Act> void whenShown(Act act)
 {
     QTimer::singleShot(0, [act] {
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -49,7 +49,8 @@ public:
     void shoot(QWidget& widget, const QString& name)
     {
         settle();
-        const QString path = QDir(m_folder).filePath(QStringLiteral("%1-%2.png").arg(++m_count, 2, 10, QLatin1Char('0')).arg(name));
+        const QString path
+            = QDir(m_folder).filePath(QStringLiteral("%1-%2.png").arg(++m_count, 2, 10, QLatin1Char('0')).arg(name));
         if (!widget.grab().save(path))
             std::fprintf(stderr, "[screens] could not write %s\n", qPrintable(path));
         else
@@ -202,8 +203,7 @@ int main(int argc, char* argv[])
     if (broken.open(QIODevice::WriteOnly))
         broken.write("not a project");
     broken.close();
-    dialogs->answers = { projectPath, projectPath, brokenPath,
-        scratch.filePath(QStringLiteral("missing/match.tvp")) };
+    dialogs->answers = { projectPath, projectPath, brokenPath, scratch.filePath(QStringLiteral("missing/match.tvp")) };
     bridge.saveProject.run();
     bridge.openProject.run();
     camera.shoot(*window, QStringLiteral("opened-project-without-video"));
