@@ -5,6 +5,7 @@
 #include "Models/Persistence.h"
 #include "Models/ProjectFile.h"
 #include "Preferences/PreferencesView.h"
+#include "Utils/CSVParser.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -422,6 +423,16 @@ TEST_F(ProjectTest, SampleCSVIsTheExactSampleAndReplacesAnExistingFile)
                    "60,Match point,1,40,0,6,3,5,4,0,0"));
     EXPECT_EQ(readAll(file).size(), 252);
     EXPECT_TRUE(dialogs->alerts.empty());
+
+    // It is the import's own format: the parser reads its five rows.
+    const std::vector<Marker> markers = CSVParser::parseMarkers(QString::fromUtf8(readAll(file)));
+    ASSERT_EQ(markers.size(), 5u);
+    EXPECT_EQ(markers[1].label, QStringLiteral("Game Halvecki"));
+    EXPECT_EQ(markers[4].startTime, 60);
+    const auto* last = std::get_if<ScoreState>(&markers[4].score);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->currentGame, (GameScore { GamePoint::forty, GamePoint::zero }));
+    EXPECT_EQ(last->sets.size(), 3u);
 
     dialogs->panelAnswers.push_back(path(QStringLiteral("missing-folder/sample.csv")));
     bridge().downloadSampleCSV.run();
