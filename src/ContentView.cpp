@@ -133,8 +133,8 @@ void ContentView::appear()
 void ContentView::showCurrentStep()
 {
     QWidget* next = makeStepView(m_appState->step());
-    // The old screen may be the sender of this very change, so it goes on the next turn
-    // of the event loop; it hides now, and its commands stay only until then.
+    // The old screen may be the sender of this very change, so it is deleted on the next
+    // turn of the event loop; it hides now, which is when a screen gives up its commands.
     if (m_stepView) {
         layout()->removeWidget(m_stepView);
         m_stepView->hide();

@@ -9,10 +9,11 @@
 // and the menu runs whatever is installed when the item is chosen. An empty slot does
 // nothing. Main thread only.
 //
-// A screen clears only what it installed itself: installing hands back a binding that
-// clears the slot when it goes, unless another screen has installed over it meanwhile.
-// Screens are replaced by building the new one before the old one is gone, so an
-// unconditional clear from the leaving screen would disable the newcomer's command.
+// A screen installs its actions when it is shown and resets the bindings it got back when
+// it is hidden. A binding clears only what it installed itself, never what another screen
+// installed over it meanwhile: the root view builds a new screen before the old one is
+// gone, so an unconditional clear from the leaving screen would disable the newcomer's
+// command. A binding also clears when destroyed.
 class CommandBridge {
 public:
     using Action = std::function<void()>;
