@@ -3,6 +3,7 @@
 #include "Export/ExportError.h"
 #include "Export/FrameDrawing.h"
 #include "Export/ScoreboardSprites.h"
+#include "Export/TemplateScoreboardRenderer.h"
 #include "Models/ScoreTimeline.h"
 #include "Platform/Media/AudioMixer.h"
 #include "Platform/Media/FramePool.h"
@@ -600,4 +601,19 @@ QString ExportManager::exportVideo(const QString& videoPath, const QString& outp
         CrashReporter::shared().captureError(error, { { QStringLiteral("step"), QStringLiteral("export") } });
         throw;
     }
+}
+
+QString ExportManager::exportVideo(const QString& videoPath, const QString& outputPath, ExportFormat format,
+    ExportPreset preset, const std::vector<Marker>& markers, const SportScoreState& initialScore,
+    const MatchConfig& config, const ScoreboardTemplate& scoreboardTemplate, QPointF scoreboardPosition,
+    double scoreboardUserScale, double trimStart, std::optional<double> trimEnd,
+    const std::optional<QString>& watermarkPath, WatermarkCorner watermarkCorner, const IsCancelled& isCancelled,
+    const OnProgress& onProgress) const
+{
+    QImage logo;
+    if (config.logoURL && config.logoURL->isLocalFile())
+        logo = FrameDrawing::loadLogo(config.logoURL->toLocalFile());
+    const TemplateScoreboardRenderer scoreboard(scoreboardTemplate, config, logo);
+    return exportVideo(videoPath, outputPath, format, preset, markers, initialScore, scoreboard, scoreboardPosition,
+        scoreboardUserScale, trimStart, trimEnd, watermarkPath, watermarkCorner, isCancelled, onProgress);
 }

@@ -27,12 +27,22 @@
 // extension. Nothing is left behind on failure or cancellation.
 //
 // Throws ExportError, or ExportCancelled when `isCancelled` answered true.
+class ScoreboardTemplate;
+
 class ExportManager {
 public:
     using IsCancelled = std::function<bool()>;
     using OnProgress = std::function<void(double)>;
 
-    // The engine's one operation (`export` is a C++ keyword).
+    // The engine's one operation (`export` is a C++ keyword): `scoreboardTemplate` draws for
+    // `config`, with the club logo of `config.logoURL` decoded once for the whole export.
+    QString exportVideo(const QString& videoPath, const QString& outputPath, ExportFormat format, ExportPreset preset,
+        const std::vector<Marker>& markers, const SportScoreState& initialScore, const MatchConfig& config,
+        const ScoreboardTemplate& scoreboardTemplate, QPointF scoreboardPosition, double scoreboardUserScale,
+        double trimStart, std::optional<double> trimEnd, const std::optional<QString>& watermarkPath,
+        WatermarkCorner watermarkCorner, const IsCancelled& isCancelled, const OnProgress& onProgress) const;
+
+    // The same with any scoreboard drawing in place of a template and its match.
     QString exportVideo(const QString& videoPath, const QString& outputPath, ExportFormat format, ExportPreset preset,
         const std::vector<Marker>& markers, const SportScoreState& initialScore, const ScoreboardRenderer& scoreboard,
         QPointF scoreboardPosition, double scoreboardUserScale, double trimStart, std::optional<double> trimEnd,

@@ -3,6 +3,8 @@
 
 #include "Export/ExportError.h"
 #include "Export/ExportManager.h"
+#include "Models/ScoringEngine.h"
+#include "Templates/TemplateRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -326,6 +328,37 @@ TEST_F(ExportManagerTest, WatermarkSitsInItsCorner)
         EXPECT_EQ(scoreShown(frames[0], outside), -1) << int(c.corner);
         QFile::remove(out);
     }
+}
+
+TEST_F(ExportManagerTest, TemplateDrawsTheScoreboardWithTheMatchLogo)
+{
+    const QString source = makeClip(path("grey.mp4"), { "-f", "lavfi", "-i", "color=gray:size=640x360:rate=25:duration=0.08",
+                                                           "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
+    QImage logo(32, 32, QImage::Format_RGB32);
+    logo.fill(Qt::green);
+    ASSERT_TRUE(logo.save(path("logo.png")));
+    MatchConfig config;
+    config.numberOfSets = 3;
+    config.team1.player1 = QStringLiteral("Ana");
+    config.team2.player1 = QStringLiteral("Bea");
+    config.logoURL = QUrl::fromLocalFile(path("logo.png"));
+    const QString out = ExportManager().exportVideo(source, path("out.mp4"), ExportFormat::h264,
+        ExportPreset::original, {}, ScoringEngine::getInitialScore(config), config,
+        *TemplateRegistry::templateFor(TemplateID::classic), { 0.5, 0.5 }, 1.0, 0, std::nullopt, std::nullopt,
+        WatermarkCorner::bottomRight, nullptr, nullptr);
+
+    const auto frames = decodeFrames(out, 640, 360);
+    ASSERT_EQ(frames.size(), 2u);
+    int changed = 0, green = 0;
+    for (int y = 100; y < 260; ++y)
+        for (int x = 160; x < 480; ++x) {
+            const QColor c = frames[0].pixelColor(x, y);
+            changed += std::abs(c.red() - 128) + std::abs(c.green() - 128) + std::abs(c.blue() - 128) > 60;
+            green += c.green() > 180 && c.red() < 90 && c.blue() < 90;
+        }
+    EXPECT_GT(changed, 2000); // the card
+    EXPECT_GT(green, 100); // the logo in it
+    EXPECT_EQ(frames[0].pixelColor(5, 5), frames[0].pixelColor(6, 6)); // the frame's corner untouched
 }
 
 TEST_F(ExportManagerTest, CancelLeavesNoFile)
