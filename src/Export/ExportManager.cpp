@@ -358,10 +358,10 @@ QString runSync(const QString& videoPath, const QString& outputPath, ExportForma
     const ScoreTimeline timeline(markers);
 
     // ---- Decode: demux, decode video into the queue, decode, mix and encode audio ------
-    Workers workers;
     const AVRational videoTimeBase = videoStream->time_base;
     const int64_t videoStartPts = av_rescale_q(startUs, AV_TIME_BASE_Q, videoTimeBase);
     const int64_t spanStartPts = std::llround(spanStart / av_q2d(videoTimeBase));
+    Workers workers; // declared last: joined before anything its threads use goes away
     workers.run([&] {
         PacketPtr packet = makePacket();
         FramePtr audioFrame = makeFrame();
