@@ -1,0 +1,58 @@
+#include "Export/FakeScoreboard.h"
+#include "Media/MediaTestSupport.h"
+
+// The loopback server of the crash-reporting tests, built into this program as well.
+#include "CrashReporting/LoopbackReceiver.cpp"
+
+#include "Export/ExportError.h"
+#include "Export/ExportManager.h"
+#include "Platform/MemorySettings.h"
+#include "Utils/CrashReporter.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The only test of this program that arms the process's one crash reporter.
+TEST(ExportCrashReport, EveryFailureIsHandedOverWithTheExportStep)
+{
+    LoopbackReceiver receiver;
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/Tallyvantage";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto settings = std::make_shared<MemorySettings>();
+    settings->setValue("crashReportingEnabled", true);
+    Settings::install(settings);
+    CrashReporter& reporter = CrashReporter::shared();
+    reporter.setup(QStringLiteral("http://testkey@127.0.0.1:%1/42").arg(receiver.port()), folder);
+
+    FakeScoreboard scoreboard;
+    const auto run = [&](const QString& source, ExportManager::IsCancelled isCancelled) {
+        ExportManager().exportVideo(source, dir.filePath("out.mp4"), ExportFormat::h264, ExportPreset::original, {},
+            FakeScoreboard::score(0), scoreboard, { 0.5, 0.5 }, 1, 0, std::nullopt, std::nullopt,
+            WatermarkCorner::bottomRight, isCancelled, nullptr);
+    };
+    EXPECT_THROW(run(dir.filePath("missing.mp4"), nullptr), ExportError);
+    const QString clip = MediaTestSupport::makeTestClip(dir.filePath("clip.mp4"), "160x120", 0.4, 25, false);
+    EXPECT_THROW(run(clip, [] { return true; }), ExportCancelled);
+
+    ASSERT_TRUE(receiver.waitForRequests(2, 60s));
+    ASSERT_TRUE(reporter.waitUntilIdle(60s));
+    const auto requests = receiver.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const QByteArray failure = requests[0].body, cancellation = requests[1].body;
+    EXPECT_TRUE(failure.contains("Export failed: Could not create AVAssetReader.")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("ExportError"));
+    EXPECT_TRUE(cancellation.contains("ExportCancelled")) << cancellation.toStdString();
+    for (const QByteArray& body : { failure, cancellation }) {
+        EXPECT_TRUE(body.contains("\"step\":\"export\"")) << body.toStdString();
+        EXPECT_FALSE(body.contains(dir.path().toUtf8())); // no file paths leave the machine
+    }
+}
+
+} // namespace
