@@ -91,7 +91,7 @@ void StackedTemplate::draw(QPainter& painter, const TemplatePayload& payload, QP
     };
     drawName(upperName(config.team1, config.format), rgba(1, 1, 1, 1), QRectF(x + kNamesStart, y, column - 42.6, 40),
         y + 21.32);
-    painter.fillRect(QRectF(x + 10, y + 40, column - 20, 1), rgba(1, 1, 1, 0.4));
+    TemplateRenderer::fillRectBanded(painter, QRectF(x + 10, y + 40, column - 20, 1), rgba(1, 1, 1, 0.4));
     drawName(upperName(config.team2, config.format), rgba(1, 1, 1, 0.9),
         QRectF(x + kNamesStart, y + 41, column - 42.6, 41), y + 62.32);
 
@@ -110,13 +110,14 @@ void StackedTemplate::draw(QPainter& painter, const TemplatePayload& payload, QP
         const double cx = tx + 34;
 
         const QPainterPath tile = TemplateRenderer::cgRoundRect(QRectF(tx, ty, kTileW, kTileH), 8);
-        painter.fillPath(tile, isGame ? rgba(0.91, 0.937, 1, 1) : rgba(1, 1, 1, 1));
+        TemplateRenderer::fillPathBanded(painter, tile, isGame ? rgba(0.91, 0.937, 1, 1) : rgba(1, 1, 1, 1));
         if (isGame)
-            painter.strokePath(tile, QPen(rgba(0.102, 0.31, 0.627, 0.3), 1));
+            TemplateRenderer::strokePathBanded(painter, tile, QPen(rgba(0.102, 0.31, 0.627, 0.3), 1));
 
         const QColor color1 = isGame && team1Serves ? cardColor : dark;
         const QColor color2 = isGame && !team1Serves ? cardColor : dark;
-        const auto drawDivider = [&] { painter.fillRect(QRectF(tx + 8, ty + 35, 52, 1), tileDivider); };
+        const auto drawDivider
+            = [&] { TemplateRenderer::fillRectBanded(painter, QRectF(tx + 8, ty + 35, 52, 1), tileDivider); };
 
         if (isGame) {
             drawCenteredText(painter, displayString(score->currentGame.team1), countFont, color1, { cx, ty + 19.44 });

@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <array>
@@ -149,13 +150,27 @@ void blurAlpha(QImage& mask, double sigma)
     if (sigma < 0.5)
         return;
     QImage scratch = scratchImage(Scratch::blur, mask.size(), QImage::Format_Alpha8);
+    QImage* src = &mask;
+    QImage* dst = &scratch;
+    // All horizontal passes first: box blurs commute, and before any vertical pass a
+    // card's rows still repeat, so most of them are copied rather than summed.
+    const std::array<int, 3> widths = boxWidthsForGaussian(sigma);
+    for (int width : widths) {
+        if (width > 1) {
+            boxPassRows(*src, *dst, (width - 1) / 2);
+            std::swap(src, dst);
+        }
+    }
     std::vector<quint32> sums;
-    for (int width : boxWidthsForGaussian(sigma)) {
-        const int radius = (width - 1) / 2;
-        if (radius <= 0)
-            continue;
-        boxPassRows(mask, scratch, radius);
-        boxPassColumns(scratch, mask, radius, sums);
+    for (int width : widths) {
+        if (width > 1) {
+            boxPassColumns(*src, *dst, (width - 1) / 2, sums);
+            std::swap(src, dst);
+        }
+    }
+    if (src != &mask) {
+        for (int y = 0; y < mask.height(); ++y)
+            std::memcpy(mask.scanLine(y), src->constScanLine(y), size_t(mask.width()));
     }
 }
 
@@ -183,7 +198,7 @@ void drawShadow(QPainter& painter, const QPainterPath& path, const QBrush& fill,
         maskPainter.setRenderHint(QPainter::Antialiasing);
         maskPainter.setTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
         // The fill's own alpha: a translucent card casts a lighter shadow.
-        maskPainter.fillPath(path, fill);
+        fillPathBanded(maskPainter, path, fill);
     }
     blurAlpha(mask, sigma);
 
@@ -283,12 +298,46 @@ QPainterPath cgRoundRect(const QRectF& rect, double radius)
     return path;
 }
 
+void fillPathBanded(QPainter& painter, const QPainterPath& path, const QBrush& brush)
+{
+    constexpr int kBandRows = 16;
+    const QTransform toDevice = painter.combinedTransform();
+    const QRect bounds = toDevice.mapRect(path.boundingRect()).toAlignedRect();
+    if (bounds.height() <= kBandRows || painter.viewTransformEnabled()) {
+        painter.fillPath(path, brush);
+        return;
+    }
+    const QTransform world = painter.worldTransform();
+    for (int top = bounds.top(); top <= bounds.bottom(); top += kBandRows) {
+        painter.save();
+        // Clipped in device pixels, so that no row is covered twice.
+        painter.setWorldTransform(QTransform());
+        painter.setClipRect(QRect(bounds.left(), top, bounds.width(), kBandRows), Qt::IntersectClip);
+        painter.setWorldTransform(world);
+        painter.fillPath(path, brush);
+        painter.restore();
+    }
+}
+
+void strokePathBanded(QPainter& painter, const QPainterPath& path, const QPen& pen)
+{
+    QPainterPathStroker stroker(pen);
+    fillPathBanded(painter, stroker.createStroke(path), pen.brush());
+}
+
+void fillRectBanded(QPainter& painter, const QRectF& rect, const QColor& color)
+{
+    QPainterPath path;
+    path.addRect(rect);
+    fillPathBanded(painter, path, color);
+}
+
 void fillWithShadow(
     QPainter& painter, const QPainterPath& path, const QBrush& fill, double blur, const QColor& shadowColor)
 {
     if (shadowColor.alpha() > 0)
         drawShadow(painter, path, fill, blur, shadowColor);
-    painter.fillPath(path, fill);
+    fillPathBanded(painter, path, fill);
 }
 
 bool isTiebreakSet(const SetScore& set)
@@ -335,11 +384,11 @@ void drawScoreboardRow(QPainter& painter, const ScoreboardLayout& layout, QPoint
     const auto n = qsizetype(sets.size());
     const double gameX = x + layout.nameW + double(n) * layout.setW;
 
-    painter.fillRect(QRectF(x, y, layout.nameW, rowH), colors.bg);
+    fillRectBanded(painter, QRectF(x, y, layout.nameW, rowH), colors.bg);
     for (qsizetype i = 0; i < n; ++i)
-        painter.fillRect(QRectF(x + layout.nameW + double(i) * layout.setW, y, layout.setW, rowH),
+        fillRectBanded(painter, QRectF(x + layout.nameW + double(i) * layout.setW, y, layout.setW, rowH),
             i % 2 == 0 ? colors.accent : colors.bg);
-    painter.fillRect(QRectF(gameX, y, layout.gameW, rowH), colors.gameCell);
+    fillRectBanded(painter, QRectF(gameX, y, layout.gameW, rowH), colors.gameCell);
 
     if (serving) {
         const double r = 0.14 * rowH;
@@ -449,15 +498,16 @@ void drawRowTemplate(QPainter& painter, const TemplatePayload& payload, QPointF 
     }
 
     if (style.glossBand)
-        painter.fillPath(cgRoundRect(QRectF(x, y, W, 0.4 * H), style.cornerRadius), *style.glossBand);
+        fillPathBanded(painter, cgRoundRect(QRectF(x, y, W, 0.4 * H), style.cornerRadius), *style.glossBand);
     const auto strokeCard = [&] {
-        painter.strokePath(cgRoundRect(cardRect, style.cornerRadius), QPen(style.stroke->color, style.stroke->width));
+        strokePathBanded(
+            painter, cgRoundRect(cardRect, style.cornerRadius), QPen(style.stroke->color, style.stroke->width));
     };
     if (style.stroke && !style.stroke->afterRows)
         strokeCard();
     double top = 0;
     if (style.topStripe) {
-        painter.fillRect(QRectF(x, y, W, 3), *style.topStripe);
+        fillRectBanded(painter, QRectF(x, y, W, 3), *style.topStripe);
         top = 3;
     }
 
@@ -466,7 +516,7 @@ void drawRowTemplate(QPainter& painter, const TemplatePayload& payload, QPointF 
     drawScoreboardRow(painter, layout, QPointF(x, y + top + layout.rowH + 1),
         config.team2.flagDisplayName(config.format), *scoreSets, 2, game2, serving == 2, style.team2);
     if (style.separator)
-        painter.fillRect(QRectF(x, y + top + layout.rowH, W, 1), *style.separator);
+        fillRectBanded(painter, QRectF(x, y + top + layout.rowH, W, 1), *style.separator);
 
     if (style.stroke && style.stroke->afterRows)
         strokeCard();

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainterPath>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
 
@@ -29,6 +30,13 @@ QImage renderImage(const ScoreboardTemplate& scoreboard, const TemplatePayload& 
 
 // A rectangle with circular corners of radius min(radius, w / 2, h / 2).
 QPainterPath cgRoundRect(const QRectF& rect, double radius);
+
+// Fills and strokes as QPainter does, but in bands of 16 device rows: the raster engine
+// hands a fill of many spans to its thread pool, and at a scoreboard's size waking the
+// pool costs more than the fill itself.
+void fillPathBanded(QPainter& painter, const QPainterPath& path, const QBrush& brush);
+void strokePathBanded(QPainter& painter, const QPainterPath& path, const QPen& pen);
+void fillRectBanded(QPainter& painter, const QRectF& rect, const QColor& color);
 
 // Fills `path` with `fill` over a shadow of the fill's own coverage, offset (0, 0),
 // blurred by `blur` device pixels (as a shadow's blur does not follow the painter's
