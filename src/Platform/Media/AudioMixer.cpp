@@ -11,17 +11,6 @@ extern "C" {
 
 namespace {
 
-struct FilterInOut {
-    AVFilterInOut* p = nullptr;
-    ~FilterInOut() { avfilter_inout_free(&p); }
-};
-
-void check(int rc)
-{
-    if (rc < 0)
-        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
-}
-
 QString layoutName(const AVChannelLayout& layout)
 {
     AVChannelLayout known {};
@@ -44,7 +33,7 @@ AudioMixer::AudioMixer(const std::vector<Input>& inputs, double start, double en
         throw std::bad_alloc();
     m_graph->nb_threads = 1;
 
-    FilterInOut outputs, sinkInput;
+    FilterInOutList outputs, sinkInput;
     QStringList chains;
     QString mixInputs;
     for (size_t i = 0; i < inputs.size(); ++i) {
@@ -56,7 +45,7 @@ AudioMixer::AudioMixer(const std::vector<Input>& inputs, double start, double en
                                     .toLatin1();
         AVFilterContext* source = nullptr;
         const QByteArray name = QStringLiteral("in%1").arg(i).toLatin1();
-        check(avfilter_graph_create_filter(
+        MediaError::check(avfilter_graph_create_filter(
             &source, avfilter_get_by_name("abuffer"), name.constData(), args.constData(), nullptr, m_graph.get()));
         m_sources.push_back(source);
 
@@ -89,7 +78,7 @@ AudioMixer::AudioMixer(const std::vector<Input>& inputs, double start, double en
                   .arg(inputs.size())
                   .arg(kSampleRate);
 
-    check(avfilter_graph_create_filter(
+    MediaError::check(avfilter_graph_create_filter(
         &m_sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, m_graph.get()));
     sinkInput.p = avfilter_inout_alloc();
     if (!sinkInput.p)
@@ -98,14 +87,14 @@ AudioMixer::AudioMixer(const std::vector<Input>& inputs, double start, double en
     sinkInput.p->filter_ctx = m_sink;
 
     const QByteArray description = chains.join(';').toLatin1();
-    check(avfilter_graph_parse_ptr(m_graph.get(), description.constData(), &sinkInput.p, &outputs.p, nullptr));
-    check(avfilter_graph_config(m_graph.get(), nullptr));
+    MediaError::check(avfilter_graph_parse_ptr(m_graph.get(), description.constData(), &sinkInput.p, &outputs.p, nullptr));
+    MediaError::check(avfilter_graph_config(m_graph.get(), nullptr));
     av_buffersink_set_frame_size(m_sink, kFrameSize);
 }
 
 void AudioMixer::push(size_t index, AVFrame* frame)
 {
-    check(av_buffersrc_add_frame_flags(m_sources.at(index), frame, frame ? AV_BUFFERSRC_FLAG_KEEP_REF : 0));
+    MediaError::check(av_buffersrc_add_frame_flags(m_sources.at(index), frame, frame ? AV_BUFFERSRC_FLAG_KEEP_REF : 0));
 }
 
 bool AudioMixer::pull(AVFrame* frame)
@@ -113,6 +102,6 @@ bool AudioMixer::pull(AVFrame* frame)
     const int rc = av_buffersink_get_frame(m_sink, frame);
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
         return false;
-    check(rc);
+    MediaError::check(rc);
     return true;
 }

@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
+#include <libavutil/dict.h>
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
@@ -30,6 +31,23 @@ struct InputContextDeleter {
 };
 
 } // namespace LibavPtr
+
+// Scoped owners of the out-parameter lists libav fills in and the caller frees.
+struct FilterInOutList {
+    AVFilterInOut* p = nullptr;
+    FilterInOutList() = default;
+    FilterInOutList(const FilterInOutList&) = delete;
+    FilterInOutList& operator=(const FilterInOutList&) = delete;
+    ~FilterInOutList() { avfilter_inout_free(&p); }
+};
+
+struct Dictionary {
+    AVDictionary* d = nullptr;
+    Dictionary() = default;
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+    ~Dictionary() { av_dict_free(&d); }
+};
 
 using FramePtr = std::unique_ptr<AVFrame, LibavPtr::FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, LibavPtr::PacketDeleter>;

@@ -11,14 +11,12 @@ MediaDecoder::MediaDecoder(const AVStream* stream)
     if (!m_context)
         throw std::bad_alloc();
     int rc = avcodec_parameters_to_context(m_context.get(), stream->codecpar);
-    if (rc < 0)
-        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
+    MediaError::check(rc);
     m_context->pkt_timebase = stream->time_base;
     m_context->thread_count = 0; // one per core
     m_context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     rc = avcodec_open2(m_context.get(), codec, nullptr);
-    if (rc < 0)
-        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
+    MediaError::check(rc);
 }
 
 bool MediaDecoder::send(const AVPacket* packet)
@@ -36,7 +34,6 @@ bool MediaDecoder::receive(AVFrame* frame)
     const int rc = avcodec_receive_frame(m_context.get(), frame);
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
         return false;
-    if (rc < 0)
-        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
+    MediaError::check(rc);
     return true;
 }

@@ -16,3 +16,9 @@ QString MediaError::describe(int averror)
     av_strerror(averror, text, sizeof text);
     return QString::fromUtf8(text);
 }
+
+void MediaError::check(int rc, Kind kind)
+{
+    if (rc < 0)
+        throw MediaError(kind, describe(rc));
+}

@@ -21,6 +21,8 @@ public:
 
     // libav's text for an error code ("Invalid data found when processing input").
     static QString describe(int averror);
+    // Throws a MediaError of `kind` with libav's text when `rc` is an error code (negative).
+    static void check(int rc, Kind kind = Kind::cannotRead);
 
 private:
     Kind m_kind;

@@ -12,11 +12,6 @@ namespace {
 // references stay off (its default).
 constexpr const char* kFormatWhitelist = "mov,matroska,webm,avi,mpegts,mp3,wav,aiff,aac,flac,ogg";
 
-struct Dictionary {
-    AVDictionary* d = nullptr;
-    ~Dictionary() { av_dict_free(&d); }
-};
-
 } // namespace
 
 void MediaInput::quietLibavLogs()
@@ -51,8 +46,7 @@ MediaInput::MediaInput(const QString& path)
     m_context.reset(context);
 
     rc = avformat_find_stream_info(context, nullptr);
-    if (rc < 0)
-        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
+    MediaError::check(rc);
 }
 
 double MediaInput::startTime() const

@@ -6,21 +6,6 @@
 
 #include <QFile>
 
-namespace {
-
-void check(int rc)
-{
-    if (rc < 0)
-        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
-}
-
-struct Dictionary {
-    AVDictionary* d = nullptr;
-    ~Dictionary() { av_dict_free(&d); }
-};
-
-} // namespace
-
 MediaWriter::MediaWriter(const QString& path, const char* container)
     : m_videoPacket(makePacket())
     , m_audioPacket(makePacket())
@@ -75,12 +60,12 @@ void MediaWriter::addVideo(const VideoSettings& s)
     Dictionary options;
     for (const auto& [key, value] : s.options)
         av_dict_set(&options.d, key.c_str(), value.c_str(), 0);
-    check(avcodec_open2(c, codec, &options.d));
+    MediaError::check(avcodec_open2(c, codec, &options.d));
 
     m_videoStream = avformat_new_stream(m_output, nullptr);
     if (!m_videoStream)
         throw std::bad_alloc();
-    check(avcodec_parameters_from_context(m_videoStream->codecpar, c));
+    MediaError::check(avcodec_parameters_from_context(m_videoStream->codecpar, c));
     m_videoStream->time_base = c->time_base;
     m_videoStream->avg_frame_rate = s.frameRate;
     if (s.codecTag)
@@ -108,7 +93,7 @@ bool MediaWriter::addAudio()
     m_audioStream = avformat_new_stream(m_output, nullptr);
     if (!m_audioStream)
         throw std::bad_alloc();
-    check(avcodec_parameters_from_context(m_audioStream->codecpar, c));
+    MediaError::check(avcodec_parameters_from_context(m_audioStream->codecpar, c));
     m_audioStream->time_base = c->time_base;
     m_audio = std::move(context);
     return true;
@@ -116,7 +101,7 @@ bool MediaWriter::addAudio()
 
 void MediaWriter::writeHeader()
 {
-    check(avformat_write_header(m_output, nullptr));
+    MediaError::check(avformat_write_header(m_output, nullptr));
     m_headerWritten = true;
 }
 
@@ -127,17 +112,17 @@ void MediaWriter::drain(AVCodecContext* encoder, AVStream* stream)
         const int rc = avcodec_receive_packet(encoder, packet);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return;
-        check(rc);
+        MediaError::check(rc);
         av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
         std::lock_guard lock(m_muxMutex);
-        check(av_interleaved_write_frame(m_output, packet)); // takes the packet's data
+        MediaError::check(av_interleaved_write_frame(m_output, packet)); // takes the packet's data
     }
 }
 
 void MediaWriter::encodeVideo(const AVFrame* frame)
 {
-    check(avcodec_send_frame(m_video.get(), frame));
+    MediaError::check(avcodec_send_frame(m_video.get(), frame));
     drain(m_video.get(), m_videoStream);
 }
 
@@ -145,13 +130,13 @@ void MediaWriter::encodeAudio(const AVFrame* frame)
 {
     if (!m_audio)
         return;
-    check(avcodec_send_frame(m_audio.get(), frame));
+    MediaError::check(avcodec_send_frame(m_audio.get(), frame));
     drain(m_audio.get(), m_audioStream);
 }
 
 void MediaWriter::finish()
 {
     std::lock_guard lock(m_muxMutex);
-    check(av_write_trailer(m_output));
-    check(avio_closep(&m_output->pb));
+    MediaError::check(av_write_trailer(m_output));
+    MediaError::check(avio_closep(&m_output->pb));
 }

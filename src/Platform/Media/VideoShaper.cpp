@@ -10,21 +10,6 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-namespace {
-
-struct FilterInOut {
-    AVFilterInOut* p = nullptr;
-    ~FilterInOut() { avfilter_inout_free(&p); }
-};
-
-void check(int rc)
-{
-    if (rc < 0)
-        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
-}
-
-} // namespace
-
 VideoShaper::VideoShaper(const Geometry& geometry)
     : m_geometry(geometry)
 {
@@ -51,9 +36,9 @@ void VideoShaper::build(const AVFrame* frame)
                                       .arg(sar.num)
                                       .arg(sar.den)
                                       .toLatin1();
-    check(avfilter_graph_create_filter(
+    MediaError::check(avfilter_graph_create_filter(
         &m_source, avfilter_get_by_name("buffer"), "in", sourceArgs.constData(), nullptr, m_graph.get()));
-    check(avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+    MediaError::check(avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
         m_graph.get()));
 
     QStringList chain;
@@ -86,7 +71,7 @@ void VideoShaper::build(const AVFrame* frame)
     chain << QStringLiteral("format=pix_fmts=%1").arg(QLatin1String(av_get_pix_fmt_name(m_geometry.format)));
     const QByteArray description = chain.join(',').toLatin1();
 
-    FilterInOut outputs, inputs;
+    FilterInOutList outputs, inputs;
     outputs.p = avfilter_inout_alloc();
     inputs.p = avfilter_inout_alloc();
     if (!outputs.p || !inputs.p)
@@ -95,8 +80,8 @@ void VideoShaper::build(const AVFrame* frame)
     outputs.p->filter_ctx = m_source;
     inputs.p->name = av_strdup("out");
     inputs.p->filter_ctx = m_sink;
-    check(avfilter_graph_parse_ptr(m_graph.get(), description.constData(), &inputs.p, &outputs.p, nullptr));
-    check(avfilter_graph_config(m_graph.get(), nullptr));
+    MediaError::check(avfilter_graph_parse_ptr(m_graph.get(), description.constData(), &inputs.p, &outputs.p, nullptr));
+    MediaError::check(avfilter_graph_config(m_graph.get(), nullptr));
 
     m_inFormat = frame->format;
     m_inWidth = frame->width;
@@ -108,8 +93,8 @@ FramePtr VideoShaper::shape(const AVFrame* frame)
     if (!m_graph || frame->format != m_inFormat || frame->width != m_inWidth || frame->height != m_inHeight)
         build(frame);
     FramePtr input = cloneFrame(frame);
-    check(av_buffersrc_add_frame_flags(m_source, input.get(), AV_BUFFERSRC_FLAG_KEEP_REF));
+    MediaError::check(av_buffersrc_add_frame_flags(m_source, input.get(), AV_BUFFERSRC_FLAG_KEEP_REF));
     FramePtr output = makeFrame();
-    check(av_buffersink_get_frame(m_sink, output.get()));
+    MediaError::check(av_buffersink_get_frame(m_sink, output.get()));
     return output;
 }
