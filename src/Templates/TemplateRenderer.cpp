@@ -1,5 +1,6 @@
 #include "Templates/TemplateRenderer.h"
 
+#include "Templates/FlagGlyphs.h"
 #include "Templates/Fonts.h"
 #include "Templates/ScoreboardTemplate.h"
 
@@ -244,7 +245,7 @@ void drawTextLine(
     const double baseline = centerY + (metrics.ascent() - metrics.descent()) / 2;
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QPointF(left, baseline), text);
+    FlagGlyphs::drawText(painter, text, QPointF(left, baseline));
 }
 
 } // namespace
@@ -371,8 +372,7 @@ void drawClippedText(QPainter& painter, const QString& text, const QFont& font, 
 
 double ctTextWidth(const QString& text, const QFont& font, const QPaintDevice* device)
 {
-    const QFontMetricsF metrics(font, const_cast<QPaintDevice*>(device ? device : Fonts::referenceDevice()));
-    return metrics.horizontalAdvance(text);
+    return FlagGlyphs::horizontalAdvance(text, font, device ? device : Fonts::referenceDevice());
 }
 
 void drawScoreboardRow(QPainter& painter, const ScoreboardLayout& layout, QPointF origin, const QString& name,
