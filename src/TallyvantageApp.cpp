@@ -4,7 +4,7 @@
 #include "App/WidgetDialogs.h"
 #include "ContentView.h"
 #include "Templates/Fonts.h"
-#include "Utils/CrashReporter.h"
+#include "Utils/CrashReporting/CrashReporter.h"
 #include "Utils/DesignTokens.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/RawEnum.h"
+#include "Platform/RawEnum.h"
 
 #include <QString>
 

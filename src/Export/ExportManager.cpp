@@ -5,6 +5,7 @@
 #include "Export/ScoreboardSprites.h"
 #include "Export/TemplateScoreboardRenderer.h"
 #include "Models/ScoreTimeline.h"
+#include "Platform/BoundedQueue.h"
 #include "Platform/Media/AudioMixer.h"
 #include "Platform/Media/FramePool.h"
 #include "Platform/Media/MediaDecoder.h"
@@ -14,8 +15,7 @@
 #include "Platform/Media/MediaWriter.h"
 #include "Platform/Media/VideoShaper.h"
 #include "Platform/Media/YuvOverlay.h"
-#include "Utils/BoundedQueue.h"
-#include "Utils/CrashReporter.h"
+#include "Utils/CrashReporting/CrashReporter.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>

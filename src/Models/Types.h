@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Utils/Json.h"
-#include "Utils/RawEnum.h"
+#include "Platform/Json.h"
+#include "Platform/RawEnum.h"
+#include "Utils/Language.h"
 
 #include <QString>
 #include <QUrl>
@@ -53,8 +54,6 @@ enum class TemplateID {
     pickleballMinimal,
     pickleballRetro,
 };
-
-enum class Language { en, fr, es, it, de, sv, pt };
 
 enum class WatermarkCorner { topLeft, topRight, bottomLeft, bottomRight };
 
@@ -226,18 +225,6 @@ template <> struct RawEnumTable<TemplateID> {
         { TemplateID::pickleballNeon, "pickleballNeon" },
         { TemplateID::pickleballMinimal, "pickleballMinimal" },
         { TemplateID::pickleballRetro, "pickleballRetro" },
-    } };
-};
-
-template <> struct RawEnumTable<Language> {
-    static constexpr std::array<std::pair<Language, const char*>, 7> cases { {
-        { Language::en, "en" },
-        { Language::fr, "fr" },
-        { Language::es, "es" },
-        { Language::it, "it" },
-        { Language::de, "de" },
-        { Language::sv, "sv" },
-        { Language::pt, "pt" },
     } };
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/Types.h"
+#include "Utils/Language.h"
 
 #include <QString>
 

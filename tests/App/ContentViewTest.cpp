@@ -2,10 +2,10 @@
 
 #include "App/CommandBridge.h"
 #include "Help/HelpView.h"
+#include "Models/CSVParser.h"
 #include "Models/Persistence.h"
 #include "Models/ProjectFile.h"
 #include "Preferences/PreferencesView.h"
-#include "Utils/CSVParser.h"
 
 #include <QCheckBox>
 #include <QFile>

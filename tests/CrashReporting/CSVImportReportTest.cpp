@@ -2,9 +2,9 @@
 // CSVParseError; any other import reports nothing.
 #include "LoopbackReceiver.h"
 
+#include "Models/CSVParser.h"
 #include "Platform/MemorySettings.h"
-#include "Utils/CSVParser.h"
-#include "Utils/CrashReporter.h"
+#include "Utils/CrashReporting/CrashReporter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 // reports it to a receiver on 127.0.0.1.
 #include "LoopbackReceiver.h"
 
-#include "Utils/PendingCrashReport.h"
+#include "Utils/CrashReporting/PendingCrashReport.h"
 
 #include <QDateTime>
 #include <QDir>

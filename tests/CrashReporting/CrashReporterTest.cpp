@@ -1,7 +1,7 @@
 #include "LoopbackReceiver.h"
 
 #include "Platform/MemorySettings.h"
-#include "Utils/CrashReporter.h"
+#include "Utils/CrashReporting/CrashReporter.h"
 
 #include <QDir>
 #include <QFile>

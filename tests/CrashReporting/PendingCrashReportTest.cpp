@@ -1,8 +1,8 @@
-#include "Utils/PendingCrashReport.h"
-#include "Utils/CrashReporter.h"
-#include "Utils/CrashReporterGlobals.h"
-#include "Utils/Json.h"
-#include "Utils/ReportedError.h"
+#include "Utils/CrashReporting/PendingCrashReport.h"
+#include "Platform/Json.h"
+#include "Utils/CrashReporting/CrashReporter.h"
+#include "Utils/CrashReporting/CrashReporterGlobals.h"
+#include "Utils/CrashReporting/ReportedError.h"
 
 #include <gtest/gtest.h>
 

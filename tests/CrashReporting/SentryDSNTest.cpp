@@ -1,4 +1,4 @@
-#include "Utils/SentryDSN.h"
+#include "Utils/CrashReporting/SentryDSN.h"
 
 #include <gtest/gtest.h>
 

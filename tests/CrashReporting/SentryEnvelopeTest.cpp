@@ -1,4 +1,4 @@
-#include "Utils/SentryEnvelope.h"
+#include "Utils/CrashReporting/SentryEnvelope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

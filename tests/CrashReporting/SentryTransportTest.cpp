@@ -1,6 +1,6 @@
 #include "LoopbackReceiver.h"
 
-#include "Utils/SentryTransport.h"
+#include "Utils/CrashReporting/SentryTransport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Export/ExportError.h"
 #include "Export/ExportManager.h"
 #include "Platform/MemorySettings.h"
-#include "Utils/CrashReporter.h"
+#include "Utils/CrashReporting/CrashReporter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

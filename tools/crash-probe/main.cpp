@@ -8,7 +8,7 @@
 // The record lives in DIR and the consent setting is held in memory, so the user's own
 // data and settings are never touched. --report and --error wait until the send is over.
 #include "Platform/MemorySettings.h"
-#include "Utils/CrashReporter.h"
+#include "Utils/CrashReporting/CrashReporter.h"
 
 #include <QString>
 

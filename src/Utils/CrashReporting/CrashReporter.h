@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Utils/ReportedError.h"
-#include "Utils/SentryDSN.h"
+#include "Utils/CrashReporting/ReportedError.h"
+#include "Utils/CrashReporting/SentryDSN.h"
 
 #include <QJsonObject>
 #include <QMap>

@@ -1,11 +1,11 @@
-#include "Utils/CrashReporter.h"
+#include "Utils/CrashReporting/CrashReporter.h"
 
 #include "Platform/Settings.h"
-#include "Utils/CrashReporterGlobals.h"
+#include "Utils/CrashReporting/CrashReporterGlobals.h"
+#include "Utils/CrashReporting/PendingCrashReport.h"
+#include "Utils/CrashReporting/SentryEnvelope.h"
+#include "Utils/CrashReporting/SentryTransport.h"
 #include "Utils/Diagnostics.h"
-#include "Utils/PendingCrashReport.h"
-#include "Utils/SentryEnvelope.h"
-#include "Utils/SentryTransport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Utils/Json.h"
+#include "Platform/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Utils/SentryTransport.h"
+#include "Utils/CrashReporting/SentryTransport.h"
 
 #include <curl/curl.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/SentryDSN.h"
+#include "Utils/CrashReporting/SentryDSN.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/Json.h"
+#include "Platform/Json.h"
 
 #include <QString>
 

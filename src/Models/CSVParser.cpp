@@ -1,7 +1,7 @@
-#include "Utils/CSVParser.h"
+#include "Models/CSVParser.h"
 
-#include "Utils/CSVParseError.h"
-#include "Utils/CrashReporter.h"
+#include "Models/CSVParseError.h"
+#include "Utils/CrashReporting/CrashReporter.h"
 
 #include <algorithm>
 #include <clocale>

@@ -1,4 +1,4 @@
-#include "Utils/Json.h"
+#include "Platform/Json.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,6 +1,6 @@
-#include "Utils/PendingCrashReport.h"
+#include "Utils/CrashReporting/PendingCrashReport.h"
 
-#include "Utils/Json.h"
+#include "Platform/Json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "Utils/CSVParser.h"
+#include "Models/CSVParser.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "Utils/ReportedError.h"
+#include "Utils/CrashReporting/ReportedError.h"
 
 #include <cxxabi.h>
 

@@ -1,7 +1,7 @@
-#include "Utils/CrashReporterGlobals.h"
+#include "Utils/CrashReporting/CrashReporterGlobals.h"
 
-#include "Utils/PendingCrashReport.h"
-#include "Utils/ReportedError.h"
+#include "Utils/CrashReporting/PendingCrashReport.h"
+#include "Utils/CrashReporting/ReportedError.h"
 
 #include <QDateTime>
 
