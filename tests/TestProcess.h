@@ -1,17 +1,21 @@
-#include <QApplication>
+#pragma once
+
+#include <QCoreApplication>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 
-// Every test program runs inside a QApplication (fonts, images and widgets need one), with
-// the test-mode standard paths so that no test reads or writes the user's own settings.
-int main(int argc, char* argv[])
+// Runs a test program's tests inside `Application` (QGuiApplication for the core library's
+// tests, QApplication for the widgets'): offscreen unless told otherwise, with the
+// test-mode standard paths so that no test reads or writes the user's own settings, and
+// numbers read and written in the "C" locale as the program does.
+template <typename Application> int runTests(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setOrganizationName(QStringLiteral("TallyvantageTests"));
     QCoreApplication::setApplicationName(QStringLiteral("TallyvantageTests"));
