@@ -1,0 +1,76 @@
+# cmake -DSOURCE_DIR=<src> -DLAYERS_FILE=<file> -P CheckLayers.cmake
+#
+# Fails when a file under SOURCE_DIR includes a header of a higher layer, or of another
+# folder of its own layer. LAYERS_FILE sets LAYERS (lowest first; each entry one or more
+# folder names separated by blanks, "." for the files directly in SOURCE_DIR, "F(UI)" for
+# the widget files of folder F) and UI_SOURCES (the UI library's files; a header whose
+# .cpp is there counts as one of them too).
+cmake_minimum_required(VERSION 3.25)
+include(${LAYERS_FILE})
+
+set(rank 0)
+foreach(group IN LISTS LAYERS)
+  string(REPLACE " " ";" units "${group}")
+  foreach(unit IN LISTS units)
+    set(rank_${unit} ${rank})
+  endforeach()
+  math(EXPR rank "${rank} + 1")
+endforeach()
+
+set(ui_files "")
+foreach(source IN LISTS UI_SOURCES)
+  cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE relative)
+  list(APPEND ui_files ${relative})
+endforeach()
+
+# unit_of(OUT FILE): the layer unit of a file given relative to SOURCE_DIR.
+function(unit_of out file)
+  if(file MATCHES "^([^/]+)/")
+    set(unit ${CMAKE_MATCH_1})
+  else()
+    set(unit ".")
+  endif()
+  string(REGEX REPLACE "\\.(h|cpp)$" ".cpp" implementation "${file}")
+  if(DEFINED rank_${unit}\(UI\) AND (file IN_LIST ui_files OR implementation IN_LIST ui_files))
+    set(unit "${unit}(UI)")
+  endif()
+  set(${out} "${unit}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+list(SORT files)
+set(failures 0)
+foreach(file IN LISTS files)
+  unit_of(unit ${file})
+  if(NOT DEFINED rank_${unit})
+    message("${file}: its folder ${unit} has no layer; add it to the layers in src/CMakeLists.txt")
+    math(EXPR failures "${failures} + 1")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+    if(NOT EXISTS ${SOURCE_DIR}/${included})
+      continue() # a generated file or one of a test's own
+    endif()
+    unit_of(other ${included})
+    if(other STREQUAL unit OR NOT DEFINED rank_${other})
+      continue()
+    endif()
+    if(NOT rank_${other} LESS rank_${unit})
+      if(rank_${other} EQUAL rank_${unit})
+        set(why "another folder of the layer of ${unit}")
+      else()
+        set(why "a higher layer than ${unit}")
+      endif()
+      message("${file} includes ${included}, which is ${other}: ${why}")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} include(s) against the layers (lowest first): ${LAYERS}")
+endif()
+list(LENGTH files count)
+message("${count} files keep the layers")

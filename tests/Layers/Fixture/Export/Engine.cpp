@@ -1,0 +1,4 @@
+#include "Export/Engine.h"
+
+#include "Export/SheetView.h"
+#include "Models/Score.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "App/Window.h"
+#include "Export/Engine.h"

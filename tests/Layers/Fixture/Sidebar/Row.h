@@ -1,0 +1,4 @@
+#pragma once
+
+#include "Models/Score.h"
+#include <QWidget>
