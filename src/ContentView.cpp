@@ -1,6 +1,7 @@
 #include "ContentView.h"
 
 #include "App/WidgetDialogs.h"
+#include "Components/Palette.h"
 #include "Help/HelpView.h"
 #include "Models/AppState.h"
 #include "Models/Persistence.h"
@@ -70,9 +71,7 @@ QWidget* placeholder(const QString& title)
     auto* label = new QLabel(title);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(TextStyle::font(TextStyle::Style::title2));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, DS::textSecondary);
-    label->setPalette(p);
+    Palette::setColor(label, QPalette::WindowText, DS::textSecondary);
     return label;
 }
 
@@ -83,10 +82,7 @@ ContentView::ContentView(QUndoStack* undoStack, QWidget* parent)
     , m_appState(new AppState(this))
     , m_undoStack(undoStack)
 {
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, DS::background);
-    setPalette(background);
+    Palette::fillBackground(this, DS::background);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,8 @@
 #include "Help/HelpView.h"
 
-#include "App/Divider.h"
-#include "App/SheetHeader.h"
+#include "Components/Divider.h"
+#include "Components/Palette.h"
+#include "Components/SheetHeader.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/L10n.h"
 #include "Utils/TextStyle.h"
@@ -29,9 +30,7 @@ QLabel* text(const QString& content, TextStyle::Style style, const QColor& color
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(TextStyle::font(style));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
+    Palette::setColor(label, QPalette::WindowText, color);
     return label;
 }
 
@@ -63,10 +62,7 @@ HelpView::HelpView(Language lang, std::function<void()> onDownloadCSV, QWidget* 
 
     setWindowTitle(say(L10nKey::helpTitle));
     setFixedSize(560, 600);
-    setAutoFillBackground(true);
-    QPalette sheet = palette();
-    sheet.setColor(QPalette::Window, DS::background);
-    setPalette(sheet);
+    Palette::fillBackground(this, DS::background);
 
     auto* header = new SheetHeader(say(L10nKey::helpTitle), this);
     connect(header, &SheetHeader::closeRequested, this, &QDialog::accept);

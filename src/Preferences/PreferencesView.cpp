@@ -1,7 +1,8 @@
 #include "Preferences/PreferencesView.h"
 
-#include "App/Divider.h"
-#include "App/SheetHeader.h"
+#include "Components/Divider.h"
+#include "Components/Palette.h"
+#include "Components/SheetHeader.h"
 #include "Platform/Settings.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/TextStyle.h"
@@ -24,27 +25,20 @@ PreferencesView::PreferencesView(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Preferences"));
     setFixedSize(420, 160);
-    setAutoFillBackground(true);
-    QPalette sheet = palette();
-    sheet.setColor(QPalette::Window, DS::background);
-    setPalette(sheet);
+    Palette::fillBackground(this, DS::background);
 
     auto* header = new SheetHeader(QStringLiteral("Preferences"), this);
     connect(header, &SheetHeader::closeRequested, this, &QDialog::accept);
 
     m_crashReporting->setFont(TextStyle::font(TextStyle::Style::body));
-    QPalette primary = m_crashReporting->palette();
-    primary.setColor(QPalette::WindowText, DS::textPrimary);
-    m_crashReporting->setPalette(primary);
+    Palette::setColor(m_crashReporting, QPalette::WindowText, DS::textPrimary);
     m_crashReporting->setChecked(Settings::shared().boolValue(kCrashReportingKey, false));
     connect(m_crashReporting, &QCheckBox::toggled, this,
         [](bool checked) { Settings::shared().setValue(kCrashReportingKey, checked); });
 
     auto* caption = new QLabel(QStringLiteral("No personal data is included. Helps improve Tallyvantage."), this);
     caption->setFont(TextStyle::font(TextStyle::Style::caption));
-    QPalette secondary = caption->palette();
-    secondary.setColor(QPalette::WindowText, DS::textSecondary);
-    caption->setPalette(secondary);
+    Palette::setColor(caption, QPalette::WindowText, DS::textSecondary);
     // The caption is the second line of the checkbox's label: it starts where the label does.
     QStyleOptionButton option;
     option.initFrom(m_crashReporting);

@@ -1,6 +1,6 @@
 #include "Help/HelpView.h"
 
-#include "App/SheetHeader.h"
+#include "Components/SheetHeader.h"
 #include "Utils/L10n.h"
 
 #include <QLabel>

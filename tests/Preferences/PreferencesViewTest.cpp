@@ -1,6 +1,6 @@
 #include "Preferences/PreferencesView.h"
 
-#include "App/SheetHeader.h"
+#include "Components/SheetHeader.h"
 #include "Platform/MemorySettings.h"
 #include "Platform/Settings.h"
 

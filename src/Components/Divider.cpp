@@ -1,5 +1,6 @@
-#include "App/Divider.h"
+#include "Components/Divider.h"
 
+#include "Components/Palette.h"
 #include "Utils/DesignTokens.h"
 
 Divider::Divider(QWidget* parent)
@@ -8,8 +9,5 @@ Divider::Divider(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, DS::separator);
-    setPalette(p);
+    Palette::fillBackground(this, DS::separator);
 }

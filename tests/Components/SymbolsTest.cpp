@@ -1,0 +1,83 @@
+#include "Components/Symbols.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage drawn(Symbol symbol, QSize size, const QColor& color)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    Symbols::draw(painter, symbol, QRectF(QPointF(0, 0), size), color);
+    return image;
+}
+
+struct Probe {
+    qreal x, y; // fractions of the square the symbol is drawn in
+    bool filled;
+};
+
+// Each symbol's shape, by points that must be covered and points that must stay clear, at
+// a small and a large size and in two colours.
+TEST(Symbols, EachSymbolHasItsShapeAtAnySizeAndColour)
+{
+    const struct {
+        Symbol symbol;
+        const char* name;
+        std::vector<Probe> probes;
+    } rows[] = {
+        { Symbol::closeCircle, "closeCircle",
+            { { 0.5, 0.5, false }, { 0.5, 0.15, true }, { 0.15, 0.5, true }, { 0.05, 0.05, false },
+                { 0.38, 0.38, false } } },
+        { Symbol::play, "play", { { 0.45, 0.5, true }, { 0.8, 0.2, false }, { 0.1, 0.5, false }, { 0.7, 0.5, true } } },
+        { Symbol::pause, "pause",
+            { { 0.5, 0.5, false }, { 0.3, 0.5, true }, { 0.7, 0.5, true }, { 0.3, 0.04, false },
+                { 0.1, 0.5, false } } },
+        { Symbol::plus, "plus",
+            { { 0.5, 0.5, true }, { 0.5, 0.22, true }, { 0.22, 0.5, true }, { 0.25, 0.25, false },
+                { 0.8, 0.8, false } } },
+    };
+    for (const auto& row : rows)
+        for (const int side : { 16, 64 })
+            for (const QColor color : { QColor(Qt::red), QColor(40, 200, 90) }) {
+                SCOPED_TRACE(std::string(row.name) + " " + std::to_string(side) + " " + color.name().toStdString());
+                const QImage image = drawn(row.symbol, QSize(side, side), color);
+                for (const Probe& probe : row.probes) {
+                    const QColor pixel = image.pixelColor(int(probe.x * side), int(probe.y * side));
+                    SCOPED_TRACE(testing::Message() << "at " << probe.x << ", " << probe.y);
+                    if (probe.filled) {
+                        EXPECT_EQ(pixel.alpha(), 255);
+                        EXPECT_EQ(pixel.rgb(), color.rgb());
+                    } else {
+                        EXPECT_EQ(pixel.alpha(), 0);
+                    }
+                }
+            }
+}
+
+// A box that is not square gets the symbol in the square at its centre.
+TEST(Symbols, FitsTheSquareAtTheCentreOfAWideBox)
+{
+    const QImage image = drawn(Symbol::plus, QSize(120, 40), Qt::white);
+    EXPECT_EQ(image.pixelColor(60, 20).alpha(), 255);
+    EXPECT_EQ(image.pixelColor(60, 8).alpha(), 255);
+    EXPECT_EQ(image.pixelColor(20, 20).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(100, 20).alpha(), 0);
+}
+
+// Icons are drawn at twice their size, so that they stay sharp on high-density screens.
+TEST(Symbols, IconsCarryADoubleResolutionPicture)
+{
+    const QIcon icon = Symbols::icon(Symbol::play, 20, Qt::white);
+    ASSERT_FALSE(icon.isNull());
+    const QPixmap pixmap = icon.pixmap(QSize(20, 20), 2.0);
+    EXPECT_EQ(pixmap.size(), QSize(40, 40));
+    EXPECT_EQ(pixmap.toImage().pixelColor(18, 20).alpha(), 255);
+}
+
+} // namespace
