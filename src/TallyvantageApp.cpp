@@ -55,10 +55,12 @@ int TallyvantageApp::main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     configure(app);
-    Dialogs::install(std::make_shared<WidgetDialogs>());
+    auto dialogs = std::make_shared<WidgetDialogs>();
+    Dialogs::install(dialogs);
 
     const TallyvantageApp application;
     const std::unique_ptr<QMainWindow> window = body();
+    dialogs->setWindow(window.get());
     window->show();
     return app.exec();
 }

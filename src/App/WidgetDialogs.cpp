@@ -3,6 +3,7 @@
 #include "Platform/FileManager.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -20,11 +21,29 @@ std::optional<QString> run(QFileDialog& dialog)
 
 } // namespace
 
+WidgetDialogs::WidgetDialogs(QWidget* window)
+    : m_window(window)
+{
+}
+
+void WidgetDialogs::setWindow(QWidget* window)
+{
+    m_window = window;
+}
+
+QWidget* WidgetDialogs::parentWindow() const
+{
+    return m_window ? m_window.data() : QApplication::activeWindow();
+}
+
 std::unique_ptr<QFileDialog> WidgetDialogs::makePanel(PanelKind kind, const FilePanel& panel, QWidget* parent)
 {
     auto dialog = std::make_unique<QFileDialog>(parent, panel.title);
     dialog->setAcceptMode(kind == PanelKind::open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog->setFileMode(kind == PanelKind::open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setWindowModality(Qt::WindowModal);
+    // Never the working folder, which for a program started from a menu means nothing.
+    dialog->setDirectory(panel.startFolder.isEmpty() ? QDir::homePath() : panel.startFolder);
     if (!panel.nameFilters.isEmpty())
         dialog->setNameFilters(panel.nameFilters);
     if (!panel.defaultSuffix.isEmpty())
@@ -44,6 +63,24 @@ std::unique_ptr<QMessageBox> WidgetDialogs::makeAlert(
     box->setInformativeText(message);
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     widen(*box);
+    box->setWindowModality(Qt::WindowModal);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> WidgetDialogs::makeConfirmation(const Confirmation& question, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(QStringLiteral("Tallyvantage"));
+    box->setIcon(QMessageBox::Warning);
+    box->setText(question.title);
+    box->setInformativeText(question.message);
+    box->addButton(question.destructiveButton, QMessageBox::DestructiveRole);
+    // Cancel is what Return and Escape do: going ahead takes a deliberate press.
+    QPushButton* cancel = box->addButton(question.cancelButton, QMessageBox::RejectRole);
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    widen(*box);
+    box->setWindowModality(Qt::WindowModal);
     return box;
 }
 
@@ -56,13 +93,13 @@ void WidgetDialogs::widen(QMessageBox& box)
 
 std::optional<QString> WidgetDialogs::openFile(const FilePanel& panel)
 {
-    const auto dialog = makePanel(PanelKind::open, panel, QApplication::activeWindow());
+    const auto dialog = makePanel(PanelKind::open, panel, parentWindow());
     return run(*dialog);
 }
 
 std::optional<QString> WidgetDialogs::saveFile(const FilePanel& panel)
 {
-    const auto dialog = makePanel(PanelKind::save, panel, QApplication::activeWindow());
+    const auto dialog = makePanel(PanelKind::save, panel, parentWindow());
     std::optional<QString> path = run(*dialog);
     if (!path || panel.defaultSuffix.isEmpty() || !QFileInfo(*path).suffix().isEmpty())
         return path;
@@ -70,7 +107,7 @@ std::optional<QString> WidgetDialogs::saveFile(const FilePanel& panel)
     // that name was not the one the dialog checked, an existing file is not replaced unasked.
     const QString withSuffix = *path + QLatin1Char('.') + panel.defaultSuffix;
     if (QFileInfo::exists(withSuffix)) {
-        const auto answer = QMessageBox::question(QApplication::activeWindow(), panel.title,
+        const auto answer = QMessageBox::question(parentWindow(), panel.title,
             QStringLiteral("“%1” already exists. Do you want to replace it?").arg(QFileInfo(withSuffix).fileName()));
         if (answer != QMessageBox::Yes)
             return std::nullopt;
@@ -80,7 +117,14 @@ std::optional<QString> WidgetDialogs::saveFile(const FilePanel& panel)
 
 void WidgetDialogs::alert(AlertStyle style, const QString& title, const QString& message)
 {
-    makeAlert(style, title, message, QApplication::activeWindow())->exec();
+    makeAlert(style, title, message, parentWindow())->exec();
+}
+
+bool WidgetDialogs::confirm(const Confirmation& question)
+{
+    const auto box = makeConfirmation(question, parentWindow());
+    box->exec();
+    return box->clickedButton() && box->buttonRole(box->clickedButton()) == QMessageBox::DestructiveRole;
 }
 
 void WidgetDialogs::reveal(const QString& path)

@@ -15,6 +15,7 @@ public:
         std::printf("[Dialogs] %s: %s\n", qPrintable(title), qPrintable(message));
         std::fflush(stdout);
     }
+    bool confirm(const Confirmation&) override { return false; }
     void reveal(const QString& path) override { FileManager::reveal(path); }
 };
 

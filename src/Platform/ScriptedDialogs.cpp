@@ -18,6 +18,16 @@ void ScriptedDialogs::alert(AlertStyle style, const QString& title, const QStrin
     alerts.push_back(shown);
 }
 
+bool ScriptedDialogs::confirm(const Confirmation& question)
+{
+    confirmations.push_back(question);
+    if (confirmAnswers.empty())
+        return false;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+}
+
 void ScriptedDialogs::reveal(const QString& path)
 {
     revealed.push_back(path);

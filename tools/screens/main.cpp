@@ -13,6 +13,7 @@
 #include "Platform/MemorySettings.h"
 #include "Platform/Settings.h"
 #include "TallyvantageApp.h"
+#include "Utils/L10n.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -71,6 +72,8 @@ public:
     }
 
     std::deque<std::optional<QString>> answers;
+    // The window the panels and alerts appear over.
+    QWidget* window = nullptr;
 
     std::optional<QString> openFile(const FilePanel& panel) override
     {
@@ -82,10 +85,18 @@ public:
     }
     void alert(AlertStyle style, const QString& title, const QString& message) override
     {
-        const auto box = WidgetDialogs::makeAlert(style, title, message, QApplication::activeWindow());
+        const auto box = WidgetDialogs::makeAlert(style, title, message, window);
         box->show();
         m_camera.shoot(*box, QStringLiteral("alert-") + slug(title));
         box->close();
+    }
+    bool confirm(const Confirmation& question) override
+    {
+        const auto box = WidgetDialogs::makeConfirmation(question, window);
+        box->show();
+        m_camera.shoot(*box, QStringLiteral("confirm-") + slug(question.title));
+        box->close();
+        return false;
     }
     void reveal(const QString&) override { }
 
@@ -105,7 +116,7 @@ private:
 
     std::optional<QString> shoot(WidgetDialogs::PanelKind kind, const FilePanel& panel, const QString& prefix)
     {
-        const auto dialog = WidgetDialogs::makePanel(kind, panel, QApplication::activeWindow());
+        const auto dialog = WidgetDialogs::makePanel(kind, panel, window);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->show();
         m_camera.shoot(*dialog, prefix + QLatin1Char('-') + slug(panel.title));
@@ -146,6 +157,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<QMainWindow> window = TallyvantageApp::body();
     auto* content = qobject_cast<ContentView*>(window->centralWidget());
     AppState& state = *content->appState();
+    dialogs->window = window.get();
     window->show();
     settle();
 
@@ -181,6 +193,11 @@ int main(int argc, char* argv[])
         camera.shoot(*preferences, QStringLiteral("preferences"));
         preferences->close();
     }
+
+    // The question before starting over.
+    dialogs->confirm({ L10n::t(Language::en, L10nKey::resetDialogTitle),
+        L10n::t(Language::en, L10nKey::resetDialogMessage), L10n::t(Language::en, L10nKey::resetConfirm),
+        L10n::t(Language::en, L10nKey::cancel) });
 
     // The sample file, then a folder that does not exist.
     dialogs->answers = { scratch.filePath(QStringLiteral("tallyvantage_sample.csv")),
