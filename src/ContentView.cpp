@@ -5,65 +5,22 @@
 #include "Help/HelpView.h"
 #include "Models/AppState.h"
 #include "Models/Persistence.h"
-#include "Models/ProjectFile.h"
-#include "Platform/Dialogs.h"
 #include "Platform/Settings.h"
 #include "Preferences/PreferencesView.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/TextStyle.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QUndoStack>
 #include <QVBoxLayout>
-
-#include <exception>
 
 namespace {
 
 const QString kConsentAskedKey = QStringLiteral("crashConsentAsked");
 const QString kCrashReportingKey = QStringLiteral("crashReportingEnabled");
-
-// Six lines joined by line feeds, no final one: 252 bytes in the column layout of the
-// CSV marker import.
-constexpr char kSampleCSV[] = "startTime,label,servingTeam,game_team1,game_team2,set1_t1,set1_t2,set2_t1,set2_t2,"
-                              "set3_t1,set3_t2\n"
-                              "0,Start,1,0,0,0,0,0,0,0,0\n"
-                              "15,Game Halvecki,1,0,0,1,0,0,0,0,0\n"
-                              "30,Break,2,0,0,2,1,0,0,0,0\n"
-                              "45,Second set,1,15,0,6,3,0,0,0,0\n"
-                              "60,Match point,1,40,0,6,3,5,4,0,0";
-static_assert(sizeof kSampleCSV - 1 == 252);
-
-Dialogs::FilePanel projectPanel(const QString& title)
-{
-    Dialogs::FilePanel panel;
-    panel.title = title;
-    panel.nameFilters = QStringList { QStringLiteral("Tallyvantage Project (*.tvp)") };
-    panel.defaultSuffix = QStringLiteral("tvp");
-    return panel;
-}
-
-QString filePath(const QUrl& url)
-{
-    return url.isLocalFile() ? url.toLocalFile() : url.path();
-}
-
-// Only a regular file counts as found: a folder, a device or an empty path is no logo and
-// no video.
-bool isFile(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
-QString describe(const std::exception& error)
-{
-    return QString::fromUtf8(error.what());
-}
 
 // A placeholder for a screen that is not part of the program yet.
 QWidget* placeholder(const QString& title)
@@ -77,10 +34,12 @@ QWidget* placeholder(const QString& title)
 
 } // namespace
 
-ContentView::ContentView(QUndoStack* undoStack, QWidget* parent)
+ContentView::ContentView(QUndoStack* undoStack, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent)
     , m_appState(new AppState(this))
     , m_undoStack(undoStack)
+    , m_dialogs(dialogs)
+    , m_documents(*m_appState, dialogs)
 {
     Palette::fillBackground(this, DS::background);
 
@@ -112,11 +71,11 @@ void ContentView::appear()
     CommandBridge& bridge = CommandBridge::shared();
     m_commands.clear();
     m_commands.push_back(bridge.reset.install([this] { m_appState->reset(); }));
-    m_commands.push_back(bridge.openProject.install([this] { openProjectAction(); }));
-    m_commands.push_back(bridge.saveProject.install([this] { saveProjectAction(false); }));
-    m_commands.push_back(bridge.saveProjectAs.install([this] { saveProjectAction(true); }));
+    m_commands.push_back(bridge.openProject.install([this] { m_documents.openProject(); }));
+    m_commands.push_back(bridge.saveProject.install([this] { m_documents.saveProject(); }));
+    m_commands.push_back(bridge.saveProjectAs.install([this] { m_documents.saveProjectAs(); }));
     m_commands.push_back(bridge.showHelp.install([this] { presentHelpSheet(); }));
-    m_commands.push_back(bridge.downloadSampleCSV.install([this] { downloadSampleCSVAction(); }));
+    m_commands.push_back(bridge.downloadSampleCSV.install([this] { m_documents.downloadSampleCSV(); }));
     m_commands.push_back(bridge.showPreferences.install([this] { presentPreferencesSheet(); }));
 
     // Written before the user answers: a dialog left open at quit is not asked again.
@@ -182,7 +141,7 @@ QWidget* ContentView::makeStepView(qint64 step)
 void ContentView::presentHelpSheet()
 {
     presentSheet(new HelpView(
-        m_appState->language(), [this] { downloadSampleCSVAction(); }, this));
+        m_appState->language(), [this] { m_documents.downloadSampleCSV(); }, this));
 }
 
 void ContentView::presentPreferencesSheet()
@@ -226,94 +185,4 @@ void ContentView::presentCrashConsentDialog()
         [enable](QAbstractButton* button) { Settings::shared().setValue(kCrashReportingKey, button == enable); });
     m_consentDialog = dialog;
     dialog->open();
-}
-
-void ContentView::openProjectAction()
-{
-    const std::optional<QString> chosen
-        = Dialogs::shared().openFile(projectPanel(QStringLiteral("Open Tallyvantage Project")));
-    if (!chosen)
-        return;
-    const QUrl url = QUrl::fromLocalFile(*chosen);
-
-    std::optional<ProjectFile> project;
-    try {
-        project = ProjectFile::load(url);
-    } catch (const std::exception& error) {
-        showErrorAlert(QStringLiteral("Could not open project"), describe(error));
-        return;
-    }
-
-    if (project->matchConfig && project->matchConfig->logoURL) {
-        const QString logoPath = filePath(*project->matchConfig->logoURL);
-        if (!isFile(logoPath))
-            showAlert(QStringLiteral("Logo file not found"),
-                QStringLiteral("The logo at ") + logoPath
-                    + QStringLiteral(" could not be found. Loading without logo."));
-    }
-
-    project->apply(*m_appState, url);
-
-    // The file the state now refers to: a relative path is taken from the document's folder.
-    if (project->videoPath && !isFile(filePath(ProjectFile::fileURL(*project->videoPath, url)))) {
-        m_appState->setVideoURL(std::nullopt);
-        m_appState->setStep(3);
-        showAlert(QStringLiteral("Video file not found"),
-            QStringLiteral("The video at ") + *project->videoPath
-                + QStringLiteral(" could not be found. Please re-import it."));
-    }
-}
-
-void ContentView::saveProjectAction(bool saveAs)
-{
-    const ProjectFile project(*m_appState);
-    if (!saveAs && m_appState->currentProjectURL()) {
-        writeProject(project, *m_appState->currentProjectURL());
-        return;
-    }
-    Dialogs::FilePanel panel = projectPanel(QStringLiteral("Save Tallyvantage Project"));
-    panel.defaultName = QStringLiteral("project.tvp");
-    const std::optional<QString> chosen = Dialogs::shared().saveFile(panel);
-    if (!chosen)
-        return;
-    const QUrl url = QUrl::fromLocalFile(*chosen);
-    writeProject(project, url);
-    // Kept even when the write failed: the next "Save Project" tries the same file again.
-    m_appState->setCurrentProjectURL(url);
-}
-
-void ContentView::writeProject(const ProjectFile& project, const QUrl& url)
-{
-    try {
-        project.save(url);
-    } catch (const std::exception& error) {
-        showErrorAlert(QStringLiteral("Could not save project"), describe(error));
-    }
-}
-
-void ContentView::downloadSampleCSVAction()
-{
-    Dialogs::FilePanel panel;
-    panel.title = QStringLiteral("Save Sample CSV");
-    panel.nameFilters = QStringList { QStringLiteral("CSV (*.csv)") };
-    panel.defaultSuffix = QStringLiteral("csv");
-    panel.defaultName = QStringLiteral("tallyvantage_sample.csv");
-    const std::optional<QString> chosen = Dialogs::shared().saveFile(panel);
-    if (!chosen)
-        return;
-
-    QSaveFile file(*chosen);
-    const QByteArray bytes(kSampleCSV, sizeof kSampleCSV - 1);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        showErrorAlert(QStringLiteral("Could not save CSV"), file.errorString());
-}
-
-void ContentView::showErrorAlert(const QString& title, const QString& message)
-{
-    Dialogs::shared().alert(Dialogs::AlertStyle::critical, title, message);
-}
-
-void ContentView::showAlert(const QString& title, const QString& message)
-{
-    Dialogs::shared().alert(Dialogs::AlertStyle::warning, title, message);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App/CommandBridge.h"
+#include "App/DocumentFlows.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -10,19 +11,20 @@
 #include <vector>
 
 class AppState;
-struct ProjectFile;
+class Dialogs;
 class QUndoStack;
-class QUrl;
 
 // The root view: owns the window's one AppState, shows the screen of its wizard step over
 // the background colour, presents the help and preferences sheets, asks once for consent
 // to crash reports, and serves the project, sample-CSV, reset, help and preferences
-// commands. The first time it comes on screen it restores the saved session.
+// commands (the file commands through its DocumentFlows). The first time it comes on
+// screen it restores the saved session.
 class ContentView final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ContentView(QUndoStack* undoStack, QWidget* parent = nullptr);
+    // The dialogs must outlive the view.
+    ContentView(QUndoStack* undoStack, Dialogs& dialogs, QWidget* parent = nullptr);
     ~ContentView() override;
 
     AppState* appState() const { return m_appState; }
@@ -46,15 +48,10 @@ private:
     void presentSheet(QDialog* sheet);
     void presentCrashConsentDialog();
 
-    void openProjectAction();
-    void saveProjectAction(bool saveAs);
-    void writeProject(const ProjectFile& project, const QUrl& url);
-    void downloadSampleCSVAction();
-    void showErrorAlert(const QString& title, const QString& message);
-    void showAlert(const QString& title, const QString& message);
-
     AppState* m_appState;
     QUndoStack* m_undoStack;
+    Dialogs& m_dialogs;
+    DocumentFlows m_documents;
     QWidget* m_stepView = nullptr;
     QPointer<QDialog> m_sheet;
     QPointer<QMessageBox> m_consentDialog;

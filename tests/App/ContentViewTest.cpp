@@ -2,9 +2,7 @@
 
 #include "App/CommandBridge.h"
 #include "Help/HelpView.h"
-#include "Models/CSVParser.h"
 #include "Models/Persistence.h"
-#include "Models/ProjectFile.h"
 #include "Preferences/PreferencesView.h"
 
 #include <QCheckBox>
@@ -18,38 +16,6 @@ namespace {
 CommandBridge& bridge()
 {
     return CommandBridge::shared();
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-MatchConfig match(std::optional<QUrl> logo = std::nullopt)
-{
-    MatchConfig config;
-    config.team1.player1 = QStringLiteral("Halvecki");
-    config.team2.player1 = QStringLiteral("Vordun");
-    config.numberOfSets = 3;
-    config.logoURL = std::move(logo);
-    return config;
-}
-
-Marker marker(double time, const QString& label)
-{
-    Marker result;
-    result.id = QUuid::createUuid();
-    result.startTime = time;
-    result.label = label;
-    return result;
 }
 
 // ---- Routing -----------------------------------------------------------------------------
@@ -226,220 +192,39 @@ TEST_F(ContentViewTest, HelpSheetInTheStateLanguageOneAtATime)
     EXPECT_TRUE(help->isVisible());
 }
 
-// ---- Project documents -------------------------------------------------------------------
+// ---- File commands -----------------------------------------------------------------------
 
-class ProjectTest : public ShellTest {
-protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        launch();
-    }
-
-    // Saves the window's state as a project through "Save Project As…".
-    void saveAs(const QString& file)
-    {
-        dialogs->panelAnswers.push_back(file);
-        bridge().saveProjectAs.run();
-    }
-};
-
-TEST_F(ProjectTest, BrokenFileAlertsAndLeavesTheStateAlone)
+// The file commands run the window's document flows over its state and dialogs, and the
+// window follows the state they leave.
+TEST_F(ContentViewTest, FileCommandsRunTheDocumentFlowsOfTheWindow)
 {
-    state->setStep(2);
-    state->setSelectedSport(SportID::padel);
-    state->setMarkers({ marker(4, QStringLiteral("kept")) });
-    const QString broken = path(QStringLiteral("broken.tvp"));
-    write(broken, "{\"version\": \"one\"");
-
-    dialogs->panelAnswers.push_back(broken);
-    bridge().openProject.run();
-
-    ASSERT_EQ(dialogs->panels.size(), 1u);
-    EXPECT_EQ(dialogs->panels[0].kind, ScriptedDialogs::PanelKind::open);
-    EXPECT_EQ(dialogs->panels[0].panel.title, QStringLiteral("Open Tallyvantage Project"));
-    EXPECT_EQ(dialogs->panels[0].panel.nameFilters, QStringList { QStringLiteral("Tallyvantage Project (*.tvp)") });
-    ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0].style, Dialogs::AlertStyle::critical);
-    EXPECT_EQ(dialogs->alerts[0].title, QStringLiteral("Could not open project"));
-    EXPECT_FALSE(dialogs->alerts[0].message.isEmpty());
-    EXPECT_EQ(state->step(), 2);
-    EXPECT_EQ(state->selectedSport(), SportID::padel);
-    ASSERT_EQ(state->markers().size(), 1u);
-    EXPECT_EQ(state->currentProjectURL(), std::nullopt);
-
-    // A cancelled panel does nothing at all.
-    bridge().openProject.run();
-    EXPECT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(state->step(), 2);
-}
-
-// Logo notice before the project is applied, video notice after it, at the import step.
-TEST_F(ProjectTest, MissingLogoAndVideoGiveNoticesInOrder)
-{
-    const QUrl logo = QUrl::fromLocalFile(path(QStringLiteral("logo.png")));
+    launch();
     const QString video = path(QStringLiteral("match.mp4"));
-    write(logo.toLocalFile(), "png");
     write(video, "mp4");
     state->setSelectedTemplate(TemplateID::classic);
-    state->setMatchConfig(match(logo));
+    state->setMatchConfig(match());
     state->setVideoURL(QUrl::fromLocalFile(video));
-    state->setMarkers({ marker(2, QStringLiteral("A")) });
     const QString project = path(QStringLiteral("match.tvp"));
-    saveAs(project);
-    ASSERT_TRUE(dialogs->alerts.empty());
-    QFile::remove(logo.toLocalFile());
-    QFile::remove(video);
+    dialogs->panelAnswers.push_back(project);
+    bridge().saveProjectAs.run();
+    EXPECT_EQ(state->currentProjectURL(), QUrl::fromLocalFile(project));
 
+    QFile::remove(video);
     bridge().reset.run();
-    std::vector<std::pair<qint64, bool>> seen; // the step and whether a video is set, at each notice
-    dialogs->onAlert
-        = [&](const ScriptedDialogs::Alert&) { seen.emplace_back(state->step(), state->videoURL().has_value()); };
     dialogs->panelAnswers.push_back(project);
     bridge().openProject.run();
-
-    const std::vector<ScriptedDialogs::Alert> expected {
-        { Dialogs::AlertStyle::warning, QStringLiteral("Logo file not found"),
-            QStringLiteral("The logo at ") + logo.toLocalFile()
-                + QStringLiteral(" could not be found. Loading without logo.") },
-        { Dialogs::AlertStyle::warning, QStringLiteral("Video file not found"),
-            QStringLiteral("The video at ") + video + QStringLiteral(" could not be found. Please re-import it.") },
-    };
-    EXPECT_EQ(dialogs->alerts, expected);
-    // The logo notice comes while the old state still shows; the video notice once the
-    // project is applied without its video.
-    EXPECT_EQ(seen, (std::vector<std::pair<qint64, bool>> { { 0, false }, { 3, false } }));
-    EXPECT_EQ(state->step(), 3);
-    EXPECT_EQ(state->videoURL(), std::nullopt);
-    EXPECT_EQ(state->matchConfig(), match(logo));
-    EXPECT_EQ(state->markers().size(), 1u);
-    EXPECT_EQ(state->currentProjectURL(), QUrl::fromLocalFile(project));
     settle();
+    EXPECT_EQ(state->step(), 3);
+    ASSERT_EQ(dialogs->alerts.size(), 1u);
+    EXPECT_EQ(dialogs->alerts[0].title, QStringLiteral("Video file not found"));
     EXPECT_EQ(content->currentStepView()->objectName(), QStringLiteral("VideoImportView"));
-}
 
-TEST_F(ProjectTest, StepAfterOpeningFollowsTheDocumentAndTheVideo)
-{
-    const QString video = path(QStringLiteral("present.mp4"));
-    write(video, "mp4");
-    const struct {
-        const char* name;
-        bool withTemplate;
-        bool withConfig;
-        std::optional<QString> video;
-        qint64 step;
-        bool notice;
-    } rows[] = {
-        { "complete", true, true, video, 4, false },
-        { "video gone, no configuration", true, false, path(QStringLiteral("gone.mp4")), 3, true },
-        { "no video path", true, true, std::nullopt, 3, false },
-        { "no video path, no configuration", true, false, std::nullopt, 2, false },
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        bridge().reset.run();
-        state->setSelectedTemplate(row.withTemplate ? std::optional(TemplateID::classic) : std::nullopt);
-        state->setMatchConfig(row.withConfig ? std::optional(match()) : std::nullopt);
-        state->setVideoURL(row.video ? std::optional(QUrl::fromLocalFile(*row.video)) : std::nullopt);
-        const QString project = path(QString::fromUtf8(row.name) + QStringLiteral(".tvp"));
-        saveAs(project);
-        bridge().reset.run();
-        dialogs->alerts.clear();
-
-        dialogs->panelAnswers.push_back(project);
-        bridge().openProject.run();
-        EXPECT_EQ(state->step(), row.step);
-        EXPECT_EQ(dialogs->alerts.size(), row.notice ? 1u : 0u);
-    }
-}
-
-TEST_F(ProjectTest, SaveAsksForAFileOnlyWhenItHasNone)
-{
-    state->setSelectedTemplate(TemplateID::retro);
-    const QString first = path(QStringLiteral("first.tvp"));
-    dialogs->panelAnswers.push_back(first);
+    // In place now, without a panel; the sample's panel opens beside the project.
     bridge().saveProject.run();
-
-    ASSERT_EQ(dialogs->panels.size(), 1u);
-    const Dialogs::FilePanel& panel = dialogs->panels[0].panel;
-    EXPECT_EQ(dialogs->panels[0].kind, ScriptedDialogs::PanelKind::save);
-    EXPECT_EQ(panel.title, QStringLiteral("Save Tallyvantage Project"));
-    EXPECT_EQ(panel.defaultName, QStringLiteral("project.tvp"));
-    EXPECT_EQ(panel.defaultSuffix, QStringLiteral("tvp"));
-    EXPECT_EQ(state->currentProjectURL(), QUrl::fromLocalFile(first));
-    EXPECT_EQ(ProjectFile::load(QUrl::fromLocalFile(first)).selectedTemplate, TemplateID::retro);
-
-    // Saved again in place, without a panel.
-    state->setSelectedTemplate(TemplateID::dark);
-    bridge().saveProject.run();
-    EXPECT_EQ(dialogs->panels.size(), 1u);
-    EXPECT_EQ(ProjectFile::load(QUrl::fromLocalFile(first)).selectedTemplate, TemplateID::dark);
-
-    // "Save Project As…" always asks; cancelled, nothing changes.
-    bridge().saveProjectAs.run();
-    EXPECT_EQ(dialogs->panels.size(), 2u);
-    EXPECT_EQ(state->currentProjectURL(), QUrl::fromLocalFile(first));
-    EXPECT_TRUE(dialogs->alerts.empty());
-}
-
-// A failed write is reported; the chosen file still becomes the project's, so the next
-// "Save Project" tries it again without a panel.
-TEST_F(ProjectTest, FailedSaveAlertsAndKeepsTheChosenFile)
-{
-    const QString unwritable = path(QStringLiteral("missing-folder/match.tvp"));
-    dialogs->panelAnswers.push_back(unwritable);
-    bridge().saveProjectAs.run();
-    ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0].style, Dialogs::AlertStyle::critical);
-    EXPECT_EQ(dialogs->alerts[0].title, QStringLiteral("Could not save project"));
-    EXPECT_FALSE(dialogs->alerts[0].message.isEmpty());
-    EXPECT_EQ(state->currentProjectURL(), QUrl::fromLocalFile(unwritable));
-
-    bridge().saveProject.run();
-    EXPECT_EQ(dialogs->panels.size(), 1u);
-    EXPECT_EQ(dialogs->alerts.size(), 2u);
-}
-
-// ---- Sample CSV --------------------------------------------------------------------------
-
-TEST_F(ProjectTest, SampleCSVIsTheExactSampleAndReplacesAnExistingFile)
-{
-    const QString file = path(QStringLiteral("tallyvantage_sample.csv"));
-    write(file, QByteArray(4000, 'z'));
-    dialogs->panelAnswers.push_back(file);
     bridge().downloadSampleCSV.run();
-
-    ASSERT_EQ(dialogs->panels.size(), 1u);
-    const Dialogs::FilePanel& panel = dialogs->panels[0].panel;
-    EXPECT_EQ(panel.title, QStringLiteral("Save Sample CSV"));
-    EXPECT_EQ(panel.defaultName, QStringLiteral("tallyvantage_sample.csv"));
-    EXPECT_EQ(panel.nameFilters, QStringList { QStringLiteral("CSV (*.csv)") });
-    EXPECT_EQ(readAll(file),
-        QByteArray("startTime,label,servingTeam,game_team1,game_team2,set1_t1,set1_t2,set2_t1,set2_t2,set3_t1,set3_t2\n"
-                   "0,Start,1,0,0,0,0,0,0,0,0\n"
-                   "15,Game Halvecki,1,0,0,1,0,0,0,0,0\n"
-                   "30,Break,2,0,0,2,1,0,0,0,0\n"
-                   "45,Second set,1,15,0,6,3,0,0,0,0\n"
-                   "60,Match point,1,40,0,6,3,5,4,0,0"));
-    EXPECT_EQ(readAll(file).size(), 252);
-    EXPECT_TRUE(dialogs->alerts.empty());
-
-    // It is the import's own format: the parser reads its five rows.
-    const std::vector<Marker> markers = CSVParser::parseMarkers(QString::fromUtf8(readAll(file)));
-    ASSERT_EQ(markers.size(), 5u);
-    EXPECT_EQ(markers[1].label, QStringLiteral("Game Halvecki"));
-    EXPECT_EQ(markers[4].startTime, 60);
-    const auto* last = std::get_if<ScoreState>(&markers[4].score);
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->currentGame, (GameScore { GamePoint::forty, GamePoint::zero }));
-    EXPECT_EQ(last->sets.size(), 3u);
-
-    dialogs->panelAnswers.push_back(path(QStringLiteral("missing-folder/sample.csv")));
-    bridge().downloadSampleCSV.run();
-    ASSERT_EQ(dialogs->alerts.size(), 1u);
-    EXPECT_EQ(dialogs->alerts[0].style, Dialogs::AlertStyle::critical);
-    EXPECT_EQ(dialogs->alerts[0].title, QStringLiteral("Could not save CSV"));
-    EXPECT_FALSE(dialogs->alerts[0].message.isEmpty());
+    ASSERT_EQ(dialogs->panels.size(), 3u);
+    EXPECT_EQ(dialogs->panels[2].panel.title, QStringLiteral("Save Sample CSV"));
+    EXPECT_EQ(dialogs->panels[2].panel.startFolder, scratch.path());
 }
 
 } // namespace

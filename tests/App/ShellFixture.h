@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppFixtures.h"
 #include "ContentView.h"
 #include "Models/AppState.h"
 #include "Platform/Dialogs.h"
@@ -19,16 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QUrl& url, std::ostream* out)
-{
-    *out << url.toString().toStdString();
-}
 
 // The application's real window over in-memory settings and scripted dialogs.
 class ShellTest : public ::testing::Test {

@@ -1,0 +1,173 @@
+#include "App/DocumentFlows.h"
+
+#include "Models/AppState.h"
+#include "Models/ProjectFile.h"
+#include "Platform/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <exception>
+
+namespace {
+
+// Six lines joined by line feeds, no final one: 252 bytes in the column layout of the
+// CSV marker import.
+constexpr char kSampleCSV[] = "startTime,label,servingTeam,game_team1,game_team2,set1_t1,set1_t2,set2_t1,set2_t2,"
+                              "set3_t1,set3_t2\n"
+                              "0,Start,1,0,0,0,0,0,0,0,0\n"
+                              "15,Game Halvecki,1,0,0,1,0,0,0,0,0\n"
+                              "30,Break,2,0,0,2,1,0,0,0,0\n"
+                              "45,Second set,1,15,0,6,3,0,0,0,0\n"
+                              "60,Match point,1,40,0,6,3,5,4,0,0";
+static_assert(sizeof kSampleCSV - 1 == 252);
+
+Dialogs::FilePanel projectPanel(const QString& title)
+{
+    Dialogs::FilePanel panel;
+    panel.title = title;
+    panel.nameFilters = QStringList { QStringLiteral("Tallyvantage Project (*.tvp)") };
+    panel.defaultSuffix = QStringLiteral("tvp");
+    return panel;
+}
+
+QString filePath(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.path();
+}
+
+// Only a regular file counts as found: a folder, a device or an empty path is no logo and
+// no video.
+bool isFile(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QString describe(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+DocumentFlows::DocumentFlows(AppState& state, Dialogs& dialogs)
+    : m_state(state)
+    , m_dialogs(dialogs)
+{
+}
+
+QString DocumentFlows::startFolder() const
+{
+    for (const std::optional<QUrl>& file : { m_state.currentProjectURL(), m_state.videoURL() }) {
+        if (!file || filePath(*file).isEmpty())
+            continue;
+        const QFileInfo folder(QFileInfo(filePath(*file)).absolutePath());
+        if (folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    return QDir::homePath();
+}
+
+void DocumentFlows::openProject()
+{
+    Dialogs::FilePanel panel = projectPanel(QStringLiteral("Open Tallyvantage Project"));
+    panel.startFolder = startFolder();
+    const std::optional<QString> chosen = m_dialogs.openFile(panel);
+    if (!chosen)
+        return;
+    const QUrl url = QUrl::fromLocalFile(*chosen);
+
+    std::optional<ProjectFile> project;
+    try {
+        project = ProjectFile::load(url);
+    } catch (const std::exception& error) {
+        showErrorAlert(QStringLiteral("Could not open project"), describe(error));
+        return;
+    }
+
+    if (project->matchConfig && project->matchConfig->logoURL) {
+        const QString logoPath = filePath(*project->matchConfig->logoURL);
+        if (!isFile(logoPath))
+            showAlert(QStringLiteral("Logo file not found"),
+                QStringLiteral("The logo at ") + logoPath
+                    + QStringLiteral(" could not be found. Loading without logo."));
+    }
+
+    project->apply(m_state, url);
+
+    // The file the state now refers to: a relative path is taken from the document's folder.
+    if (project->videoPath && !isFile(filePath(ProjectFile::fileURL(*project->videoPath, url)))) {
+        m_state.setVideoURL(std::nullopt);
+        m_state.setStep(3);
+        showAlert(QStringLiteral("Video file not found"),
+            QStringLiteral("The video at ") + *project->videoPath
+                + QStringLiteral(" could not be found. Please re-import it."));
+    }
+}
+
+void DocumentFlows::saveProject()
+{
+    save(false);
+}
+
+void DocumentFlows::saveProjectAs()
+{
+    save(true);
+}
+
+void DocumentFlows::save(bool saveAs)
+{
+    const ProjectFile project(m_state);
+    if (!saveAs && m_state.currentProjectURL()) {
+        writeProject(project, *m_state.currentProjectURL());
+        return;
+    }
+    Dialogs::FilePanel panel = projectPanel(QStringLiteral("Save Tallyvantage Project"));
+    panel.defaultName = QStringLiteral("project.tvp");
+    panel.startFolder = startFolder();
+    const std::optional<QString> chosen = m_dialogs.saveFile(panel);
+    if (!chosen)
+        return;
+    const QUrl url = QUrl::fromLocalFile(*chosen);
+    writeProject(project, url);
+    // Kept even when the write failed: the next "Save Project" tries the same file again.
+    m_state.setCurrentProjectURL(url);
+}
+
+void DocumentFlows::writeProject(const ProjectFile& project, const QUrl& url)
+{
+    try {
+        project.save(url);
+    } catch (const std::exception& error) {
+        showErrorAlert(QStringLiteral("Could not save project"), describe(error));
+    }
+}
+
+void DocumentFlows::downloadSampleCSV()
+{
+    Dialogs::FilePanel panel;
+    panel.title = QStringLiteral("Save Sample CSV");
+    panel.nameFilters = QStringList { QStringLiteral("CSV (*.csv)") };
+    panel.defaultSuffix = QStringLiteral("csv");
+    panel.defaultName = QStringLiteral("tallyvantage_sample.csv");
+    panel.startFolder = startFolder();
+    const std::optional<QString> chosen = m_dialogs.saveFile(panel);
+    if (!chosen)
+        return;
+
+    QSaveFile file(*chosen);
+    const QByteArray bytes(kSampleCSV, sizeof kSampleCSV - 1);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        showErrorAlert(QStringLiteral("Could not save CSV"), file.errorString());
+}
+
+void DocumentFlows::showErrorAlert(const QString& title, const QString& message)
+{
+    m_dialogs.alert(Dialogs::AlertStyle::critical, title, message);
+}
+
+void DocumentFlows::showAlert(const QString& title, const QString& message)
+{
+    m_dialogs.alert(Dialogs::AlertStyle::warning, title, message);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Models/Types.h"
+
+#include <QFile>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+
+// Small values and file helpers shared by the shell and document-flow tests.
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QUrl& url, std::ostream* out)
+{
+    *out << url.toString().toStdString();
+}
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+inline void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+inline MatchConfig match(std::optional<QUrl> logo = std::nullopt)
+{
+    MatchConfig config;
+    config.team1.player1 = QStringLiteral("Halvecki");
+    config.team2.player1 = QStringLiteral("Vordun");
+    config.numberOfSets = 3;
+    config.logoURL = std::move(logo);
+    return config;
+}
+
+inline Marker marker(double time, const QString& label)
+{
+    Marker result;
+    result.id = QUuid::createUuid();
+    result.startTime = time;
+    result.label = label;
+    return result;
+}
