@@ -7,10 +7,9 @@
 #include "Models/Persistence.h"
 #include "Platform/Settings.h"
 #include "Preferences/PreferencesView.h"
+#include "Steps/StepScreens.h"
 #include "Utils/DesignTokens.h"
-#include "Utils/TextStyle.h"
 
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -22,23 +21,12 @@ namespace {
 const QString kConsentAskedKey = QStringLiteral("crashConsentAsked");
 const QString kCrashReportingKey = QStringLiteral("crashReportingEnabled");
 
-// A placeholder for a screen that is not part of the program yet.
-QWidget* placeholder(const QString& title)
-{
-    auto* label = new QLabel(title);
-    label->setAlignment(Qt::AlignCenter);
-    label->setFont(TextStyle::font(TextStyle::Style::title2));
-    Palette::setColor(label, QPalette::WindowText, DS::textSecondary);
-    return label;
-}
-
 } // namespace
 
-ContentView::ContentView(QUndoStack* undoStack, Dialogs& dialogs, QWidget* parent)
+ContentView::ContentView(QUndoStack& undoStack, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent)
     , m_appState(new AppState(this))
-    , m_undoStack(undoStack)
-    , m_dialogs(dialogs)
+    , m_stepContext { *m_appState, undoStack, dialogs }
     , m_documents(*m_appState, dialogs)
 {
     Palette::fillBackground(this, DS::background);
@@ -102,38 +90,7 @@ void ContentView::showCurrentStep()
 
 QWidget* ContentView::makeStepView(qint64 step)
 {
-    QWidget* view = nullptr;
-    QString name;
-    switch (step) {
-    case 0:
-        view = placeholder(QStringLiteral("Sport picker"));
-        name = QStringLiteral("SportPickerView");
-        break;
-    case 1:
-        view = placeholder(QStringLiteral("Template picker"));
-        name = QStringLiteral("TemplatePickerView");
-        break;
-    case 2:
-        view = placeholder(QStringLiteral("Match configuration"));
-        name = QStringLiteral("MatchConfigView");
-        break;
-    case 3:
-        view = placeholder(QStringLiteral("Video import"));
-        name = QStringLiteral("VideoImportView");
-        break;
-    case 4:
-        view = placeholder(QStringLiteral("Editor"));
-        name = QStringLiteral("EditorView");
-        break;
-    default: {
-        auto* text = new QLabel(QStringLiteral("Step ") + QString::number(step));
-        text->setAlignment(Qt::AlignCenter);
-        view = text;
-        name = QStringLiteral("StepFallback");
-        break;
-    }
-    }
-    view->setObjectName(name);
+    QWidget* view = StepScreens::make(step, m_stepContext);
     view->setParent(this);
     return view;
 }

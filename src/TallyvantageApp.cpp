@@ -89,7 +89,7 @@ std::unique_ptr<QMainWindow> TallyvantageApp::body()
     auto window = std::make_unique<QMainWindow>();
     window->setWindowTitle(QStringLiteral("Tallyvantage"));
     auto* undoStack = new QUndoStack(window.get());
-    auto* content = new ContentView(undoStack, Dialogs::shared());
+    auto* content = new ContentView(*undoStack, Dialogs::shared());
     content->setMinimumSize(760, 560);
     window->setCentralWidget(content);
     AppCommands::install(*window, undoStack);
