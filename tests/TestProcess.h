@@ -14,6 +14,9 @@
 template <typename Application> int runTests(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // Players sound nowhere: the tests run without a sound device, and need none.
+    if (qEnvironmentVariableIsEmpty("TALLYVANTAGE_AUDIO_OUTPUT"))
+        qputenv("TALLYVANTAGE_AUDIO_OUTPUT", "null");
     QStandardPaths::setTestModeEnabled(true);
     Application app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

@@ -6,30 +6,27 @@
 
 #include <sys/stat.h>
 
-namespace {
-
-// Containers that hold their media themselves. The mov demuxer's external data
-// references stay off (its default).
-constexpr const char* kFormatWhitelist = "mov,matroska,webm,avi,mpegts,mp3,wav,aiff,aac,flac,ogg";
-
-} // namespace
-
 void MediaInput::quietLibavLogs()
 {
     // Our diagnostics are single lines of our own; libav's encoder statistics are not.
     av_log_set_level(AV_LOG_ERROR);
 }
 
-MediaInput::MediaInput(const QString& path)
+QByteArray MediaInput::localFilePath(const QString& path)
 {
-    quietLibavLogs();
-    const QFileInfo info(path);
     struct stat st {};
-    const QByteArray local = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray local = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     if (path.isEmpty() || ::stat(local.constData(), &st) != 0)
         throw MediaError(MediaError::Kind::notFound, QStringLiteral("The file does not exist."));
     if (!S_ISREG(st.st_mode))
         throw MediaError(MediaError::Kind::notRegularFile, QStringLiteral("The path is not a regular file."));
+    return local;
+}
+
+MediaInput::MediaInput(const QString& path)
+{
+    quietLibavLogs();
+    const QByteArray local = localFilePath(path);
 
     Dictionary options;
     av_dict_set(&options.d, "protocol_whitelist", "file", 0);

@@ -9,6 +9,10 @@
 // cannot pull in other files or URLs (no playlists, concat scripts or image patterns).
 class MediaInput {
 public:
+    // Containers that hold their media themselves (libav demuxer names). The mov demuxer's
+    // external data references stay off (its default).
+    static constexpr const char* kFormatWhitelist = "mov,matroska,webm,avi,mpegts,mp3,wav,aiff,aac,flac,ogg";
+
     // Opens and reads the stream information; throws MediaError.
     explicit MediaInput(const QString& path);
 
@@ -20,6 +24,11 @@ public:
 
     // libav prints errors only (it prints statistics and notices otherwise).
     static void quietLibavLogs();
+
+    // The absolute path, in the file system's encoding, of the existing local regular file
+    // that `path` names; throws MediaError (notFound, notRegularFile) for anything else:
+    // folders, devices, pipes, sockets, and URLs, which are no local path at all.
+    static QByteArray localFilePath(const QString& path);
 
 private:
     InputContextPtr m_context;

@@ -1,0 +1,373 @@
+#include "Platform/Player/MpvPlayer.h"
+
+#include "Platform/Player/MpvSession.h"
+
+#include <QPointer>
+
+#include <mpv/client.h>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Reply ids of our asynchronous requests.
+enum Request : quint64 {
+    kLoadFile = 0, // sent by the session
+    kSeek,
+    kSetPause,
+    kGetPause,
+    kGetSeekTime,
+    kGetDuration,
+    kGetVideoTrack,
+};
+
+// At most 30 position reports a second, as the editor's playhead refreshes.
+constexpr qint64 kTimeReportSpacingNs = 1'000'000'000 / 30;
+
+// The upright picture size from mpv's description of the video track; empty for cover
+// art, which is no video here.
+QSize videoTrackSize(const mpv_node& track)
+{
+    if (track.format != MPV_FORMAT_NODE_MAP)
+        return {};
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 rotation = 0;
+    bool albumArt = false;
+    const mpv_node_list& map = *track.u.list;
+    for (int i = 0; i < map.num; ++i) {
+        const QByteArray key(map.keys[i]);
+        const mpv_node& value = map.values[i];
+        if (value.format == MPV_FORMAT_INT64) {
+            if (key == "demux-w")
+                width = value.u.int64;
+            else if (key == "demux-h")
+                height = value.u.int64;
+            else if (key == "demux-rotation")
+                rotation = value.u.int64;
+        } else if (value.format == MPV_FORMAT_FLAG && key == "albumart") {
+            albumArt = value.u.flag != 0;
+        }
+    }
+    if (albumArt || width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
+        return {};
+    return rotation % 180 == 90 ? QSize(int(height), int(width)) : QSize(int(width), int(height));
+}
+
+} // namespace
+
+MpvPlayer::MpvPlayer(QObject* parent)
+    : Player(parent)
+{
+    m_timeReportTimer.setSingleShot(true);
+    m_timeReportTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timeReportTimer, &QTimer::timeout, this, &MpvPlayer::flushTime);
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    endSession();
+}
+
+void MpvPlayer::waitForTeardowns()
+{
+    MpvSession::waitForTeardowns();
+}
+
+void MpvPlayer::endSession()
+{
+    ++m_serial;
+    if (m_session) {
+        m_session->stop();
+        m_session.reset();
+    }
+    m_timeReportTimer.stop();
+    m_file = {};
+}
+
+void MpvPlayer::open(const QString& path)
+{
+    endSession();
+    forgetFile();
+    const quint64 serial = m_serial;
+    // Each runs on an mpv or session thread and only posts; a post for an older session
+    // finds another serial and is dropped, and the context object drops it with us.
+    MpvSession::Sink sink;
+    sink.wake = [this, serial] {
+        QMetaObject::invokeMethod(
+            this, [this, serial] { drain(serial); }, Qt::QueuedConnection);
+    };
+    sink.frame = [this, serial] {
+        QMetaObject::invokeMethod(
+            this, [this, serial] { takeFrame(serial); }, Qt::QueuedConnection);
+    };
+    sink.failed = [this, serial](const QString& message) {
+        QMetaObject::invokeMethod(
+            this, [this, serial, message] { fail(serial, message); }, Qt::QueuedConnection);
+    };
+    m_session = MpvSession::start(path, std::move(sink));
+    m_session->setFrameSize(m_frameSize, m_devicePixelRatio);
+}
+
+void MpvPlayer::play()
+{
+    if (!m_session || m_file.failed)
+        return;
+    setPlayingState(true);
+    requestPause(false);
+}
+
+void MpvPlayer::pause()
+{
+    if (!m_session || m_file.failed)
+        return;
+    setPlayingState(false);
+    requestPause(true);
+}
+
+void MpvPlayer::seek(double seconds)
+{
+    if (!m_session || m_file.failed || !std::isfinite(seconds))
+        return;
+    if (!m_file.loaded)
+        m_file.seekWhenLoaded = seconds;
+    else
+        startSeek(seconds);
+}
+
+void MpvPlayer::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
+{
+    m_frameSize = devicePixels;
+    m_devicePixelRatio = devicePixelRatio;
+    if (m_session)
+        m_session->setFrameSize(devicePixels, devicePixelRatio);
+}
+
+void MpvPlayer::drain(quint64 serial)
+{
+    if (!m_session || serial != m_serial)
+        return;
+    m_session->eventsTaken();
+    mpv_handle* core = m_session->handle();
+    if (!core)
+        return;
+    if (!m_file.coreSeen) {
+        m_file.coreSeen = true;
+        // The core starts paused; a play() made before it existed is sent now.
+        if (isPlaying())
+            requestPause(false);
+    }
+    // A signal's receiver may open another file or delete us: stop draining then.
+    const QPointer<MpvPlayer> alive(this);
+    for (;;) {
+        const mpv_event* event = mpv_wait_event(core, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            return;
+        handleEvent(*event);
+        if (!alive || serial != m_serial)
+            return;
+    }
+}
+
+void MpvPlayer::takeFrame(quint64 serial)
+{
+    if (!m_session || serial != m_serial)
+        return;
+    const QImage frame = m_session->takeFrame();
+    if (!frame.isNull())
+        setFrameState(frame);
+}
+
+void MpvPlayer::fail(quint64 serial, const QString& message)
+{
+    if (serial != m_serial || m_file.failed)
+        return;
+    m_file.failed = true;
+    setPlayingState(false);
+    emit failed(message);
+}
+
+void MpvPlayer::handleEvent(const mpv_event& event)
+{
+    if (m_file.failed)
+        return;
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE:
+        handleProperty(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
+        break;
+    case MPV_EVENT_COMMAND_REPLY:
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        handleReply(event.reply_userdata, event.error, nullptr);
+        break;
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        handleReply(event.reply_userdata, event.error, static_cast<const mpv_event_property*>(event.data));
+        break;
+    case MPV_EVENT_FILE_LOADED: {
+        m_file.loaded = true;
+        mpv_handle* core = m_session->handle();
+        m_file.loadRepliesDue = 2;
+        mpv_get_property_async(core, kGetDuration, "duration", MPV_FORMAT_DOUBLE);
+        mpv_get_property_async(core, kGetVideoTrack, "current-tracks/video", MPV_FORMAT_NODE);
+        if (const auto seconds = std::exchange(m_file.seekWhenLoaded, std::nullopt))
+            startSeek(*seconds);
+        break;
+    }
+    case MPV_EVENT_SEEK:
+        // The seek that runs now is the last one asked for once all were answered.
+        if (m_file.seek == FileState::Seek::sent && m_file.seeksAnswered == m_file.seeksSent)
+            m_file.seek = FileState::Seek::running;
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        m_file.playbackStarted = true;
+        if (m_file.seek == FileState::Seek::running)
+            finishSeek();
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto& end = *static_cast<const mpv_event_end_file*>(event.data);
+        if (end.reason == MPV_END_FILE_REASON_ERROR) {
+            fail(m_serial,
+                QStringLiteral("The file cannot be played (%1).").arg(QString::fromUtf8(mpv_error_string(end.error))));
+        } else if (end.reason == MPV_END_FILE_REASON_EOF && !m_file.atEnd) {
+            m_file.atEnd = true;
+            flushTime();
+            setPlayingState(false);
+            emit ended();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MpvPlayer::handleProperty(quint64 id, const mpv_event_property& property)
+{
+    switch (id) {
+    case MpvSession::timePos:
+        // Before the first frame, and while a seek runs, the core reports positions that
+        // are about to change (the start, or the place the seek leaves).
+        if (property.format == MPV_FORMAT_DOUBLE && m_file.playbackStarted && m_file.seek == FileState::Seek::none)
+            reportTime(*static_cast<const double*>(property.data), false);
+        break;
+    case MpvSession::pause:
+        if (property.format == MPV_FORMAT_FLAG && m_file.pauseRequests == 0)
+            setPlayingState(*static_cast<const int*>(property.data) == 0);
+        break;
+    case MpvSession::eofReached: {
+        const bool atEnd = property.format == MPV_FORMAT_FLAG && *static_cast<const int*>(property.data) != 0;
+        if (atEnd && !m_file.atEnd && m_file.loaded) {
+            m_file.atEnd = true;
+            flushTime();
+            setPlayingState(false);
+            emit ended();
+        } else if (!atEnd) {
+            m_file.atEnd = false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property* property)
+{
+    const bool ok = error >= 0 && property && property->format != MPV_FORMAT_NONE;
+    switch (request) {
+    case kSeek:
+        ++m_file.seeksAnswered;
+        // A refused last seek moves nothing: report where the player stands.
+        if (error < 0 && m_file.seeksAnswered == m_file.seeksSent && m_file.seek == FileState::Seek::sent)
+            finishSeek();
+        break;
+    case kSetPause:
+        // Once our requests are answered, ask what the core made of them: play() at the
+        // end of the file is undone by the core at once, without a report.
+        if (--m_file.pauseRequests == 0)
+            mpv_get_property_async(m_session->handle(), kGetPause, "pause", MPV_FORMAT_FLAG);
+        break;
+    case kGetPause:
+        if (ok && m_file.pauseRequests == 0)
+            setPlayingState(*static_cast<const int*>(property->data) == 0);
+        break;
+    case kGetSeekTime:
+        if (m_file.seek != FileState::Seek::reading)
+            break; // another seek was asked for meanwhile: its own report follows
+        m_file.seek = FileState::Seek::none;
+        reportTime(ok ? *static_cast<const double*>(property->data) : time(), true);
+        break;
+    case kGetDuration:
+    case kGetVideoTrack:
+        if (request == kGetDuration && ok) {
+            const double duration = *static_cast<const double*>(property->data);
+            m_file.loadedDuration = std::isfinite(duration) && duration > 0 ? duration : 0;
+        } else if (request == kGetVideoTrack && ok) {
+            m_file.loadedVideoSize = videoTrackSize(*static_cast<const mpv_node*>(property->data));
+        }
+        if (--m_file.loadRepliesDue == 0)
+            setLoadedState(m_file.loadedDuration, m_file.loadedVideoSize);
+        break;
+    default:
+        break;
+    }
+}
+
+void MpvPlayer::requestPause(bool paused)
+{
+    if (!m_file.coreSeen)
+        return; // sent when the core is first seen
+    int flag = paused ? 1 : 0;
+    ++m_file.pauseRequests;
+    mpv_set_property_async(m_session->handle(), kSetPause, "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvPlayer::startSeek(double seconds)
+{
+    ++m_file.seeksSent;
+    m_file.seek = FileState::Seek::sent;
+    mpv_node args[3];
+    char name[] = "seek";
+    char flags[] = "absolute+exact";
+    args[0].format = MPV_FORMAT_STRING;
+    args[0].u.string = name;
+    args[1].format = MPV_FORMAT_DOUBLE;
+    args[1].u.double_ = seconds;
+    args[2].format = MPV_FORMAT_STRING;
+    args[2].u.string = flags;
+    mpv_node_list list { 3, args, nullptr };
+    mpv_node command;
+    command.format = MPV_FORMAT_NODE_ARRAY;
+    command.u.list = &list;
+    mpv_command_node_async(m_session->handle(), kSeek, &command);
+}
+
+void MpvPlayer::finishSeek()
+{
+    m_file.seek = FileState::Seek::reading;
+    mpv_get_property_async(m_session->handle(), kGetSeekTime, "time-pos", MPV_FORMAT_DOUBLE);
+}
+
+void MpvPlayer::reportTime(double seconds, bool now)
+{
+    const qint64 since = m_lastTimeReport.isValid() ? m_lastTimeReport.nsecsElapsed() : kTimeReportSpacingNs;
+    if (now || since >= kTimeReportSpacingNs) {
+        m_timeReportTimer.stop();
+        m_file.pendingTime.reset();
+        m_lastTimeReport.restart();
+        setTimeState(seconds, now);
+        return;
+    }
+    m_file.pendingTime = seconds;
+    if (!m_timeReportTimer.isActive())
+        m_timeReportTimer.start(int((kTimeReportSpacingNs - since + 999'999) / 1'000'000));
+}
+
+void MpvPlayer::flushTime()
+{
+    m_timeReportTimer.stop();
+    if (const auto seconds = std::exchange(m_file.pendingTime, std::nullopt)) {
+        m_lastTimeReport.restart();
+        setTimeState(*seconds, false);
+    }
+}

@@ -1,0 +1,413 @@
+#include "Platform/Player/MpvSession.h"
+
+#include "Platform/Media/MediaError.h"
+#include "Platform/Media/MediaInput.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <clocale>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// QImage::Format_RGB32 in memory order. mpv leaves the fourth byte undefined (zero, in
+// practice), which Qt requires to be 0xff: see makeOpaque().
+constexpr const char* kPixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "bgr0" : "0rgb";
+
+// Paused at the start, holding the last frame at the end, seeking to exact frames; no
+// input, on-screen controls, scripts, configuration, network helpers or terminal output;
+// the picture stretched to the size we ask for (the view keeps the aspect). Only the one
+// local file is read: no other file beside it (subtitles, cover art, resume data), no
+// playlist, reference or nested stream in it, and only containers that hold their media
+// themselves, through the file protocol. Subtitle tracks stay hidden, as in the export.
+// A missing sound device plays on without sound instead of failing.
+const std::vector<std::pair<const char*, const char*>> kOptions {
+    { "vo", "libmpv" },
+    { "pause", "yes" },
+    { "keep-open", "yes" },
+    { "hr-seek", "yes" },
+    { "keepaspect", "no" },
+    { "idle", "yes" },
+    { "config", "no" },
+    { "terminal", "no" },
+    { "input-default-bindings", "no" },
+    { "input-builtin-bindings", "no" },
+    { "input-vo-keyboard", "no" },
+    { "osc", "no" },
+    { "osd-level", "0" },
+    { "load-scripts", "no" },
+    { "load-stats-overlay", "no" },
+    { "load-osd-console", "no" },
+    { "load-auto-profiles", "no" },
+    { "ytdl", "no" },
+    { "resume-playback", "no" },
+    { "save-position-on-quit", "no" },
+    { "autoload-files", "no" },
+    { "access-references", "no" },
+    { "load-unsafe-playlists", "no" },
+    { "demuxer", "lavf" },
+    { "audio-display", "no" },
+    { "sid", "no" },
+    { "audio-fallback-to-null", "yes" },
+};
+
+// Stopped sessions whose threads are still releasing libmpv, joined at the latest when
+// the application object goes (or at exit, should there be none).
+class Teardowns {
+public:
+    static Teardowns& instance()
+    {
+        static Teardowns teardowns;
+        return teardowns;
+    }
+
+    ~Teardowns() { waitAll(); }
+
+    void adopt(std::thread thread, std::shared_ptr<std::atomic<bool>> done)
+    {
+        std::vector<Entry> finished;
+        {
+            const std::lock_guard lock(m_mutex);
+            // Threads that have ended are joined at once: that takes no time.
+            for (auto it = m_entries.begin(); it != m_entries.end();) {
+                if (it->done->load()) {
+                    finished.push_back(std::move(*it));
+                    it = m_entries.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            m_entries.push_back({ std::move(thread), std::move(done) });
+        }
+        for (Entry& entry : finished)
+            entry.thread.join();
+    }
+
+    void waitAll()
+    {
+        std::vector<Entry> entries;
+        {
+            const std::lock_guard lock(m_mutex);
+            entries.swap(m_entries);
+        }
+        for (Entry& entry : entries)
+            entry.thread.join();
+    }
+
+private:
+    struct Entry {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};
+
+void makeOpaque(QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* pixel = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            pixel[x] |= 0xff000000u;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<MpvSession> MpvSession::start(const QString& path, Sink sink)
+{
+    // The application's end waits for what the players left behind.
+    static const bool exitHook = [] {
+        qAddPostRoutine(&MpvSession::waitForTeardowns);
+        return true;
+    }();
+    (void)exitHook;
+
+    std::shared_ptr<MpvSession> session(new MpvSession(path, std::move(sink)));
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    session->m_done = done;
+    session->m_thread = std::thread([session, done]() mutable {
+        session->run();
+        session.reset(); // the last owner may be this thread
+        done->store(true);
+    });
+    return session;
+}
+
+MpvSession::MpvSession(const QString& path, Sink sink)
+    : m_path(path)
+    , m_sink(std::move(sink))
+{
+}
+
+MpvSession::~MpvSession()
+{
+    // Only a session that was never stopped still holds its thread.
+    if (m_thread.joinable())
+        m_thread.detach();
+}
+
+void MpvSession::stop()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_sink = {};
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        Teardowns::instance().adopt(std::move(m_thread), m_done);
+}
+
+void MpvSession::waitForTeardowns()
+{
+    Teardowns::instance().waitAll();
+}
+
+void MpvSession::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_frameSize == devicePixels && m_devicePixelRatio == devicePixelRatio)
+            return;
+        m_frameSize = devicePixels;
+        m_devicePixelRatio = devicePixelRatio;
+        m_resized = true;
+    }
+    m_changed.notify_all();
+}
+
+QImage MpvSession::takeFrame()
+{
+    const std::lock_guard lock(m_mutex);
+    m_framePosted = false;
+    return std::exchange(m_ready, QImage());
+}
+
+void MpvSession::run()
+{
+    QByteArray url;
+    try {
+        // Percent-encoded after "file://", so that mpv reads the name as a local file
+        // whatever it holds ("concat:", "http://", "#", ...).
+        url = "file://" + MediaInput::localFilePath(m_path).toPercentEncoding("/");
+    } catch (const MediaError& error) {
+        report(error.message());
+        waitForStop();
+        return;
+    }
+    if (startCore(url))
+        renderLoop();
+    else
+        waitForStop();
+    teardown();
+}
+
+bool MpvSession::startCore(const QByteArray& url)
+{
+    m_core = mpv_create();
+    if (!m_core) {
+        const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+        report(numeric && std::strcmp(numeric, "C") != 0
+                ? QStringLiteral("The player cannot start: the numeric locale (LC_NUMERIC) must be \"C\".")
+                : QStringLiteral("The player cannot start."));
+        return false;
+    }
+    auto failed = [this](const char* what, int rc) {
+        report(QStringLiteral("The player cannot start (%1: %2).")
+                   .arg(QString::fromUtf8(what), QString::fromUtf8(mpv_error_string(rc))));
+        return false;
+    };
+    for (const auto& [name, value] : kOptions)
+        if (const int rc = mpv_set_option_string(m_core, name, value); rc < 0)
+            return failed(name, rc);
+    // Tests and machines without sound choose the output ("null").
+    const QByteArray audioOutput = qgetenv("TALLYVANTAGE_AUDIO_OUTPUT");
+    if (!audioOutput.isEmpty())
+        if (const int rc = mpv_set_option_string(m_core, "ao", audioOutput.constData()); rc < 0)
+            return failed("ao", rc);
+
+    // Options handed to libav's demuxer: nested streams through the file protocol only,
+    // and only the containers MediaInput opens.
+    char protocolKey[] = "protocol_whitelist";
+    char protocolValue[] = "file";
+    char formatKey[] = "format_whitelist";
+    QByteArray formats(MediaInput::kFormatWhitelist);
+    mpv_node values[2];
+    values[0].format = MPV_FORMAT_STRING;
+    values[0].u.string = protocolValue;
+    values[1].format = MPV_FORMAT_STRING;
+    values[1].u.string = formats.data();
+    char* keys[2] = { protocolKey, formatKey };
+    mpv_node_list list { 2, values, keys };
+    mpv_node demuxerOptions;
+    demuxerOptions.format = MPV_FORMAT_NODE_MAP;
+    demuxerOptions.u.list = &list;
+    if (const int rc = mpv_set_option(m_core, "demuxer-lavf-o", MPV_FORMAT_NODE, &demuxerOptions); rc < 0)
+        return failed("demuxer-lavf-o", rc);
+
+    if (const int rc = mpv_initialize(m_core); rc < 0)
+        return failed("initialize", rc);
+    mpv_observe_property(m_core, timePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(m_core, pause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(m_core, eofReached, "eof-reached", MPV_FORMAT_FLAG);
+
+    char apiType[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = { { MPV_RENDER_PARAM_API_TYPE, apiType }, { MPV_RENDER_PARAM_INVALID, nullptr } };
+    if (const int rc = mpv_render_context_create(&m_renderer, m_core, params); rc < 0) {
+        m_renderer = nullptr;
+        return failed("renderer", rc);
+    }
+    mpv_render_context_set_update_callback(m_renderer, &MpvSession::onRenderUpdate, this);
+
+    m_handle.store(m_core, std::memory_order_release);
+    mpv_set_wakeup_callback(m_core, &MpvSession::onWake, this);
+    const char* command[] = { "loadfile", url.constData(), nullptr };
+    mpv_command_async(m_core, 0, command);
+    return true;
+}
+
+void MpvSession::renderLoop()
+{
+    bool haveFrame = false;
+    for (;;) {
+        bool update = false;
+        bool resized = false;
+        QSize size;
+        qreal ratio = 1.0;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_stopping || m_updatePending || m_resized; });
+            if (m_stopping)
+                return;
+            update = std::exchange(m_updatePending, false);
+            resized = std::exchange(m_resized, false);
+            size = m_frameSize;
+            ratio = m_devicePixelRatio;
+        }
+        const bool newFrame = update && (mpv_render_context_update(m_renderer) & MPV_RENDER_UPDATE_FRAME);
+        haveFrame = haveFrame || newFrame;
+        // A new size redraws the frame shown; before the first one there is nothing to draw.
+        if (!newFrame && !(resized && haveFrame))
+            continue;
+        if (size.isEmpty()) {
+            // Nobody looks, but mpv waits for each frame to be taken.
+            int skip = 1;
+            mpv_render_param params[]
+                = { { MPV_RENDER_PARAM_SKIP_RENDERING, &skip }, { MPV_RENDER_PARAM_INVALID, nullptr } };
+            mpv_render_context_render(m_renderer, params);
+            continue;
+        }
+        const QImage frame = render(size, ratio);
+        if (!frame.isNull())
+            handOver(frame);
+    }
+}
+
+QImage MpvSession::render(const QSize& size, qreal devicePixelRatio)
+{
+    QImage& target = bufferFor(size);
+    int surface[2] = { size.width(), size.height() };
+    size_t stride = size_t(target.bytesPerLine());
+    char format[8];
+    std::strncpy(format, kPixelFormat, sizeof format);
+    mpv_render_param params[] = {
+        { MPV_RENDER_PARAM_SW_SIZE, surface },
+        { MPV_RENDER_PARAM_SW_FORMAT, format },
+        { MPV_RENDER_PARAM_SW_STRIDE, &stride },
+        { MPV_RENDER_PARAM_SW_POINTER, target.bits() },
+        { MPV_RENDER_PARAM_INVALID, nullptr },
+    };
+    if (mpv_render_context_render(m_renderer, params) < 0)
+        return {};
+    makeOpaque(target);
+    target.setDevicePixelRatio(devicePixelRatio);
+    return target;
+}
+
+QImage& MpvSession::bufferFor(const QSize& size)
+{
+    // A buffer nobody else holds any more is reused; the acquire fence orders our writes
+    // after the last reads of the thread that let it go.
+    for (QImage& buffer : m_buffers) {
+        if (buffer.size() == size && buffer.isDetached()) {
+            std::atomic_thread_fence(std::memory_order_acquire);
+            return buffer;
+        }
+    }
+    QImage* slot = &m_buffers[0];
+    for (QImage& buffer : m_buffers) {
+        if (buffer.isNull() || buffer.isDetached()) {
+            slot = &buffer;
+            break;
+        }
+    }
+    *slot = QImage(size, QImage::Format_RGB32);
+    return *slot;
+}
+
+void MpvSession::handOver(const QImage& frame)
+{
+    const std::lock_guard lock(m_mutex);
+    m_ready = frame;
+    if (m_sink.frame && !m_framePosted) {
+        m_framePosted = true;
+        m_sink.frame();
+    }
+}
+
+void MpvSession::report(const QString& message)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_sink.failed)
+        m_sink.failed(message);
+}
+
+void MpvSession::waitForStop()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_stopping; });
+}
+
+void MpvSession::teardown()
+{
+    // The renderer goes before the core, as libmpv requires.
+    if (m_renderer) {
+        mpv_render_context_set_update_callback(m_renderer, nullptr, nullptr);
+        mpv_render_context_free(m_renderer);
+        m_renderer = nullptr;
+    }
+    if (m_core) {
+        mpv_set_wakeup_callback(m_core, nullptr, nullptr);
+        mpv_terminate_destroy(m_core);
+        m_core = nullptr;
+    }
+    for (QImage& buffer : m_buffers)
+        buffer = QImage();
+}
+
+void MpvSession::onWake(void* session)
+{
+    auto* self = static_cast<MpvSession*>(session);
+    if (self->m_wakePosted.exchange(true))
+        return;
+    const std::lock_guard lock(self->m_mutex);
+    if (self->m_sink.wake)
+        self->m_sink.wake();
+}
+
+void MpvSession::onRenderUpdate(void* session)
+{
+    auto* self = static_cast<MpvSession*>(session);
+    {
+        const std::lock_guard lock(self->m_mutex);
+        self->m_updatePending = true;
+    }
+    self->m_changed.notify_all();
+}

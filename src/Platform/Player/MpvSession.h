@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct mpv_handle;
+struct mpv_render_context;
+
+// One file opened in libmpv, for MpvPlayer: a core of its own, its software renderer and
+// the thread that runs them. The thread checks the path (the caller's thread never touches
+// the file), creates and starts the core, loads the file, then renders each new frame at
+// the requested size and hands it over, the latest replacing one not yet taken. stop()
+// makes that thread free the renderer, then destroy the core, so nobody else waits for it.
+//
+// The sink's functions are called on mpv's threads and on the session's and must only
+// post; after stop() they are never called again. Everything else is safe from any thread.
+class MpvSession {
+public:
+    struct Sink {
+        std::function<void()> wake; // the core has events: drain them from handle()
+        std::function<void()> frame; // takeFrame() has a new frame
+        std::function<void(const QString&)> failed; // the session could not start
+    };
+
+    // Reply ids of the properties the core reports to handle().
+    enum Observed : quint64 { timePos = 1, pause, eofReached };
+
+    static std::shared_ptr<MpvSession> start(const QString& path, Sink sink);
+    ~MpvSession();
+    MpvSession(const MpvSession&) = delete;
+    MpvSession& operator=(const MpvSession&) = delete;
+
+    // The started core, for asynchronous calls and for draining its events; null until
+    // the first wake.
+    mpv_handle* handle() const { return m_handle.load(std::memory_order_acquire); }
+    // Called before draining: the next event wakes the sink again.
+    void eventsTaken() { m_wakePosted.store(false); }
+
+    void setFrameSize(const QSize& devicePixels, qreal devicePixelRatio);
+    QImage takeFrame();
+
+    // Ends the session without waiting; see waitForTeardowns().
+    void stop();
+
+    // Waits until every stopped session has released libmpv and ended its thread.
+    static void waitForTeardowns();
+
+private:
+    MpvSession(const QString& path, Sink sink);
+    void run();
+    bool startCore(const QByteArray& url);
+    void renderLoop();
+    QImage render(const QSize& size, qreal devicePixelRatio);
+    QImage& bufferFor(const QSize& size);
+    void handOver(const QImage& frame);
+    void report(const QString& message);
+    void waitForStop();
+    void teardown();
+    static void onWake(void* session);
+    static void onRenderUpdate(void* session);
+
+    const QString m_path;
+    std::thread m_thread;
+    std::shared_ptr<std::atomic<bool>> m_done; // set by the thread as it ends
+    std::atomic<mpv_handle*> m_handle { nullptr };
+    std::atomic<bool> m_wakePosted { false };
+    mpv_handle* m_core = nullptr; // the session thread's own
+    mpv_render_context* m_renderer = nullptr;
+    QImage m_buffers[3]; // the render thread's: reused once nobody else holds one
+
+    // Shared between the threads, under m_mutex; no libmpv call is made while holding it.
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Sink m_sink;
+    bool m_stopping = false;
+    bool m_updatePending = false;
+    bool m_resized = false;
+    QSize m_frameSize;
+    qreal m_devicePixelRatio = 1.0;
+    QImage m_ready;
+    bool m_framePosted = false;
+};

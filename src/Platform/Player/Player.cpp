@@ -1,0 +1,41 @@
+#include "Platform/Player/Player.h"
+
+void Player::setPlayingState(bool playing)
+{
+    if (m_playing == playing)
+        return;
+    m_playing = playing;
+    emit playingChanged(playing);
+}
+
+void Player::setTimeState(double seconds, bool always)
+{
+    if (!always && seconds == m_time)
+        return;
+    m_time = seconds;
+    emit timeChanged(seconds);
+}
+
+void Player::setLoadedState(double duration, const QSize& videoSize)
+{
+    m_duration = duration;
+    m_videoSize = videoSize;
+    emit loaded();
+}
+
+void Player::setFrameState(const QImage& frame)
+{
+    if (frame.isNull() && m_frame.isNull())
+        return;
+    m_frame = frame;
+    emit frameReady();
+}
+
+void Player::forgetFile()
+{
+    m_time = 0;
+    m_duration = 0;
+    m_videoSize = {};
+    setFrameState({});
+    setPlayingState(false);
+}

@@ -1,0 +1,352 @@
+#include "Media/MediaTestSupport.h"
+
+#include "Platform/Player/MpvPlayer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace MediaTestSupport;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// Everything a player reports, in order, with the frames' pictures.
+struct Recorder {
+    explicit Recorder(Player& player)
+    {
+        QObject::connect(&player, &Player::loaded, &context, [this, &player] {
+            ++loads;
+            duration = player.duration();
+            videoSize = player.videoSize();
+        });
+        QObject::connect(
+            &player, &Player::failed, &context, [this](const QString& message) { failures.append(message); });
+        QObject::connect(&player, &Player::timeChanged, &context, [this](double seconds) {
+            times.push_back(seconds);
+            timeStamps.push_back(clock.nsecsElapsed());
+        });
+        QObject::connect(&player, &Player::ended, &context, [this] { ++ends; });
+        QObject::connect(&player, &Player::frameReady, &context, [this, &player] {
+            if (!player.frame().isNull())
+                frames.push_back(player.frame());
+        });
+        clock.start();
+    }
+    QObject context; // the connections end with the recorder
+    int loads = 0;
+    double duration = 0;
+    QSize videoSize;
+    QStringList failures;
+    std::vector<double> times;
+    std::vector<qint64> timeStamps;
+    int ends = 0;
+    std::vector<QImage> frames;
+    QElapsedTimer clock;
+};
+
+// Mean difference per channel over a grid of probes of two pictures of the same size.
+double difference(const QImage& a, const QImage& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    double sum = 0;
+    int count = 0;
+    for (int y = a.height() / 10; y < a.height(); y += a.height() / 5) {
+        for (int x = a.width() / 16; x < a.width(); x += a.width() / 8) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            count += 3;
+        }
+    }
+    return sum / count;
+}
+
+class MpvPlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        // Every frame has a colour of its own (red and blue follow the frame number), a
+        // keyframe each second, and sound.
+        s_pattern = makeClip(s_dir->filePath("pattern.mp4"),
+            { "-f", "lavfi", "-i",
+                "nullsrc=size=320x240:rate=30:duration=5,format=rgb24,"
+                "geq=r='mod(N*16\\,256)':g='X*255/W':b='mod(N*5\\,256)'",
+                "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=5", "-ac", "2", "-c:a", "aac",
+                "-c:v", "libx264", "-preset", "ultrafast", "-g", "30", "-pix_fmt", "yuv420p", "-shortest" });
+        s_red = makeClip(s_dir->filePath("red.mp4"),
+            { "-f", "lavfi", "-i", "color=c=red:size=320x240:rate=30:duration=5", "-c:v", "libx264", "-preset",
+                "ultrafast", "-pix_fmt", "yuv420p" });
+        s_blue = makeClip(s_dir->filePath("blue.mp4"),
+            { "-f", "lavfi", "-i", "color=c=blue:size=160x120:rate=30:duration=1", "-c:v", "libx264", "-preset",
+                "ultrafast", "-pix_fmt", "yuv420p" });
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void TearDown() override { MpvPlayer::waitForTeardowns(); }
+
+    static bool waitFor(const std::function<bool()>& condition, int ms = kWaitMs)
+    {
+        return QTest::qWaitFor(condition, ms);
+    }
+
+    static inline QTemporaryDir* s_dir = nullptr;
+    static inline QString s_pattern;
+    static inline QString s_red;
+    static inline QString s_blue;
+};
+
+TEST_F(MpvPlayerTest, OpensAFileAndRendersItsFirstFrameAtTheAskedSize)
+{
+    MpvPlayer player;
+    Recorder recorder(player);
+    player.setFrameSize(QSize(200, 150), 2.0);
+    player.open(s_pattern);
+    ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && !recorder.frames.empty(); }));
+    EXPECT_NEAR(recorder.duration, 5.0, 0.05);
+    EXPECT_EQ(recorder.videoSize, QSize(320, 240));
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_TRUE(recorder.failures.isEmpty());
+    // Opening reports no time: the editor's playhead keeps its value.
+    EXPECT_TRUE(recorder.times.empty());
+
+    const QImage first = player.frame();
+    EXPECT_EQ(first.size(), QSize(200, 150));
+    EXPECT_EQ(first.devicePixelRatio(), 2.0);
+    EXPECT_EQ(qAlpha(first.pixel(10, 10)), 255);
+    const QImage reference = decodeFrames(s_pattern, 320, 240).at(0).scaled(200, 150);
+    EXPECT_LT(difference(first.convertToFormat(QImage::Format_RGB888), reference), 8.0);
+
+    // A new size redraws the frame shown, paused.
+    player.setFrameSize(QSize(64, 48), 1.0);
+    ASSERT_TRUE(waitFor([&] { return player.frame().size() == QSize(64, 48); }));
+    EXPECT_EQ(player.frame().devicePixelRatio(), 1.0);
+}
+
+TEST_F(MpvPlayerTest, RefusesWhatIsNoLocalMediaFile)
+{
+    QFile text(s_dir->filePath("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some words, not a video\n");
+    text.close();
+    QFile playlist(s_dir->filePath("list.m3u8"));
+    ASSERT_TRUE(playlist.open(QIODevice::WriteOnly));
+    playlist.write(("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + s_pattern.toUtf8() + "\n#EXT-X-ENDLIST\n"));
+    playlist.close();
+    QFile m3u(s_dir->filePath("list.m3u"));
+    ASSERT_TRUE(m3u.open(QIODevice::WriteOnly));
+    m3u.write(s_pattern.toUtf8() + "\nhttp://127.0.0.1:9/clip.mp4\n");
+    m3u.close();
+    const QString pipe = s_dir->filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    const QString cases[] = {
+        s_dir->filePath("missing.mp4"),
+        QStringLiteral("http://127.0.0.1:9/clip.mp4"),
+        QStringLiteral("concat:%1|%1").arg(s_pattern),
+        QStringLiteral("file://%1").arg(s_pattern),
+        s_dir->path(),
+        pipe,
+        QStringLiteral("/dev/zero"),
+        s_dir->filePath("notes.txt"),
+        s_dir->filePath("list.m3u8"),
+        s_dir->filePath("list.m3u"),
+    };
+    for (const QString& path : cases) {
+        MpvPlayer player;
+        Recorder recorder(player);
+        player.setFrameSize(QSize(64, 48));
+        player.open(path);
+        EXPECT_TRUE(waitFor([&] { return !recorder.failures.isEmpty(); })) << path.toStdString();
+        player.play();
+        QTest::qWait(100);
+        EXPECT_EQ(recorder.failures.size(), 1) << path.toStdString();
+        EXPECT_EQ(recorder.loads, 0) << path.toStdString();
+        EXPECT_TRUE(recorder.frames.empty()) << path.toStdString();
+        EXPECT_FALSE(player.isPlaying()) << path.toStdString();
+    }
+}
+
+TEST_F(MpvPlayerTest, ExactSeekShowsTheFrameAtThatTime)
+{
+    const std::vector<QImage> decoded = decodeFrames(s_pattern, 320, 240);
+    ASSERT_EQ(decoded.size(), 150u);
+
+    MpvPlayer player;
+    Recorder recorder(player);
+    player.setFrameSize(QSize(320, 240));
+    player.open(s_pattern);
+    // Asked before the file is loaded: made once it is.
+    player.seek(1.0);
+    ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
+    EXPECT_NEAR(recorder.times.back(), 1.0, 0.001);
+
+    // 3.5 s is frame 105, half a second after the keyframe at 3 s.
+    for (const double target : { 3.5, 2.0 + 1.0 / 30 }) {
+        recorder.times.clear();
+        player.seek(target);
+        ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); })) << target;
+        EXPECT_NEAR(recorder.times.back(), target, 0.001);
+        // The frame may come just before or just after the position report.
+        const auto framesSoFar = recorder.frames.size();
+        (void)QTest::qWaitFor([&] { return recorder.frames.size() > framesSoFar; }, 300);
+
+        const int index = int(std::lround(target * 30));
+        const QImage shown = player.frame().convertToFormat(QImage::Format_RGB888);
+        const double exact = difference(shown, decoded[size_t(index)]);
+        EXPECT_LT(exact, 6.0) << target;
+        for (const int other : { index - 1, index + 1, index / 30 * 30 })
+            EXPECT_LT(exact * 2, difference(shown, decoded[size_t(other)])) << target << " vs frame " << other;
+    }
+    EXPECT_TRUE(recorder.failures.isEmpty());
+}
+
+TEST_F(MpvPlayerTest, PlaysToTheEndAndHoldsTheLastFrame)
+{
+    MpvPlayer player;
+    Recorder recorder(player);
+    player.setFrameSize(QSize(160, 120));
+    player.open(s_pattern);
+    // Both asked for before the file is loaded: it plays from 3.5 s.
+    player.seek(3.5);
+    player.play();
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(waitFor([&] { return recorder.ends == 1; }));
+    EXPECT_FALSE(player.isPlaying());
+    ASSERT_FALSE(recorder.times.empty());
+    // Playing on: the seek's report may come a frame or two later.
+    EXPECT_GE(recorder.times.front(), 3.5 - 0.001);
+    EXPECT_LT(recorder.times.front(), 3.6);
+
+    // The position moved forward to the end (the sound's, here), at most 30 reports a
+    // second; the last one comes at once, before ended().
+    ASSERT_GE(recorder.times.size(), 10u);
+    for (size_t i = 1; i < recorder.times.size(); ++i) {
+        EXPECT_GE(recorder.times[i], recorder.times[i - 1]);
+        if (i + 1 < recorder.times.size()) {
+            EXPECT_GE(recorder.timeStamps[i] - recorder.timeStamps[i - 1], 33'000'000) << "report " << i;
+        }
+    }
+    EXPECT_NEAR(player.time(), 5.0, 0.05);
+
+    // keep-open: the last frame stays, and play() at the end plays nothing.
+    QTest::qWait(200);
+    EXPECT_FALSE(player.frame().isNull());
+    player.play();
+    EXPECT_TRUE(waitFor([&] { return !player.isPlaying(); }, 3000));
+    QTest::qWait(200);
+    EXPECT_FALSE(player.isPlaying());
+
+    // A seek back plays on from there to the end again.
+    player.seek(4.5);
+    player.play();
+    ASSERT_TRUE(waitFor([&] { return recorder.ends == 2; }));
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_TRUE(recorder.failures.isEmpty());
+}
+
+// Without a view nothing is rendered, and the file still plays on.
+TEST_F(MpvPlayerTest, PlaysWithoutAView)
+{
+    MpvPlayer player;
+    Recorder recorder(player);
+    player.open(s_blue);
+    player.play();
+    ASSERT_TRUE(waitFor([&] { return recorder.ends == 1; }));
+    EXPECT_NEAR(player.time(), 1.0 - 1.0 / 30, 0.02);
+    EXPECT_TRUE(recorder.frames.empty());
+}
+
+TEST_F(MpvPlayerTest, NothingOfASupersededFileIsReported)
+{
+    auto isBlue = [](const QImage& frame) {
+        const QRgb centre = frame.pixel(frame.width() / 2, frame.height() / 2);
+        return qBlue(centre) > 150 && qRed(centre) < 80;
+    };
+    MpvPlayer player;
+    player.setFrameSize(QSize(160, 120));
+
+    // Replaced at once, and after a failure that has not come yet.
+    for (const QString& first : { s_red, s_dir->filePath("missing.mp4") }) {
+        player.open(first);
+        Recorder recorder(player);
+        player.open(s_blue);
+        ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && !recorder.frames.empty(); }));
+        QTest::qWait(300);
+        EXPECT_EQ(recorder.loads, 1);
+        EXPECT_NEAR(recorder.duration, 1.0, 0.05);
+        EXPECT_EQ(recorder.videoSize, QSize(160, 120));
+        EXPECT_TRUE(recorder.failures.isEmpty());
+        for (const QImage& frame : recorder.frames)
+            EXPECT_TRUE(isBlue(frame));
+    }
+
+    // Replaced while playing, well past the new file's length.
+    player.open(s_red);
+    {
+        Recorder recorder(player);
+        player.play();
+        ASSERT_TRUE(waitFor([&] { return !recorder.times.empty() && recorder.times.back() > 1.5; }));
+    }
+    Recorder recorder(player);
+    player.open(s_blue);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_TRUE(player.frame().isNull());
+    EXPECT_EQ(player.time(), 0.0);
+    ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && !recorder.frames.empty(); }));
+    QTest::qWait(500);
+    for (const double seconds : recorder.times)
+        EXPECT_LE(seconds, 1.0);
+    EXPECT_EQ(recorder.ends, 0);
+    EXPECT_FALSE(player.isPlaying());
+    for (const QImage& frame : recorder.frames)
+        EXPECT_TRUE(isBlue(frame));
+}
+
+// Players made and dropped at every stage, as the editor comes and goes; the sanitizers
+// report any leak or misuse at the end of the run.
+TEST_F(MpvPlayerTest, DestroyedAtAnyStage)
+{
+    enum class Stage { opening, loaded, playing, seeking, reopened };
+    for (int round = 0; round < 2; ++round) {
+        for (const Stage stage : { Stage::opening, Stage::loaded, Stage::playing, Stage::seeking, Stage::reopened }) {
+            auto player = std::make_unique<MpvPlayer>();
+            Recorder recorder(*player);
+            player->setFrameSize(QSize(160, 120));
+            player->open(s_pattern);
+            if (stage != Stage::opening) {
+                ASSERT_TRUE(waitFor([&] { return recorder.loads == 1; }));
+            }
+            if (stage == Stage::playing) {
+                player->play();
+                QTest::qWait(150);
+            } else if (stage == Stage::seeking) {
+                player->seek(2.5);
+                player->seek(4.0);
+            } else if (stage == Stage::reopened) {
+                player->open(s_blue);
+            }
+            player.reset();
+        }
+    }
+    MpvPlayer::waitForTeardowns();
+}
+
+} // namespace
