@@ -35,9 +35,9 @@ public:
     virtual void open(const QString& path) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
-    // Exact seek: lands on the frame at `seconds`, not on the keyframe before it. A seek
-    // made before the file is loaded is made when it is (the last one wins). Its finished
-    // position is reported by timeChanged().
+    // Exact seek: lands on the first frame at or after `seconds`, not on the keyframe
+    // before it; the finished seek reports that frame's time by timeChanged(). A seek
+    // made before the file is loaded is made when it is (the last one wins).
     virtual void seek(double seconds) = 0;
     // The size in device pixels at which the view paints the frame, and the view's device
     // pixel ratio. Frames are rendered at exactly that size (the picture is stretched to
