@@ -154,6 +154,8 @@ TEST_F(MpvPlayerTest, RefusesWhatIsNoLocalMediaFile)
     ASSERT_TRUE(m3u.open(QIODevice::WriteOnly));
     m3u.write(s_pattern.toUtf8() + "\nhttp://127.0.0.1:9/clip.mp4\n");
     m3u.close();
+    // A container libav reads but the media layer does not open.
+    const QString flv = makeClip(s_dir->filePath("clip.flv"), { "-i", s_pattern, "-c", "copy" });
     const QString pipe = s_dir->filePath("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
@@ -168,6 +170,7 @@ TEST_F(MpvPlayerTest, RefusesWhatIsNoLocalMediaFile)
         s_dir->filePath("notes.txt"),
         s_dir->filePath("list.m3u8"),
         s_dir->filePath("list.m3u"),
+        flv,
     };
     for (const QString& path : cases) {
         MpvPlayer player;
