@@ -187,6 +187,29 @@ TEST_F(MpvPlayerTest, RefusesWhatIsNoLocalMediaFile)
     }
 }
 
+// A name is only ever a local file's, whatever it holds.
+TEST_F(MpvPlayerTest, OpensLocalFilesWhateverTheirNames)
+{
+    QDir(s_dir->path()).mkdir("names");
+    const QString names[] = {
+        "with space #1?.mp4",
+        "concat:blue.mp4",
+        "http:%2F%2F127.0.0.1%2Fclip.mp4",
+        "Ärger – ½.mp4",
+    };
+    for (const QString& name : names) {
+        const QString path = s_dir->filePath("names/" + name);
+        ASSERT_TRUE(QFile::copy(s_blue, path)) << name.toStdString();
+        MpvPlayer player;
+        Recorder recorder(player);
+        player.open(path);
+        EXPECT_TRUE(waitFor([&] { return recorder.loads == 1 || !recorder.failures.isEmpty(); }));
+        EXPECT_EQ(recorder.loads, 1) << name.toStdString();
+        EXPECT_NEAR(recorder.duration, 1.0, 0.05) << name.toStdString();
+        EXPECT_TRUE(recorder.failures.isEmpty()) << name.toStdString();
+    }
+}
+
 TEST_F(MpvPlayerTest, ExactSeekShowsTheFrameAtThatTime)
 {
     const std::vector<QImage> decoded = decodeFrames(s_pattern, 320, 240);

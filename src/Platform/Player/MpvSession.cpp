@@ -27,7 +27,7 @@ constexpr const char* kPixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndi
 // playlist, reference or nested stream in it, and only containers that hold their media
 // themselves, through the file protocol. Subtitle tracks stay hidden, as in the export.
 // A missing sound device plays on without sound instead of failing.
-const std::vector<std::pair<const char*, const char*>> kOptions {
+constexpr std::pair<const char*, const char*> kOptions[] {
     { "vo", "libmpv" },
     { "pause", "yes" },
     { "keep-open", "yes" },
