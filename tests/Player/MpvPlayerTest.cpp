@@ -230,9 +230,12 @@ TEST_F(MpvPlayerTest, ExactSeekShowsTheFrameAtThatTime)
         player.seek(target);
         ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); })) << target;
         EXPECT_NEAR(recorder.times.back(), target, 0.001);
-        // The frame may come just before or just after the position report.
-        const auto framesSoFar = recorder.frames.size();
-        (void)QTest::qWaitFor([&] { return recorder.frames.size() > framesSoFar; }, 300);
+        // The frame may come just before or after the position report, and be drawn again
+        // a little later: the one shown once no other follows is the seek's.
+        for (size_t count = 0; count != recorder.frames.size();) {
+            count = recorder.frames.size();
+            QTest::qWait(300);
+        }
 
         const int index = int(std::lround(target * 30));
         const QImage shown = player.frame().convertToFormat(QImage::Format_RGB888);
