@@ -1,16 +1,22 @@
-// Runs one export the way the application does: H.264, the source's size, five markers,
-// a watermark, the classic template. Usage: tallyvantage-bench SOURCE OUTPUT WATERMARK.png
-#include "Export/ExportError.h"
-#include "Export/ExportManager.h"
-#include "Templates/TemplateRegistry.h"
+// Writes the benchmark's project document: the given clip with five markers, a watermark
+// and the classic template, exported as H.264 at the source's size. run.d/bench then times
+// `tallyvantage-export` on it, the very export `./run export` runs.
+// Usage: tallyvantage-bench SOURCE WATERMARK.png PROJECT.tvp
+#include "../tools/ToolMain.h"
 
-#include <QFile>
+#include "Models/ProjectFile.h"
+
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QUuid>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+constexpr const char* kUsage = "usage: tallyvantage-bench SOURCE WATERMARK.png PROJECT.tvp\n"
+                               "Writes the export benchmark's project document for SOURCE.\n";
 
 SportScoreState scoreWithGames(qint64 team1, qint64 team2)
 {
@@ -19,34 +25,44 @@ SportScoreState scoreWithGames(qint64 team1, qint64 team2)
     return s;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+int run(int argc, char* argv[])
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 4) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: tallyvantage-bench SOURCE OUTPUT WATERMARK.png\n");
-        return 2;
-    }
-    const QString output = QString::fromLocal8Bit(argv[2]);
-    QFile::remove(output); // the engine never replaces a file
-    std::vector<Marker> markers;
-    for (int i = 0; i < 5; ++i)
-        markers.push_back({ QUuid::createUuid(), 2.0 + 3.0 * i, scoreWithGames(i + 1, i), std::nullopt });
+
+    ProjectFile project;
+    project.selectedSport = SportID::tennis;
+    project.selectedTemplate = TemplateID::classic;
     MatchConfig config;
     config.numberOfSets = 3;
     config.team1.player1 = QStringLiteral("Player One");
     config.team2.player1 = QStringLiteral("Player Two");
-    try {
-        ExportManager().exportVideo(QString::fromLocal8Bit(argv[1]), output, ExportFormat::h264,
-            ExportPreset::original, markers, scoreWithGames(0, 0), config,
-            *TemplateRegistry::templateFor(TemplateID::classic), QPointF(0.15, 0.10), 1.0, 0,
-            std::nullopt, QString::fromLocal8Bit(argv[3]), WatermarkCorner::bottomRight, nullptr, nullptr);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    project.matchConfig = config;
+    for (int i = 0; i < 5; ++i)
+        project.markers.push_back({ QUuid::createUuid(), 2.0 + 3.0 * i, scoreWithGames(i + 1, i), std::nullopt });
+    project.initialScore = scoreWithGames(0, 0);
+    project.scoreboardPositionX = 0.15;
+    project.scoreboardPositionY = 0.10;
+    project.scoreboardUserScale = 1.0;
+    project.videoPath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    project.watermarkPath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    project.watermarkCorner = WatermarkCorner::bottomRight;
+    project.save(QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()));
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return runTool("tallyvantage-bench", [&] { return run(argc, argv); });
 }

@@ -3,6 +3,8 @@
 #include "App/AppCommands.h"
 #include "App/WidgetDialogs.h"
 #include "ContentView.h"
+#include "Export/ExportJob.h"
+#include "Platform/Media/MediaLibrary.h"
 #include "Templates/Fonts.h"
 #include "Utils/CrashReporting/CrashReporter.h"
 #include "Utils/DesignTokens.h"
@@ -62,7 +64,11 @@ int TallyvantageApp::main(int argc, char* argv[])
     const std::unique_ptr<QMainWindow> window = body();
     dialogs->setWindow(window.get());
     window->show();
-    return app.exec();
+    const int status = app.exec();
+    // An export still running is stopped, and its partial file removed, before the window
+    // and the objects it reports to go away.
+    ExportJob::cancelAndWaitForAll();
+    return status;
 }
 
 void TallyvantageApp::configure(QApplication& app)
@@ -73,6 +79,7 @@ void TallyvantageApp::configure(QApplication& app)
     QCoreApplication::setOrganizationName(QStringLiteral("Tallyvantage"));
     QCoreApplication::setApplicationName(QStringLiteral("Tallyvantage"));
     Fonts::ensureRegistered();
+    MediaLibrary::initialize();
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     app.setPalette(darkPalette());
 }

@@ -10,12 +10,13 @@ class QMainWindow;
 class TallyvantageApp {
 public:
     // The program's entry: builds the application, starts the crash reporter's set-up,
-    // opens the window and runs the event loop until the application quits.
+    // opens the window and runs the event loop until the application quits; exports still
+    // running then are stopped and waited for.
     static int main(int argc, char* argv[]);
 
     // What every process that shows the application's screens sets up right after the
-    // application object: the numeric locale, the settings' names, the bundled fonts and
-    // the dark style.
+    // application object: the numeric locale, the settings' names, the bundled fonts, the
+    // media library and the dark style.
     static void configure(QApplication& app);
 
     // Starts the crash reporter's set-up once the event loop runs; nothing waits for it.

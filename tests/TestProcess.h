@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Media/MediaLibrary.h"
+
 #include <QCoreApplication>
 #include <QStandardPaths>
 
@@ -20,6 +22,7 @@ template <typename Application> int runTests(int argc, char* argv[])
     QStandardPaths::setTestModeEnabled(true);
     Application app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    MediaLibrary::initialize();
     QCoreApplication::setOrganizationName(QStringLiteral("TallyvantageTests"));
     QCoreApplication::setApplicationName(QStringLiteral("TallyvantageTests"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,6 +1,7 @@
 #include "Export/ExportManager.h"
 
 #include "Export/ExportError.h"
+#include "Export/ExportPlan.h"
 #include "Export/FrameDrawing.h"
 #include "Export/ScoreboardSprites.h"
 #include "Export/TemplateScoreboardRenderer.h"
@@ -15,26 +16,18 @@
 #include "Platform/Media/MediaWriter.h"
 #include "Platform/Media/VideoShaper.h"
 #include "Platform/Media/YuvOverlay.h"
+#include "Platform/StagedFile.h"
+#include "Templates/TemplateRegistry.h"
 #include "Utils/CrashReporting/CrashReporter.h"
+#include "Utils/Diagnostics.h"
 
-extern "C" {
-#include <libavutil/imgutils.h>
-}
-
-#include <QFile>
-#include <QFileInfo>
-
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,81 +37,28 @@ using namespace std::chrono_literals;
 // busy, few enough to keep memory flat.
 constexpr size_t kQueueDepth = 8;
 constexpr double kTimeEpsilon = 1e-6;
+// How long the encoding thread waits for a frame before it asks again whether to stop.
+constexpr auto kCancelCheck = 10ms;
 
 const QString kEmptySpan = QStringLiteral("The time range to export is empty or unknown.");
 
-[[noreturn]] void fail(const QString& message)
+[[noreturn]] void fail(const QString& message, const QString& detail = {})
 {
-    throw ExportError::exportFailed(message);
+    throw ExportError::exportFailed(message, detail);
 }
 
-// "Reader failed: " and the like, followed by libav's text or "unknown".
-[[noreturn]] void fail(const QString& prefix, const QString& detail)
+// "Reader failed: " and the like, followed by the cause or "unknown"; the detail names
+// the file.
+[[noreturn]] void fail(const QString& prefix, const QString& cause, const QString& file)
 {
-    fail(prefix + (detail.isEmpty() ? QStringLiteral("unknown") : detail));
+    const QString text = cause.isEmpty() ? QStringLiteral("unknown") : cause;
+    fail(prefix + text, file + QStringLiteral(": ") + text);
 }
 
-// The output file and its temporary twin. The final name is reserved at once (created
-// empty, exclusively), so that no other export can take it; the video is written to the
-// temporary file and renamed over the reservation only when complete. Unless committed,
-// both are removed.
-class OutputFiles {
-public:
-    explicit OutputFiles(const QString& desired)
-    {
-        const QFileInfo info(desired);
-        const QString folder = info.absolutePath();
-        const QString base = info.completeBaseName();
-        const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-        m_final = reserve([&](int n) {
-            return folder + QLatin1Char('/') + (n == 1 ? info.fileName() : base + QStringLiteral("_%1").arg(n) + suffix);
-        });
-        const QString finalName = QFileInfo(m_final).fileName();
-        m_temporary = reserve([&](int n) {
-            return folder + QStringLiteral("/.") + finalName + (n == 1 ? QString() : QStringLiteral("-%1").arg(n))
-                + QStringLiteral(".part");
-        });
-    }
-    ~OutputFiles()
-    {
-        if (!m_committed) {
-            ::unlink(QFile::encodeName(m_temporary).constData());
-            ::unlink(QFile::encodeName(m_final).constData());
-        }
-    }
-    OutputFiles(const OutputFiles&) = delete;
-    OutputFiles& operator=(const OutputFiles&) = delete;
-
-    const QString& temporaryPath() const { return m_temporary; }
-    const QString& finalPath() const { return m_final; }
-
-    void commit()
-    {
-        if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_final).constData()) != 0)
-            fail(QStringLiteral("Writer error: "), QString::fromLocal8Bit(std::strerror(errno)));
-        m_committed = true;
-    }
-
-private:
-    template <typename NameFor>
-    static QString reserve(NameFor nameFor)
-    {
-        for (int n = 1; n < 100000; ++n) {
-            const QString path = nameFor(n);
-            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd >= 0) {
-                ::close(fd);
-                return path;
-            }
-            if (errno != EEXIST)
-                break;
-        }
-        fail(QStringLiteral("Could not create AVAssetWriter."));
-    }
-
-    QString m_final, m_temporary;
-    bool m_committed = false;
-};
+QString causeOf(const std::system_error& error)
+{
+    return QString::fromLocal8Bit(error.code().message().c_str());
+}
 
 struct DecodedFrame {
     FramePtr frame;
@@ -198,171 +138,183 @@ int64_t timestampOf(const AVPacket* packet)
     return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
 }
 
-// The whole export; exportVideo only adds the crash-report hand-off.
-QString runSync(const QString& videoPath, const QString& outputPath, ExportFormat format, ExportPreset preset,
-    const std::vector<Marker>& markers, const SportScoreState& initialScore, const ScoreboardRenderer& scoreboard,
-    QPointF scoreboardPosition, double scoreboardUserScale, double trimStart, std::optional<double> trimEnd,
-    const std::optional<QString>& watermarkPath, WatermarkCorner watermarkCorner,
-    const ExportManager::IsCancelled& isCancelled, const ExportManager::OnProgress& onProgress)
-{
-    const auto cancelled = [&] { return isCancelled && isCancelled(); };
-    const auto report = [&](double value) {
-        if (onProgress)
-            onProgress(value);
-    };
+// One export, read top-down in run(): open the input, plan, open the output, run the
+// pipeline, finish the file, commit it under its name.
+class ExportRun {
+public:
+    ExportRun(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
+        const ExportManager::IsCancelled& isCancelled, const ExportManager::OnProgress& onProgress)
+        : m_request(request)
+        , m_scoreboard(scoreboard)
+        , m_isCancelled(isCancelled)
+        , m_onProgress(onProgress)
+    {
+    }
+
+    QString run()
+    {
+        openInput();
+        m_plan = ExportPlan::make(m_request, m_source);
+        openDecoders();
+        openOutput();
+        prepareOverlays();
+        runPipeline();
+        finish();
+        return commit();
+    }
+
+private:
+    bool cancelled() const { return m_isCancelled && m_isCancelled(); }
+    void report(double value) const
+    {
+        if (m_onProgress)
+            m_onProgress(value);
+    }
+    QString inputFile() const { return m_request.videoPath; }
+    QString outputFile() const { return m_request.outputPath; }
 
     // ---- The source ------------------------------------------------------------------
-    std::unique_ptr<MediaInput> input;
-    try {
-        input = std::make_unique<MediaInput>(videoPath);
-    } catch (const MediaError&) {
-        fail(QStringLiteral("Could not create AVAssetReader."));
-    }
-    const MediaInfo info = MediaProbe::describe(*input);
-    if (!info.video)
-        throw ExportError::noVideoTrack();
-    const VideoStreamInfo& video = *info.video;
-    AVFormatContext* demuxer = input->context();
-    const AVStream* videoStream = demuxer->streams[video.streamIndex];
-    const AVCodecParameters* videoPar = videoStream->codecpar;
-    if (video.width <= 0 || video.height <= 0)
-        fail(QStringLiteral("Reader failed: "), QString());
-
-    const QSize oriented(video.orientedWidth(), video.orientedHeight());
-    const std::optional<QSizeF> target = targetSize(preset);
-    QSize outputSize = target ? QSize(int(target->width()), int(target->height())) : oriented;
-    // 4:2:0 and 4:2:2 encoders need even sizes.
-    outputSize = QSize(std::max(2, outputSize.width() & ~1), std::max(2, outputSize.height() & ~1));
-
-    const double duration = info.duration.value_or(std::nan(""));
-    double spanStart = std::isfinite(trimStart) ? std::max(0.0, trimStart) : std::nan("");
-    double spanEnd = trimEnd ? *trimEnd : duration;
-    if (std::isfinite(duration)) {
-        spanStart = std::min(spanStart, duration);
-        spanEnd = std::min(spanEnd, duration);
-    }
-    if (!std::isfinite(spanStart) || !std::isfinite(spanEnd) || spanEnd <= spanStart)
-        fail(kEmptySpan);
-    const double frameRate = video.frameRate > 0 ? video.frameRate : 30.0;
-    const int64_t expectedFrames = std::max<int64_t>(1, int64_t(std::floor((spanEnd - spanStart) * frameRate)));
-
-    std::unique_ptr<MediaDecoder> videoDecoder;
-    try {
-        videoDecoder = std::make_unique<MediaDecoder>(videoStream);
-    } catch (const MediaError&) {
-        fail(QStringLiteral("Cannot add video output."));
+    void openInput()
+    {
+        try {
+            m_input = std::make_unique<MediaInput>(m_request.videoPath);
+        } catch (const MediaError& e) {
+            fail(QStringLiteral("Could not create AVAssetReader."), inputFile() + QStringLiteral(": ") + e.message());
+        }
+        m_info = MediaProbe::describe(*m_input);
+        if (!m_info.video)
+            throw ExportError::noVideoTrack(inputFile() + QStringLiteral(": no video stream"));
+        // A file whose header gives no length (Matroska written to a pipe) is measured by
+        // reading it to the end, unless the trim end makes the length irrelevant.
+        if (!m_info.duration && !m_request.trimEnd) {
+            try {
+                m_info.duration = MediaProbe::readDuration(m_request.videoPath, m_isCancelled);
+            } catch (const MediaError&) {
+            }
+            if (cancelled())
+                throw ExportCancelled();
+        }
+        m_source = SourceVideo::of(*m_input, m_info);
     }
 
     // Audio streams that cannot be decoded or mixed are left out, as is all audio when the
     // mix cannot be built.
-    const int64_t startUs = demuxer->start_time == AV_NOPTS_VALUE ? 0 : demuxer->start_time;
-    std::vector<AudioTrack> audio;
-    std::vector<AudioMixer::Input> mixInputs;
-    for (const AudioStreamInfo& a : info.audio) {
-        const AVStream* stream = demuxer->streams[a.streamIndex];
+    void openDecoders()
+    {
+        AVFormatContext* demuxer = m_input->context();
         try {
-            AudioTrack track;
-            track.streamIndex = a.streamIndex;
-            track.decoder = std::make_unique<MediaDecoder>(stream);
-            track.timeBase = stream->time_base;
-            track.sampleRate = a.sampleRate;
-            track.startPts = av_rescale_q(startUs, AV_TIME_BASE_Q, stream->time_base);
-            const AVCodecContext* c = track.decoder->context();
-            mixInputs.push_back({ c->sample_rate, c->sample_fmt, c->ch_layout });
-            audio.push_back(std::move(track));
-        } catch (const MediaError&) {
+            m_videoDecoder = std::make_unique<MediaDecoder>(demuxer->streams[m_info.video->streamIndex]);
+        } catch (const MediaError& e) {
+            fail(QStringLiteral("Cannot add video output."), inputFile() + QStringLiteral(": ") + e.message());
         }
-    }
-    std::unique_ptr<AudioMixer> mixer;
-    if (!audio.empty()) {
-        try {
-            mixer = std::make_unique<AudioMixer>(mixInputs, spanStart, spanEnd);
-        } catch (const MediaError&) {
-            audio.clear();
+        m_startUs = demuxer->start_time == AV_NOPTS_VALUE ? 0 : demuxer->start_time;
+        std::vector<AudioMixer::Input> mixInputs;
+        for (const AudioStreamInfo& a : m_info.audio) {
+            const AVStream* stream = demuxer->streams[a.streamIndex];
+            try {
+                AudioTrack track;
+                track.streamIndex = a.streamIndex;
+                track.decoder = std::make_unique<MediaDecoder>(stream);
+                track.timeBase = stream->time_base;
+                track.sampleRate = a.sampleRate;
+                track.startPts = av_rescale_q(m_startUs, AV_TIME_BASE_Q, stream->time_base);
+                const AVCodecContext* c = track.decoder->context();
+                mixInputs.push_back({ c->sample_rate, c->sample_fmt, c->ch_layout });
+                m_audio.push_back(std::move(track));
+            } catch (const MediaError&) {
+            }
+        }
+        if (!m_audio.empty()) {
+            try {
+                m_mixer = std::make_unique<AudioMixer>(mixInputs, m_plan.spanStart, m_plan.spanEnd);
+            } catch (const MediaError&) {
+                m_audio.clear();
+            }
         }
     }
 
     // ---- The output ------------------------------------------------------------------
-    OutputFiles files(outputPath);
-    std::unique_ptr<MediaWriter> writer;
-    try {
-        writer = std::make_unique<MediaWriter>(files.temporaryPath(), containerName(format));
-    } catch (const MediaError&) {
-        fail(QStringLiteral("Could not create AVAssetWriter."));
-    }
+    void openOutput()
+    {
+        try {
+            m_file = std::make_unique<StagedFile>(m_request.outputPath);
+        } catch (const std::system_error& e) {
+            fail(QStringLiteral("Could not create AVAssetWriter."), outputFile() + QStringLiteral(": ") + causeOf(e));
+        }
+        try {
+            m_writer = std::make_unique<MediaWriter>(m_file->temporaryPath(), containerName(m_request.format));
+        } catch (const MediaError& e) {
+            fail(QStringLiteral("Could not create AVAssetWriter."), outputFile() + QStringLiteral(": ") + e.message());
+        }
+        try {
+            m_writer->addVideo(m_plan.video);
+        } catch (const MediaError& e) {
+            fail(QStringLiteral("Cannot add video input."), outputFile() + QStringLiteral(": ") + e.message());
+        }
+        if (m_mixer && !m_writer->addAudio()) {
+            m_mixer.reset();
+            m_audio.clear();
+        }
 
-    const AVPixelFormat encoderFormat = format == ExportFormat::prores ? AV_PIX_FMT_YUV422P10LE : AV_PIX_FMT_YUV420P;
-    VideoShaper::Geometry geometry;
-    geometry.quarterTurns = video.quarterTurns;
-    geometry.outputWidth = outputSize.width();
-    geometry.outputHeight = outputSize.height();
-    geometry.picture = FrameDrawing::fitRectEven(oriented, outputSize);
-    geometry.format = encoderFormat;
-    // Frames that need no shaping keep their range; shaped ones are converted to limited.
-    const bool passThrough
-        = !VideoShaper::needed(geometry, AVPixelFormat(videoPar->format), videoPar->width, videoPar->height);
-    geometry.outputRange
-        = passThrough && videoPar->color_range == AVCOL_RANGE_JPEG ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
-    const AVColorSpace matrix
-        = YuvOverlay::effectiveMatrix(videoPar->color_space, oriented.width(), oriented.height());
-
-    MediaWriter::VideoSettings settings;
-    settings.encoder = encoderName(format);
-    settings.width = outputSize.width();
-    settings.height = outputSize.height();
-    settings.format = encoderFormat;
-    settings.timeBase = videoStream->time_base;
-    settings.frameRate = videoStream->avg_frame_rate.num > 0 ? videoStream->avg_frame_rate : videoStream->r_frame_rate;
-    settings.matrix = matrix;
-    settings.range = geometry.outputRange;
-    settings.primaries = videoPar->color_primaries;
-    settings.transfer = videoPar->color_trc;
-    if (format == ExportFormat::hevc) {
-        settings.codecTag = MKTAG('h', 'v', 'c', '1'); // what QuickTime-family players accept
-        settings.options = { { "x265-params", "log-level=error" } };
-    } else if (format == ExportFormat::prores) {
-        settings.options = { { "profile", "standard" }, { "vendor", "apl0" } };
-    }
-    try {
-        writer->addVideo(settings);
-    } catch (const MediaError&) {
-        fail(QStringLiteral("Cannot add video input."));
-    }
-    if (mixer && !writer->addAudio()) {
-        mixer.reset();
-        audio.clear();
-    }
-
-    if (spanStart > 0) {
-        const int64_t seekTo = startUs + int64_t(std::llround(spanStart * AV_TIME_BASE));
-        const int rc = av_seek_frame(demuxer, -1, seekTo, AVSEEK_FLAG_BACKWARD);
-        if (rc < 0)
-            fail(QStringLiteral("Reader failed: "), MediaError::describe(rc));
-    }
-    try {
-        writer->writeHeader();
-    } catch (const MediaError& e) {
-        fail(QStringLiteral("Writer failed: "), e.message());
+        if (m_plan.spanStart > 0) {
+            const int64_t seekTo = m_startUs + int64_t(std::llround(m_plan.spanStart * AV_TIME_BASE));
+            const int rc = av_seek_frame(m_input->context(), -1, seekTo, AVSEEK_FLAG_BACKWARD);
+            if (rc < 0)
+                fail(QStringLiteral("Reader failed: "), MediaError::describe(rc), inputFile());
+        }
+        try {
+            m_writer->writeHeader();
+        } catch (const MediaError& e) {
+            fail(QStringLiteral("Writer failed: "), e.message(), outputFile());
+        }
     }
 
     // ---- What goes over every frame, drawn once ----------------------------------------
-    std::optional<YuvOverlay> watermark;
-    if (watermarkPath) {
-        const QImage picture = FrameDrawing::loadWatermark(*watermarkPath);
-        if (const auto sprite = FrameDrawing::watermarkSprite(picture, watermarkCorner, outputSize))
-            watermark.emplace(sprite->image, sprite->topLeft, encoderFormat, matrix, geometry.outputRange);
+    void prepareOverlays()
+    {
+        const AVPixelFormat format = m_plan.video.format;
+        const AVColorSpace matrix = m_plan.video.matrix;
+        const AVColorRange range = m_plan.geometry.outputRange;
+        if (m_request.watermarkPath) {
+            // A file that cannot be read as PNG or JPEG is left out.
+            const QImage picture = FrameDrawing::loadWatermark(*m_request.watermarkPath);
+            if (const auto sprite
+                = FrameDrawing::watermarkSprite(picture, m_request.watermarkCorner, m_plan.outputSize))
+                m_watermark.emplace(sprite->image, sprite->topLeft, format, matrix, range);
+        }
+        m_sprites = std::make_unique<ScoreboardSprites>(m_scoreboard, m_plan.scoreboard, format, matrix, range);
+        m_timeline = std::make_unique<ScoreTimeline>(m_request.markers);
     }
-    const FrameDrawing::ScoreboardPlacement placement = FrameDrawing::ScoreboardPlacement::make(
-        outputSize, oriented.width(), scoreboardPosition, scoreboardUserScale);
-    ScoreboardSprites sprites(scoreboard, placement, encoderFormat, matrix, geometry.outputRange);
-    const ScoreTimeline timeline(markers);
 
-    // ---- Decode: demux, decode video into the queue, decode, mix and encode audio ------
-    const AVRational videoTimeBase = videoStream->time_base;
-    const int64_t videoStartPts = av_rescale_q(startUs, AV_TIME_BASE_Q, videoTimeBase);
-    const int64_t spanStartPts = std::llround(spanStart / av_q2d(videoTimeBase));
-    Workers workers; // declared last: joined before anything its threads use goes away
-    workers.run([&] {
+    // ---- Decode, draw and encode on three threads ----------------------------------------
+    void runPipeline()
+    {
+        Workers workers; // joined before anything its threads use goes away
+        workers.run([&] { decode(workers); });
+        workers.run([&] { draw(workers); });
+        const bool stoppedByCaller = encode(workers);
+        if (stoppedByCaller)
+            workers.halt();
+        workers.join(); // otherwise the audio's end may still be on its way to the file
+        if (stoppedByCaller)
+            throw ExportCancelled();
+        workers.rethrowFailure();
+        if (cancelled())
+            throw ExportCancelled();
+        if (m_written == 0)
+            fail(kEmptySpan, inputFile() + QStringLiteral(": no frame in the time range"));
+    }
+
+    // Demuxes, decodes video into the queue, decodes, mixes and encodes audio.
+    void decode(Workers& workers)
+    {
+        AVFormatContext* demuxer = m_input->context();
+        const int videoIndex = m_info.video->streamIndex;
+        const AVRational videoTimeBase = demuxer->streams[videoIndex]->time_base;
+        const int64_t videoStartPts = av_rescale_q(m_startUs, AV_TIME_BASE_Q, videoTimeBase);
+        const int64_t spanStartPts = std::llround(m_plan.spanStart / av_q2d(videoTimeBase));
+        const double spanStart = m_plan.spanStart, spanEnd = m_plan.spanEnd;
+        const double frameRate = m_info.video->frameRate > 0 ? m_info.video->frameRate : 30.0;
         PacketPtr packet = makePacket();
         FramePtr audioFrame = makeFrame();
         FramePtr mixed = makeFrame();
@@ -371,13 +323,13 @@ QString runSync(const QString& videoPath, const QString& outputPath, ExportForma
 
         const auto encodeAudio = [&](const AVFrame* frame) {
             try {
-                writer->encodeAudio(frame);
+                m_writer->encodeAudio(frame);
             } catch (const MediaError& e) {
-                fail(QStringLiteral("Append failed: "), e.message());
+                fail(QStringLiteral("Append failed: "), e.message(), outputFile());
             }
         };
         const auto pumpAudio = [&] {
-            while (mixer && mixer->pull(mixed.get())) {
+            while (m_mixer && m_mixer->pull(mixed.get())) {
                 encodeAudio(mixed.get());
                 av_frame_unref(mixed.get());
             }
@@ -386,7 +338,7 @@ QString runSync(const QString& videoPath, const QString& outputPath, ExportForma
         const auto takeVideo = [&]() -> bool {
             for (;;) {
                 FramePtr frame = makeFrame();
-                if (!videoDecoder->receive(frame.get()))
+                if (!m_videoDecoder->receive(frame.get()))
                     return true;
                 int64_t pts = frame->best_effort_timestamp;
                 if (pts == AV_NOPTS_VALUE)
@@ -394,8 +346,8 @@ QString runSync(const QString& videoPath, const QString& outputPath, ExportForma
                                                     : lastPts + std::max<int64_t>(1, frame->pkt_duration);
                 lastPts = pts;
                 const double time = double(pts - videoStartPts) * av_q2d(videoTimeBase);
-                const double length = frame->pkt_duration > 0 ? double(frame->pkt_duration) * av_q2d(videoTimeBase)
-                                                              : 1.0 / frameRate;
+                const double length
+                    = frame->pkt_duration > 0 ? double(frame->pkt_duration) * av_q2d(videoTimeBase) : 1.0 / frameRate;
                 // Frames that overlap the span; the one that straddles its start begins it.
                 if (time + length <= spanStart + kTimeEpsilon || time >= spanEnd - kTimeEpsilon)
                     continue;
@@ -405,26 +357,25 @@ QString runSync(const QString& videoPath, const QString& outputPath, ExportForma
             }
         };
         const auto takeAudio = [&](size_t index) {
-            AudioTrack& track = audio[index];
+            AudioTrack& track = m_audio[index];
             while (track.decoder->receive(audioFrame.get())) {
                 int64_t pts = audioFrame->best_effort_timestamp;
                 if (pts != AV_NOPTS_VALUE)
                     audioFrame->pts = av_rescale_q(pts - track.startPts, track.timeBase, { 1, track.sampleRate });
-                mixer->push(index, audioFrame.get());
+                m_mixer->push(index, audioFrame.get());
                 av_frame_unref(audioFrame.get());
             }
             pumpAudio();
         };
         const auto endAudio = [&](size_t index) {
-            audio[index].done = true;
-            audio[index].decoder->send(nullptr);
+            m_audio[index].done = true;
+            m_audio[index].decoder->send(nullptr);
             takeAudio(index);
-            mixer->push(index, nullptr);
+            m_mixer->push(index, nullptr);
             pumpAudio();
         };
-        const auto allAudioDone = [&] {
-            return std::all_of(audio.begin(), audio.end(), [](const AudioTrack& t) { return t.done; });
-        };
+        const auto allAudioDone
+            = [&] { return std::all_of(m_audio.begin(), m_audio.end(), [](const AudioTrack& t) { return t.done; }); };
 
         try {
             while (!workers.stopping) {
@@ -433,24 +384,24 @@ QString runSync(const QString& videoPath, const QString& outputPath, ExportForma
                 if (rc == AVERROR_EOF)
                     break;
                 if (rc < 0)
-                    fail(QStringLiteral("Reader error: "), MediaError::describe(rc));
+                    fail(QStringLiteral("Reader error: "), MediaError::describe(rc), inputFile());
                 const int64_t ts = timestampOf(packet.get());
-                if (packet->stream_index == video.streamIndex) {
+                if (packet->stream_index == videoIndex) {
                     if (videoDone)
                         continue;
                     const bool pastEnd = ts != AV_NOPTS_VALUE
                         && double(ts - videoStartPts) * av_q2d(videoTimeBase) >= spanEnd - kTimeEpsilon;
                     if (pastEnd) {
                         videoDone = true;
-                        videoDecoder->send(nullptr);
-                    } else if (!videoDecoder->send(packet.get())) {
-                        std::printf("[ExportManager] skipped a damaged video packet\n");
+                        m_videoDecoder->send(nullptr);
+                    } else if (!m_videoDecoder->send(packet.get())) {
+                        Diagnostics::print(QStringLiteral("[ExportManager] skipped a damaged video packet"));
                     }
                     if (!takeVideo())
                         return;
                 } else {
-                    for (size_t i = 0; i < audio.size(); ++i) {
-                        AudioTrack& track = audio[i];
+                    for (size_t i = 0; i < m_audio.size(); ++i) {
+                        AudioTrack& track = m_audio[i];
                         if (track.streamIndex != packet->stream_index || track.done)
                             continue;
                         if (ts != AV_NOPTS_VALUE
@@ -458,7 +409,7 @@ QString runSync(const QString& videoPath, const QString& outputPath, ExportForma
                             endAudio(i);
                         } else {
                             if (!track.decoder->send(packet.get()))
-                                std::printf("[ExportManager] skipped a damaged audio packet\n");
+                                Diagnostics::print(QStringLiteral("[ExportManager] skipped a damaged audio packet"));
                             takeAudio(i);
                         }
                     }
@@ -469,151 +420,172 @@ QString runSync(const QString& videoPath, const QString& outputPath, ExportForma
             if (workers.stopping)
                 return;
             if (!videoDone) {
-                videoDecoder->send(nullptr);
+                m_videoDecoder->send(nullptr);
                 if (!takeVideo())
                     return;
             }
             workers.decoded.close(); // the last frame is queued; drawing can finish
-            for (size_t i = 0; i < audio.size(); ++i)
-                if (!audio[i].done)
+            for (size_t i = 0; i < m_audio.size(); ++i)
+                if (!m_audio[i].done)
                     endAudio(i);
-            if (mixer)
+            if (m_mixer)
                 encodeAudio(nullptr);
         } catch (const MediaError& e) {
-            fail(QStringLiteral("Reader error: "), e.message());
+            fail(QStringLiteral("Reader error: "), e.message(), inputFile());
         }
-    });
+    }
 
-    // ---- Draw: shape each frame for the encoder, blend the watermark and scoreboard ----
-    workers.run([&] {
-        VideoShaper shaper(geometry);
+    // Shapes each frame for the encoder and blends the watermark and the scoreboard.
+    void draw(Workers& workers)
+    {
+        VideoShaper shaper(m_plan.geometry);
         std::unique_ptr<FramePool> pool;
-        for (;;) {
-            std::optional<DecodedFrame> item = workers.decoded.pop(20ms);
-            if (!item) {
-                if (workers.decoded.drained() || workers.stopping)
-                    break;
-                continue;
-            }
+        while (std::optional<DecodedFrame> item = workers.decoded.pop()) {
+            if (workers.stopping)
+                break;
             const AVFrame* source = item->frame.get();
             FramePtr frame;
             try {
-                if (VideoShaper::needed(geometry, AVPixelFormat(source->format), source->width, source->height)) {
+                if (!m_plan.passesThrough(AVPixelFormat(source->format), source->width, source->height)) {
                     frame = shaper.shape(source);
                 } else if (av_frame_is_writable(item->frame.get())) {
                     frame = std::move(item->frame);
                 } else {
                     // The decoder still refers to this picture: draw on a pooled copy.
                     if (!pool)
-                        pool = std::make_unique<FramePool>(encoderFormat, source->width, source->height);
+                        pool = std::make_unique<FramePool>(m_plan.video.format, source->width, source->height);
                     frame = pool->acquire();
                     av_frame_copy(frame.get(), source);
                     av_frame_copy_props(frame.get(), source);
                 }
             } catch (const MediaError& e) {
-                fail(QStringLiteral("Append failed: "), e.message());
+                fail(QStringLiteral("Append failed: "), e.message(), outputFile());
             }
             frame->pts = item->outputPts;
             frame->pict_type = AV_PICTURE_TYPE_NONE; // let the encoder place its own key frames
-            frame->colorspace = matrix;
-            frame->color_range = geometry.outputRange;
-            if (watermark)
-                watermark->blendInto(frame.get());
-            const SportScoreState* score = timeline.scoreAt(item->time);
-            if (const YuvOverlay* overlay = sprites.overlayFor(score ? score : &initialScore))
+            frame->colorspace = m_plan.video.matrix;
+            frame->color_range = m_plan.geometry.outputRange;
+            if (m_watermark)
+                m_watermark->blendInto(frame.get());
+            const SportScoreState* score = m_timeline->scoreAt(item->time);
+            if (const YuvOverlay* overlay = m_sprites->overlayFor(score ? score : &m_request.initialScore))
                 overlay->blendInto(frame.get());
             if (!workers.composed.push(std::move(frame)))
                 break;
         }
         workers.composed.close();
-    });
+    }
 
-    // ---- Encode on the caller's thread, which also polls for cancellation ----------------
-    int64_t written = 0;
-    int lastPercent = -1;
-    int64_t lastPts = INT64_MIN;
-    bool stoppedByCaller = false;
-    for (;;) {
-        if (cancelled()) {
-            stoppedByCaller = true;
-            break;
+    // Encodes on the caller's thread, which also answers cancellation; true when stopped by it.
+    bool encode(Workers& workers)
+    {
+        int lastPercent = -1;
+        int64_t lastPts = INT64_MIN;
+        for (;;) {
+            if (cancelled())
+                return true;
+            std::optional<FramePtr> frame = workers.composed.pop(kCancelCheck);
+            if (!frame) {
+                if (workers.composed.drained())
+                    return false;
+                continue;
+            }
+            if ((*frame)->pts <= lastPts)
+                continue; // a repeated time after a damaged packet: the encoder would refuse it
+            lastPts = (*frame)->pts;
+            try {
+                m_writer->encodeVideo(frame->get());
+            } catch (const MediaError& e) {
+                workers.halt();
+                fail(QStringLiteral("Append failed: "), e.message(), outputFile());
+            }
+            ++m_written;
+            const double fraction = double(m_written) / double(m_plan.expectedFrames);
+            const int percent = int(std::floor(fraction * 100));
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                report(std::min(0.95, fraction));
+            }
         }
-        std::optional<FramePtr> frame = workers.composed.pop(10ms);
-        if (!frame) {
-            if (workers.composed.drained())
-                break;
-            continue;
-        }
-        if ((*frame)->pts <= lastPts)
-            continue; // a repeated time after a damaged packet: the encoder would refuse it
-        lastPts = (*frame)->pts;
+    }
+
+    // ---- The end ---------------------------------------------------------------------------
+    void finish()
+    {
         try {
-            writer->encodeVideo(frame->get());
+            m_writer->encodeVideo(nullptr);
+            m_writer->finish();
         } catch (const MediaError& e) {
-            workers.halt();
-            fail(QStringLiteral("Append failed: "), e.message());
+            fail(QStringLiteral("Writer error: "), e.message(), outputFile());
         }
-        ++written;
-        const double fraction = double(written) / double(expectedFrames);
-        const int percent = int(std::floor(fraction * 100));
-        if (percent != lastPercent) {
-            lastPercent = percent;
-            report(std::min(0.95, fraction));
-        }
+        m_writer.reset();
     }
-    if (stoppedByCaller) {
-        workers.halt();
-        workers.join();
-        throw ExportCancelled();
-    }
-    workers.join();
-    workers.rethrowFailure();
-    if (cancelled())
-        throw ExportCancelled();
-    if (written == 0)
-        fail(kEmptySpan);
 
-    try {
-        writer->encodeVideo(nullptr);
-        writer->finish();
-    } catch (const MediaError& e) {
-        fail(QStringLiteral("Writer error: "), e.message());
+    QString commit()
+    {
+        QString written;
+        try {
+            written = m_file->publish();
+        } catch (const std::system_error& e) {
+            fail(QStringLiteral("Writer error: "), causeOf(e), outputFile());
+        }
+        report(1.0);
+        return written;
     }
-    writer.reset();
-    files.commit();
-    report(1.0);
-    return files.finalPath();
-}
+
+    const ExportRequest& m_request;
+    const ScoreboardRenderer& m_scoreboard;
+    const ExportManager::IsCancelled& m_isCancelled;
+    const ExportManager::OnProgress& m_onProgress;
+
+    std::unique_ptr<MediaInput> m_input;
+    MediaInfo m_info;
+    SourceVideo m_source;
+    ExportPlan m_plan;
+    int64_t m_startUs = 0;
+    std::unique_ptr<MediaDecoder> m_videoDecoder;
+    std::vector<AudioTrack> m_audio;
+    std::unique_ptr<AudioMixer> m_mixer;
+    // Declared before the writer: the writer closes its file before the file is removed.
+    std::unique_ptr<StagedFile> m_file;
+    std::unique_ptr<MediaWriter> m_writer;
+    std::optional<YuvOverlay> m_watermark;
+    std::unique_ptr<ScoreboardSprites> m_sprites;
+    std::unique_ptr<ScoreTimeline> m_timeline;
+    int64_t m_written = 0;
+};
 
 } // namespace
 
-QString ExportManager::exportVideo(const QString& videoPath, const QString& outputPath, ExportFormat format,
-    ExportPreset preset, const std::vector<Marker>& markers, const SportScoreState& initialScore,
-    const ScoreboardRenderer& scoreboard, QPointF scoreboardPosition, double scoreboardUserScale, double trimStart,
-    std::optional<double> trimEnd, const std::optional<QString>& watermarkPath, WatermarkCorner watermarkCorner,
+QString ExportManager::exportVideo(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
     const IsCancelled& isCancelled, const OnProgress& onProgress) const
 {
-    try {
-        return runSync(videoPath, outputPath, format, preset, markers, initialScore, scoreboard, scoreboardPosition,
-            scoreboardUserScale, trimStart, trimEnd, watermarkPath, watermarkCorner, isCancelled, onProgress);
-    } catch (const std::exception& error) {
-        // Every failure, cancellation included; the texts carry no file paths.
+    // Every failure, cancellation included, goes to the crash reporter; the texts it sees
+    // carry no file paths.
+    const auto handOver = [](const std::exception& error) {
         CrashReporter::shared().captureError(error, { { QStringLiteral("step"), QStringLiteral("export") } });
+    };
+    try {
+        return ExportRun(request, scoreboard, isCancelled, onProgress).run();
+    } catch (const ExportCancelled& cancelled) {
+        handOver(cancelled);
         throw;
+    } catch (...) {
+        const ExportError error = ExportError::from(std::current_exception());
+        handOver(error);
+        throw error;
     }
 }
 
-QString ExportManager::exportVideo(const QString& videoPath, const QString& outputPath, ExportFormat format,
-    ExportPreset preset, const std::vector<Marker>& markers, const SportScoreState& initialScore,
-    const MatchConfig& config, const ScoreboardTemplate& scoreboardTemplate, QPointF scoreboardPosition,
-    double scoreboardUserScale, double trimStart, std::optional<double> trimEnd,
-    const std::optional<QString>& watermarkPath, WatermarkCorner watermarkCorner, const IsCancelled& isCancelled,
-    const OnProgress& onProgress) const
+QString ExportManager::exportVideo(
+    const ExportRequest& request, const IsCancelled& isCancelled, const OnProgress& onProgress) const
 {
+    const ScoreboardTemplate* scoreboardTemplate = TemplateRegistry::templateFor(request.templateID);
+    if (!scoreboardTemplate)
+        throw ExportError::exportFailed(QStringLiteral("Unexpected error."), QStringLiteral("unknown template"));
     QImage logo;
-    if (config.logoURL && config.logoURL->isLocalFile())
-        logo = FrameDrawing::loadLogo(config.logoURL->toLocalFile());
-    const TemplateScoreboardRenderer scoreboard(scoreboardTemplate, config, logo);
-    return exportVideo(videoPath, outputPath, format, preset, markers, initialScore, scoreboard, scoreboardPosition,
-        scoreboardUserScale, trimStart, trimEnd, watermarkPath, watermarkCorner, isCancelled, onProgress);
+    if (request.config.logoURL && request.config.logoURL->isLocalFile())
+        logo = FrameDrawing::loadLogo(request.config.logoURL->toLocalFile());
+    const TemplateScoreboardRenderer scoreboard(*scoreboardTemplate, request.config, logo);
+    return exportVideo(request, scoreboard, isCancelled, onProgress);
 }

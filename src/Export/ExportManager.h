@@ -1,16 +1,11 @@
 #pragma once
 
-#include "Export/ExportFormat.h"
-#include "Export/ExportPreset.h"
+#include "Export/ExportRequest.h"
 #include "Export/ScoreboardRenderer.h"
-#include "Models/Types.h"
 
-#include <QPointF>
 #include <QString>
 
 #include <functional>
-#include <optional>
-#include <vector>
 
 // The export engine: reads the source over the trim span, puts the watermark and the
 // scoreboard of the score in force on every frame, and writes a new file with the chosen
@@ -22,30 +17,25 @@
 // called on the calling thread, at most once per whole percent, never above 0.95 while
 // frames are written and with exactly 1.0 once the file is finished.
 //
-// The file is written under a temporary name and renamed when complete; an existing file
-// is never replaced: when `outputPath` is taken, "_2", "_3", ... is added before the
-// extension. Nothing is left behind on failure or cancellation.
+// The video is written under a temporary name in the output's folder and moved to
+// `request.outputPath` only when complete, never replacing a file: when that name is
+// taken at that moment, "_2", "_3", ... is added before the extension. Nothing is left
+// behind on failure or cancellation.
 //
-// Throws ExportError, or ExportCancelled when `isCancelled` answered true.
-class ScoreboardTemplate;
-
+// Throws ExportError (every failure, unexpected ones included, ends as one), or
+// ExportCancelled when `isCancelled` answered true. Each is handed to the crash reporter
+// first.
 class ExportManager {
 public:
     using IsCancelled = std::function<bool()>;
     using OnProgress = std::function<void(double)>;
 
-    // The engine's one operation (`export` is a C++ keyword): `scoreboardTemplate` draws for
-    // `config`, with the club logo of `config.logoURL` decoded once for the whole export.
-    QString exportVideo(const QString& videoPath, const QString& outputPath, ExportFormat format, ExportPreset preset,
-        const std::vector<Marker>& markers, const SportScoreState& initialScore, const MatchConfig& config,
-        const ScoreboardTemplate& scoreboardTemplate, QPointF scoreboardPosition, double scoreboardUserScale,
-        double trimStart, std::optional<double> trimEnd, const std::optional<QString>& watermarkPath,
-        WatermarkCorner watermarkCorner, const IsCancelled& isCancelled, const OnProgress& onProgress) const;
+    // The engine's one operation (`export` is a C++ keyword): the request's template draws
+    // for its match, with the club logo of `config.logoURL` decoded once for the whole export.
+    QString exportVideo(
+        const ExportRequest& request, const IsCancelled& isCancelled, const OnProgress& onProgress) const;
 
-    // The same with any scoreboard drawing in place of a template and its match.
-    QString exportVideo(const QString& videoPath, const QString& outputPath, ExportFormat format, ExportPreset preset,
-        const std::vector<Marker>& markers, const SportScoreState& initialScore, const ScoreboardRenderer& scoreboard,
-        QPointF scoreboardPosition, double scoreboardUserScale, double trimStart, std::optional<double> trimEnd,
-        const std::optional<QString>& watermarkPath, WatermarkCorner watermarkCorner, const IsCancelled& isCancelled,
-        const OnProgress& onProgress) const;
+    // The same with any scoreboard drawing in place of the request's template.
+    QString exportVideo(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
+        const IsCancelled& isCancelled, const OnProgress& onProgress) const;
 };

@@ -1,7 +1,6 @@
 #include "Export/FrameDrawing.h"
 
-#include <QFile>
-#include <QImageReader>
+#include "Platform/ImageFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,14 +60,20 @@ std::optional<Sprite> scoreboardSprite(
     const QSizeF canvas = renderer.canvasSize(int(sets(score).size()));
     if (!(s > 0) || !std::isfinite(s) || canvas.isEmpty())
         return std::nullopt;
-    const QPointF origin(p.position.x() * w / s - canvas.width() / 2 + 10, p.position.y() * h / s - canvas.height() / 2 + 10);
+    const QPointF origin(
+        p.position.x() * w / s - canvas.width() / 2 + 10, p.position.y() * h / s - canvas.height() / 2 + 10);
 
     // Draw into the canvas's own rectangle grown by its size on every side (room for
     // shadows and anything a template draws past its margin), clipped to the frame.
     const QRectF canvasPixels((origin.x() - 10) * s, (origin.y() - 10) * s, canvas.width() * s, canvas.height() * s);
     const QRectF grown = canvasPixels.adjusted(
         -canvasPixels.width(), -canvasPixels.height(), canvasPixels.width(), canvasPixels.height());
-    const QRect area = grown.toAlignedRect() & QRect(QPoint(0, 0), p.frameSize);
+    // Cut to the frame before any whole pixel is taken: a position far off the frame is a
+    // number far beyond an int, and a board wholly outside costs nothing.
+    const QRectF visible = grown & QRectF(QPointF(0, 0), QSizeF(p.frameSize));
+    if (visible.isEmpty())
+        return std::nullopt;
+    const QRect area = visible.toAlignedRect() & QRect(QPoint(0, 0), p.frameSize);
     if (area.isEmpty())
         return std::nullopt;
 
@@ -124,22 +129,12 @@ std::optional<Sprite> watermarkSprite(const QImage& picture, WatermarkCorner cor
 
 QImage loadWatermark(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    QImage image = QImage::fromData(data, "PNG");
-    if (image.isNull())
-        image = QImage::fromData(data, "JPG");
-    return image;
+    return ImageFile::read(path, { "png", "jpg" });
 }
 
 QImage loadLogo(const QString& path)
 {
-    if (path.isEmpty())
-        return {};
-    QImageReader reader(path);
-    return reader.read();
+    return ImageFile::read(path);
 }
 
 QRectF fitRect(QSizeF source, QSizeF frame)

@@ -44,7 +44,8 @@ QRectF watermarkRect(QSize imageSize, WatermarkCorner corner, QSize frameSize);
 std::optional<Sprite> watermarkSprite(const QImage& image, WatermarkCorner corner, QSize frameSize);
 
 // The watermark file decoded as PNG, else as JPEG; a null image otherwise (other formats
-// are not drawn).
+// are not drawn). Read as the user's images are (ImageFile): a device, a pipe or a huge
+// file is no image.
 QImage loadWatermark(const QString& path);
 // The logo decoded by any image format Qt reads; a null image when it cannot be read.
 QImage loadLogo(const QString& path);

@@ -9,8 +9,7 @@
 // A queue between two threads that holds at most `capacity` items: the producer waits
 // when it is full, so a fast stage cannot run ahead of a slow one without limit. Closing
 // wakes both sides; a closed queue refuses new items and hands out what it still holds.
-template <typename T>
-class BoundedQueue {
+template <typename T> class BoundedQueue {
 public:
     explicit BoundedQueue(size_t capacity)
         : m_capacity(capacity)
@@ -29,17 +28,21 @@ public:
         return true;
     }
 
-    // The next item; none when the time ran out, or when the queue is closed and empty
-    // (drained() tells the two apart).
+    // The next item, waiting as long as it takes; none once the queue is closed and empty.
+    std::optional<T> pop()
+    {
+        std::unique_lock lock(m_mutex);
+        m_notEmpty.wait(lock, [&] { return m_closed || !m_items.empty(); });
+        return take();
+    }
+
+    // The same, waiting at most `timeout`: none also when the time ran out (drained()
+    // tells the two apart).
     std::optional<T> pop(std::chrono::milliseconds timeout)
     {
         std::unique_lock lock(m_mutex);
-        if (!m_notEmpty.wait_for(lock, timeout, [&] { return m_closed || !m_items.empty(); }) || m_items.empty())
-            return std::nullopt;
-        T item = std::move(m_items.front());
-        m_items.pop_front();
-        m_notFull.notify_one();
-        return item;
+        m_notEmpty.wait_for(lock, timeout, [&] { return m_closed || !m_items.empty(); });
+        return take();
     }
 
     void close()
@@ -57,6 +60,17 @@ public:
     }
 
 private:
+    // With the lock held.
+    std::optional<T> take()
+    {
+        if (m_items.empty())
+            return std::nullopt;
+        T item = std::move(m_items.front());
+        m_items.pop_front();
+        m_notFull.notify_one();
+        return item;
+    }
+
     const size_t m_capacity;
     mutable std::mutex m_mutex;
     std::condition_variable m_notEmpty, m_notFull;

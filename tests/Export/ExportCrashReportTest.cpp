@@ -33,9 +33,12 @@ TEST(ExportCrashReport, EveryFailureIsHandedOverWithTheExportStep)
 
     FakeScoreboard scoreboard;
     const auto run = [&](const QString& source, ExportManager::IsCancelled isCancelled) {
-        ExportManager().exportVideo(source, dir.filePath("out.mp4"), ExportFormat::h264, ExportPreset::original, {},
-            FakeScoreboard::score(0), scoreboard, { 0.5, 0.5 }, 1, 0, std::nullopt, std::nullopt,
-            WatermarkCorner::bottomRight, isCancelled, nullptr);
+        ExportRequest request;
+        request.videoPath = source;
+        request.outputPath = dir.filePath("out.mp4");
+        request.initialScore = FakeScoreboard::score(0);
+        request.scoreboardPosition = { 0.5, 0.5 };
+        ExportManager().exportVideo(request, scoreboard, isCancelled, nullptr);
     };
     EXPECT_THROW(run(dir.filePath("missing.mp4"), nullptr), ExportError);
     const QString clip = MediaTestSupport::makeTestClip(dir.filePath("clip.mp4"), "160x120", 0.4, 25, false);

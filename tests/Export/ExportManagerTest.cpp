@@ -53,18 +53,39 @@ struct Options {
     std::optional<QString> watermark;
     WatermarkCorner corner = WatermarkCorner::bottomRight;
     std::function<bool()> isCancelled;
+    std::function<void(double)> onProgress;
 };
 
 class ExportManagerTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
+    ExportRequest request(const QString& source, const Options& o, const QString& output) const
+    {
+        ExportRequest r;
+        r.videoPath = source;
+        r.outputPath = path(output);
+        r.format = o.format;
+        r.preset = o.preset;
+        r.markers = o.markers;
+        r.initialScore = FakeScoreboard::score(0);
+        r.scoreboardPosition = o.position;
+        r.scoreboardUserScale = o.userScale;
+        r.trimStart = o.trimStart;
+        r.trimEnd = o.trimEnd;
+        r.watermarkPath = o.watermark;
+        r.watermarkCorner = o.corner;
+        return r;
+    }
+
     QString exportClip(const QString& source, const Options& o, const QString& output = QStringLiteral("out.mp4"))
     {
         m_progress.clear();
-        return ExportManager().exportVideo(source, path(output), o.format, o.preset, o.markers,
-            FakeScoreboard::score(0), m_scoreboard, o.position, o.userScale, o.trimStart, o.trimEnd, o.watermark,
-            o.corner, o.isCancelled, [&](double p) { m_progress.push_back(p); });
+        return ExportManager().exportVideo(request(source, o, output), m_scoreboard, o.isCancelled, [&](double p) {
+            m_progress.push_back(p);
+            if (o.onProgress)
+                o.onProgress(p);
+        });
     }
 
     QString exportError(const QString& source, const Options& o, const QString& output = QStringLiteral("out.mp4"))
@@ -275,7 +296,8 @@ TEST_F(ExportManagerTest, PresetsFitThePictureWithBlackBars)
 TEST_F(ExportManagerTest, RotatedSourceIsWrittenUpright)
 {
     const QString plain = makeTestClip(path("plain.mp4"), "320x240", 0.2, 25, false);
-    const QString rotated = makeClip(path("rotated.mp4"), { "-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=90" });
+    const QString rotated
+        = makeClip(path("rotated.mp4"), { "-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=90" });
     Options o;
     o.position = { 0.5, 0.2 };
     const QString out = exportClip(rotated, o);
@@ -299,8 +321,9 @@ TEST_F(ExportManagerTest, RotatedSourceIsWrittenUpright)
 
 TEST_F(ExportManagerTest, WatermarkSitsInItsCorner)
 {
-    const QString source = makeClip(path("grey.mp4"), { "-f", "lavfi", "-i", "color=gray:size=320x240:rate=25:duration=0.12",
-                                                           "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
+    const QString source = makeClip(path("grey.mp4"),
+        { "-f", "lavfi", "-i", "color=gray:size=320x240:rate=25:duration=0.12", "-c:v", "libx264", "-preset",
+            "ultrafast", "-pix_fmt", "yuv420p" });
     QImage mark(40, 20, QImage::Format_RGB32); // landscape: drawn 28.8 x 14.4 on 320 x 240
     mark.fill(Qt::red);
     ASSERT_TRUE(mark.save(path("mark.png")));
@@ -332,8 +355,9 @@ TEST_F(ExportManagerTest, WatermarkSitsInItsCorner)
 
 TEST_F(ExportManagerTest, TemplateDrawsTheScoreboardWithTheMatchLogo)
 {
-    const QString source = makeClip(path("grey.mp4"), { "-f", "lavfi", "-i", "color=gray:size=640x360:rate=25:duration=0.08",
-                                                           "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
+    const QString source = makeClip(path("grey.mp4"),
+        { "-f", "lavfi", "-i", "color=gray:size=640x360:rate=25:duration=0.08", "-c:v", "libx264", "-preset",
+            "ultrafast", "-pix_fmt", "yuv420p" });
     QImage logo(32, 32, QImage::Format_RGB32);
     logo.fill(Qt::green);
     ASSERT_TRUE(logo.save(path("logo.png")));
@@ -342,10 +366,11 @@ TEST_F(ExportManagerTest, TemplateDrawsTheScoreboardWithTheMatchLogo)
     config.team1.player1 = QStringLiteral("Ana");
     config.team2.player1 = QStringLiteral("Bea");
     config.logoURL = QUrl::fromLocalFile(path("logo.png"));
-    const QString out = ExportManager().exportVideo(source, path("out.mp4"), ExportFormat::h264,
-        ExportPreset::original, {}, ScoringEngine::getInitialScore(config), config,
-        *TemplateRegistry::templateFor(TemplateID::classic), { 0.5, 0.5 }, 1.0, 0, std::nullopt, std::nullopt,
-        WatermarkCorner::bottomRight, nullptr, nullptr);
+    ExportRequest r = request(source, {}, QStringLiteral("out.mp4"));
+    r.config = config;
+    r.templateID = TemplateID::classic;
+    r.initialScore = ScoringEngine::getInitialScore(config);
+    const QString out = ExportManager().exportVideo(r, nullptr, nullptr);
 
     const auto frames = decodeFrames(out, 640, 360);
     ASSERT_EQ(frames.size(), 2u);

@@ -7,6 +7,8 @@
 //
 // The record lives in DIR and the consent setting is held in memory, so the user's own
 // data and settings are never touched. --report and --error wait until the send is over.
+#include "../ToolMain.h"
+
 #include "Platform/MemorySettings.h"
 #include "Utils/CrashReporting/CrashReporter.h"
 
@@ -31,11 +33,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+constexpr const char* kUsage
+    = "usage: tallyvantage-crash-probe --data-dir DIR --dsn URL\n"
+      "         (--crash segv|abort|illegal|bus|overflow|exception | --report | --error TEXT) [--consent]\n"
+      "Crashes, reports pending crash records or hands over an error, with the record in DIR.\n";
+
 int usage()
 {
-    std::fputs("usage: tallyvantage-crash-probe --data-dir DIR --dsn URL\n"
-               "         (--crash segv|abort|illegal|bus|overflow|exception | --report | --error TEXT) [--consent]\n",
-        stderr);
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -95,11 +100,11 @@ int crash(const QString& kind)
     return usage();
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// Sets everything up; `crashKind` is left set when the caller is to crash on purpose,
+// which must happen outside the tool's handler of unexpected exceptions.
+int run(int argc, char* argv[], QString& crashKind)
 {
-    QString dataDir, dsn, crashKind, errorText;
+    QString dataDir, dsn, errorText;
     bool report = false, consent = false, handError = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -108,7 +113,10 @@ int main(int argc, char* argv[])
                 return {};
             return QString::fromLocal8Bit(argv[++i]);
         };
-        if (arg == "--data-dir")
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--data-dir")
             dataDir = next();
         else if (arg == "--dsn")
             dsn = next();
@@ -124,8 +132,10 @@ int main(int argc, char* argv[])
         else
             return usage();
     }
-    if (dataDir.isEmpty() || int(!crashKind.isEmpty()) + int(report) + int(handError) != 1)
+    if (dataDir.isEmpty() || int(!crashKind.isEmpty()) + int(report) + int(handError) != 1) {
+        crashKind.clear();
         return usage();
+    }
 
     auto settings = std::make_shared<MemorySettings>();
     settings->setValue(QStringLiteral("crashReportingEnabled"), consent);
@@ -134,10 +144,21 @@ int main(int argc, char* argv[])
     CrashReporter& reporter = CrashReporter::shared();
     reporter.setup(dsn, dataDir);
     if (!crashKind.isEmpty())
-        return crash(crashKind);
+        return 0;
     if (handError)
         reporter.captureError(
             ProbeError(errorText.toStdString()), { { QStringLiteral("step"), QStringLiteral("crash_probe") } });
     // Longer than a send may take, so that a finished run means a finished send.
     return reporter.waitUntilIdle(std::chrono::seconds(90)) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QString crashKind;
+    const int status = runTool("tallyvantage-crash-probe", [&] { return run(argc, argv, crashKind); });
+    if (status == 0 && !crashKind.isEmpty())
+        return crash(crashKind);
+    return status;
 }

@@ -1,16 +1,17 @@
 // tallyvantage-export PROJECT.tvp -o OUT [--format h264|hevc|prores]
 //                     [--preset original|youtube4k|twitter1080p|instagram916]
 // Exports the project's video with its scoreboard as the application would. Progress and
-// the time left go to stderr; Ctrl+C stops and removes the partial file; a failure exits
-// with 1 and the engine's text.
+// the time left go to standard error, the path of the written file to standard output.
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE stop the export, remove its partial file and exit
+// with 128 + the signal's number; a failure exits with 1, the engine's text and a second
+// line naming the file and the cause.
+#include "../ToolMain.h"
+
 #include "Export/ExportError.h"
 #include "Export/ExportManager.h"
-#include "Export/FrameDrawing.h"
-#include "Export/TemplateScoreboardRenderer.h"
-#include "Models/DocumentCoding.h"
+#include "Export/ExportRequest.h"
 #include "Models/ProjectFile.h"
-#include "Models/ScoringEngine.h"
-#include "Templates/TemplateRegistry.h"
+#include "Platform/Media/MediaLibrary.h"
 #include "Utils/TimeFormatter.h"
 
 #include <QElapsedTimer>
@@ -24,25 +25,37 @@
 
 namespace {
 
-std::atomic<bool> interrupted { false };
-static_assert(std::atomic<bool>::is_always_lock_free);
+constexpr const char* kName = "tallyvantage-export";
+constexpr const char* kUsage
+    = "usage: tallyvantage-export PROJECT.tvp -o OUT [--format h264|hevc|prores]\n"
+      "                           [--preset original|youtube4k|twitter1080p|instagram916]\n"
+      "Exports the project's video with its scoreboard. OUT ends in .mp4 (h264, hevc) or .mov\n"
+      "(prores); a taken name gets \"_2\", \"_3\"... The written file's path goes to standard\n"
+      "output, progress to standard error.\n";
 
-void onInterrupt(int)
+// The first stopping signal; its number makes the exit status.
+std::atomic<int> caughtSignal { 0 };
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void onSignal(int signal)
 {
-    interrupted.store(true);
+    int none = 0;
+    caughtSignal.compare_exchange_strong(none, signal);
 }
 
-int usage()
+int usage(const char* problem = nullptr)
 {
-    std::fprintf(stderr,
-        "usage: tallyvantage-export PROJECT.tvp -o OUT [--format h264|hevc|prores]\n"
-        "                           [--preset original|youtube4k|twitter1080p|instagram916]\n");
+    if (problem)
+        std::fprintf(stderr, "%s: %s\n", kName, problem);
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
-int failWith(const QString& text)
+int failWith(const QString& text, const QString& detail = {})
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    if (!detail.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", kName, detail.toLocal8Bit().constData());
     return 1;
 }
 
@@ -64,19 +77,29 @@ void showProgress(double fraction, qint64 elapsedMs)
     QString left = QStringLiteral("--:--");
     if (fraction > 0.005)
         left = TimeFormatter::hmmss(elapsedMs / 1000.0 * (1 - fraction) / fraction);
-    std::fprintf(stderr, "\r[%s] %3d%%  %s left ", bar.toLatin1().constData(), int(fraction * 100),
-        left.toLatin1().constData());
+    std::fprintf(
+        stderr, "\r[%s] %3d%%  %s left ", bar.toLatin1().constData(), int(fraction * 100), left.toLatin1().constData());
     std::fflush(stderr);
 }
 
-} // namespace
+void stopOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    // A closed terminal (SIGHUP) or a closed pipe for the progress (SIGPIPE) ends the
+    // export as Ctrl+C does: nothing half-written stays behind.
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
+        sigaction(signal, &action, nullptr);
+}
 
-int main(int argc, char* argv[])
+int run(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    MediaLibrary::initialize();
 
     QString projectPath, outputPath;
     ExportFormat format = ExportFormat::h264;
@@ -85,77 +108,73 @@ int main(int argc, char* argv[])
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == QLatin1String("-o") && hasValue) {
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == QLatin1String("-o") && hasValue) {
             outputPath = args[++i];
         } else if (arg == QLatin1String("--format") && hasValue) {
             const auto f = caseNamed<ExportFormat>(args[++i],
                 { { "h264", ExportFormat::h264 }, { "hevc", ExportFormat::hevc }, { "prores", ExportFormat::prores } });
             if (!f)
-                return usage();
+                return usage("unknown format");
             format = *f;
         } else if (arg == QLatin1String("--preset") && hasValue) {
             const auto p = caseNamed<ExportPreset>(args[++i],
                 { { "original", ExportPreset::original }, { "youtube4k", ExportPreset::youtube4k },
                     { "twitter1080p", ExportPreset::twitter1080p }, { "instagram916", ExportPreset::instagram916 } });
             if (!p)
-                return usage();
+                return usage("unknown preset");
             preset = *p;
         } else if (projectPath.isEmpty() && !arg.startsWith(QLatin1Char('-'))) {
             projectPath = arg;
         } else {
-            return usage();
+            return usage(qPrintable(QStringLiteral("unknown argument: %1").arg(arg)));
         }
     }
     if (projectPath.isEmpty() || outputPath.isEmpty())
-        return usage();
+        return usage("missing the project document or -o OUT");
+    // The container follows the format; a ".mp4" holding ProRes would mislead every player.
+    if (QFileInfo(outputPath).suffix().toLower() != fileExtension(format)) {
+        std::fprintf(stderr, "%s: %s must end in .%s: %s writes %s files\n", kName,
+            outputPath.toLocal8Bit().constData(), qPrintable(fileExtension(format)), qPrintable(rawValue(format)),
+            qPrintable(fileExtension(format).toUpper()));
+        return 2;
+    }
 
     const QUrl documentURL = QUrl::fromLocalFile(QFileInfo(projectPath).absoluteFilePath());
-    ProjectFile project;
+    ExportRequest request;
     try {
-        project = ProjectFile::load(documentURL);
-    } catch (const std::exception& e) {
+        request = ExportRequest::fromProject(
+            ProjectFile::load(documentURL), documentURL, format, preset, QFileInfo(outputPath).absoluteFilePath());
+    } catch (const ProjectFileError& e) {
+        return failWith(e.message());
+    } catch (const ExportRequest::Incomplete& e) {
         return failWith(QString::fromUtf8(e.what()));
     }
-    if (!project.videoPath)
-        return failWith(QStringLiteral("The project has no video."));
-    if (!project.matchConfig)
-        return failWith(QStringLiteral("The project has no match configuration."));
-    if (!project.selectedTemplate)
-        return failWith(QStringLiteral("The project has no template."));
-    const ScoreboardTemplate* scoreboardTemplate = TemplateRegistry::templateFor(*project.selectedTemplate);
-    if (!scoreboardTemplate)
-        return failWith(QStringLiteral("The project's template is unknown."));
 
-    const MatchConfig& config = *project.matchConfig;
-    const QString videoPath = ProjectFile::fileURL(*project.videoPath, documentURL).toLocalFile();
-    std::optional<QString> watermarkPath;
-    if (project.watermarkPath)
-        watermarkPath = ProjectFile::fileURL(*project.watermarkPath, documentURL).toLocalFile();
-
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-
+    stopOnSignals();
     QElapsedTimer clock;
     clock.start();
     try {
-        const QString written = ExportManager().exportVideo(videoPath, QFileInfo(outputPath).absoluteFilePath(),
-            format, preset, project.markers, project.initialScore.value_or(ScoringEngine::getInitialScore(config)),
-            config, *scoreboardTemplate,
-            DocumentCoding::restoredScoreboardPosition(project.scoreboardPositionX, project.scoreboardPositionY),
-            project.scoreboardUserScale.value_or(1.0), project.trimStart, project.trimEnd, watermarkPath,
-            project.watermarkCorner.value_or(WatermarkCorner::bottomRight), [] { return interrupted.load(); },
+        const QString written = ExportManager().exportVideo(
+            request, [] { return caughtSignal.load() != 0; },
             [&](double fraction) { showProgress(fraction, clock.elapsed()); });
         std::fprintf(stderr, "\n");
         std::printf("%s\n", written.toLocal8Bit().constData());
         return 0;
     } catch (const ExportCancelled&) {
         std::fprintf(stderr, "\nCancelled; nothing was written.\n");
-        return 130;
+        return 128 + caughtSignal.load();
     } catch (const ExportError& e) {
         std::fprintf(stderr, "\n");
-        return failWith(e.errorDescription());
+        return failWith(e.errorDescription(), e.detail());
     }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return runTool(kName, [&] { return run(argc, argv); });
 }

@@ -24,7 +24,7 @@ MatchConfig sampleConfig(SportID sport, MatchFormat format)
     MatchConfig config;
     config.sport = sport;
     config.format = format;
-    config.numberOfSets = 3;
+    config.numberOfSets = usesTennisScoring(sport) ? 3 : defaultNumberOfSets(sport);
     if (format == MatchFormat::singles) {
         config.team1 = TeamConfig { QStringLiteral("A. Moreau"), std::nullopt, QStringLiteral("FR"), std::nullopt };
         config.team2 = TeamConfig { QStringLiteral("L. Castillo"), std::nullopt, QStringLiteral("ES"), std::nullopt };
@@ -37,10 +37,22 @@ MatchConfig sampleConfig(SportID sport, MatchFormat format)
     return config;
 }
 
-SportScoreState sampleScore(bool tennis, MatchFormat format)
+// The counts of finished sets (games, or points in the point-count sports), then the set
+// being played, which the game cell counts; every set the match has gets a column.
+std::vector<SetScore> setsOf(std::vector<SetScore> played, qint64 numberOfSets)
+{
+    while (qint64(played.size()) < numberOfSets)
+        played.push_back({});
+    return played;
+}
+
+// A plausible moment of a match of `sport`: tennis-style games with a tie-break set for
+// tennis and padel; for the point-count sports finished sets won at the sport's target
+// (25 in volleyball, 21 in badminton, 11 elsewhere) and the points of the set in play.
+SportScoreState sampleScore(SportID sport, MatchFormat format)
 {
     const bool singles = format == MatchFormat::singles;
-    if (tennis) {
+    if (usesTennisScoring(sport)) {
         ScoreState score;
         score.sets = singles ? std::vector<SetScore> { { 6, 4, {} }, { 6, 7, 5 }, { 3, 2, {} } }
                              : std::vector<SetScore> { { 7, 6, 4 }, { 4, 6, {} }, { 2, 1, {} } };
@@ -49,11 +61,27 @@ SportScoreState sampleScore(bool tennis, MatchFormat format)
         score.servingTeam = singles ? 1 : 2;
         return score;
     }
+    const qint64 sets = defaultNumberOfSets(sport);
     PointScoreState score;
-    score.sets = singles ? std::vector<SetScore> { { 1, 0, {} }, { 6, 7, 9 }, { 0, 0, {} } }
-                         : std::vector<SetScore> { { 7, 6, 12 }, { 1, 2, {} } };
-    score.currentGame = singles ? PointGameScore { 8, 10 } : PointGameScore { 21, 19 };
-    score.servingTeam = singles ? 2 : 1;
+    switch (sport) {
+    case SportID::volleyball:
+        score.sets = setsOf({ { 25, 21, {} }, { 23, 25, {} } }, sets);
+        score.currentGame = { 14, 12 };
+        break;
+    case SportID::badminton:
+        score.sets = setsOf({ { 21, 17, {} } }, sets);
+        score.currentGame = { 19, 20 };
+        break;
+    case SportID::tableTennis:
+        score.sets = setsOf({ { 11, 7, {} }, { 9, 11, {} }, { 13, 11, {} } }, sets);
+        score.currentGame = { 6, 4 };
+        break;
+    default: // squash and pickleball: games to 11
+        score.sets = setsOf({ { 11, 8, {} }, { 12, 14, {} } }, sets);
+        score.currentGame = { 7, 5 };
+        break;
+    }
+    score.servingTeam = 2;
     return score;
 }
 
@@ -86,13 +114,14 @@ int writeContactSheet(const QString& path)
     const QImage logo = sampleLogo();
     for (const auto& scoreboard : TemplateRegistry::all()) {
         const SportID sportID = sport(scoreboard->id());
-        const bool tennis = usesTennisScoring(sportID);
         Row row;
         row.label = QStringLiteral("%1 · %2 (%3)")
                         .arg(displayName(sportID), scoreboard->displayName(), rawValue(scoreboard->id()));
         for (MatchFormat format : { MatchFormat::singles, MatchFormat::doubles }) {
+            if (format == MatchFormat::doubles && !supportsDoubles(sportID))
+                continue; // the match set-up offers singles only
             TemplatePayload payload;
-            payload.score = sampleScore(tennis, format);
+            payload.score = sampleScore(sportID, format);
             payload.config = sampleConfig(sportID, format);
             payload.canvasSize = scoreboard->canvasSize(qint64(sets(payload.score).size()), payload.config);
             // The doubles board carries a logo; templates that show none ignore it.
@@ -135,7 +164,7 @@ int writeContactSheet(const QString& path)
     painter.end();
 
     QString error;
-    if (!writePng(sheet, path, error)) {
+    if (!writeImage(sheet, path, error)) {
         QTextStream(stderr) << "tallyvantage-render: " << error << '\n';
         return 1;
     }

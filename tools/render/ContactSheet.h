@@ -2,6 +2,7 @@
 
 #include <QString>
 
-// Every template of every sport, one labelled row each, for a singles and a doubles
-// sample match with a tie-break set, written to `path` as a PNG. Returns the exit status.
+// Every template of every sport, one labelled row each, drawn for a plausible moment of a
+// singles match and, where the sport has doubles, a doubles match, written to `path` (PNG
+// or JPEG by its extension). Returns the exit status.
 int writeContactSheet(const QString& path);

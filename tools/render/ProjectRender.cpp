@@ -4,6 +4,7 @@
 
 #include "Models/ProjectFile.h"
 #include "Models/ScoringEngine.h"
+#include "Platform/ImageFile.h"
 #include "Templates/TemplateRegistry.h"
 
 #include <QFileInfo>
@@ -64,6 +65,8 @@ std::optional<QString> parse(const QStringList& args, Options& options)
             const auto text = value();
             if (!text)
                 return QStringLiteral("-o needs a file name");
+            if (!imageFormatFor(*text))
+                return QStringLiteral("-o %1: cannot write that kind of file; use a .png or .jpg name").arg(*text);
             options.output = *text;
         } else if (arg == QLatin1String("--print-score")) {
             options.printScore = true;
@@ -87,9 +90,11 @@ QImage logoOf(const MatchConfig& config)
     if (!config.logoURL || !config.logoURL->isLocalFile())
         return {};
     const QString path = config.logoURL->toLocalFile();
-    QImage logo;
-    if (!QFileInfo(path).isFile() || !logo.load(path))
-        QTextStream(stderr) << "tallyvantage-render: logo " << path << " could not be read; drawn without it\n";
+    QString problem;
+    const QImage logo = ImageFile::read(path, {}, &problem);
+    if (logo.isNull())
+        QTextStream(stderr) << "tallyvantage-render: logo " << path << " could not be read (" << problem
+                            << "); drawn without it\n";
     return logo;
 }
 
@@ -137,7 +142,7 @@ int renderProject(const QStringList& args)
     payload.canvasSize = scoreboard->canvasSize(qint64(sets(*score).size()), payload.config);
     payload.logo = logoOf(payload.config);
     QString error;
-    if (!writePayloadPng(*scoreboard, payload, options.scale, options.output, error))
+    if (!writePayloadImage(*scoreboard, payload, options.scale, options.output, error))
         return fail(error);
     return 0;
 }

@@ -5,6 +5,8 @@
 // screens can be looked at without a display. It drives the real flows with settings in
 // memory and answers the panels itself; nothing of the user's is read or written.
 
+#include "../ToolMain.h"
+
 #include "App/CommandBridge.h"
 #include "App/WidgetDialogs.h"
 #include "ContentView.h"
@@ -29,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 
 namespace {
@@ -133,8 +136,12 @@ private:
 
 } // namespace
 
-int main(int argc, char* argv[])
+static int runScreens(int argc, char* argv[])
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("usage: tallyvantage-screens OUTDIR\nSaves a PNG of every screen, sheet and dialog into OUTDIR.\n");
+        return 0;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
@@ -229,4 +236,9 @@ int main(int argc, char* argv[])
 
     window->close();
     return 0;
+}
+
+int main(int argc, char* argv[])
+{
+    return runTool("tallyvantage-screens", [&] { return runScreens(argc, argv); });
 }

@@ -29,6 +29,15 @@ struct FilterGraphDeleter {
 struct InputContextDeleter {
     void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
 };
+// An output context closes its file, if it opened one, then frees itself.
+struct OutputContextDeleter {
+    void operator()(AVFormatContext* f) const
+    {
+        if (f->pb && !(f->oformat->flags & AVFMT_NOFILE))
+            avio_closep(&f->pb);
+        avformat_free_context(f);
+    }
+};
 
 } // namespace LibavPtr
 
@@ -54,6 +63,7 @@ using PacketPtr = std::unique_ptr<AVPacket, LibavPtr::PacketDeleter>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, LibavPtr::CodecContextDeleter>;
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, LibavPtr::FilterGraphDeleter>;
 using InputContextPtr = std::unique_ptr<AVFormatContext, LibavPtr::InputContextDeleter>;
+using OutputContextPtr = std::unique_ptr<AVFormatContext, LibavPtr::OutputContextDeleter>;
 
 inline FramePtr makeFrame()
 {

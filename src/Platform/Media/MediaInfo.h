@@ -9,8 +9,8 @@ struct VideoStreamInfo {
     int streamIndex = -1;
     int width = 0; // natural (stored) size
     int height = 0;
-    // Clockwise quarter turns needed to show the picture upright (0 to 3), from the
-    // display matrix; `mirrored` when that matrix also flips it.
+    // How to show the picture as players do, from the display matrix: flipped left-right
+    // when `mirrored`, then turned clockwise by `quarterTurns` (0 to 3).
     int quarterTurns = 0;
     bool mirrored = false;
     double frameRate = 0; // nominal frames per second; 0 when unknown

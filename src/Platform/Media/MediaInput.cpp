@@ -6,12 +6,6 @@
 
 #include <sys/stat.h>
 
-void MediaInput::quietLibavLogs()
-{
-    // Our diagnostics are single lines of our own; libav's encoder statistics are not.
-    av_log_set_level(AV_LOG_ERROR);
-}
-
 QByteArray MediaInput::localFilePath(const QString& path)
 {
     struct stat st {};
@@ -25,7 +19,6 @@ QByteArray MediaInput::localFilePath(const QString& path)
 
 MediaInput::MediaInput(const QString& path)
 {
-    quietLibavLogs();
     const QByteArray local = localFilePath(path);
 
     Dictionary options;

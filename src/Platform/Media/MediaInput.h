@@ -22,9 +22,6 @@ public:
     // measured from it, as the player does.
     double startTime() const;
 
-    // libav prints errors only (it prints statistics and notices otherwise).
-    static void quietLibavLogs();
-
     // The absolute path, in the file system's encoding, of the existing local regular file
     // that `path` names; throws MediaError (notFound, notRegularFile) for anything else:
     // folders, devices, pipes, sockets, and URLs, which are no local path at all.

@@ -1,33 +1,36 @@
 #include "Platform/Media/MediaProbe.h"
 
+#include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 
 extern "C" {
 #include <libavutil/display.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// The display matrix says how to turn the stored picture to show it; we want the clockwise
-// quarter turns, as the player applies them.
+// The display matrix maps a stored pixel (x, y), y running down, to where it is shown:
+// (a x + c y, b x + d y). Players apply it; we want it as a mirror (left-right, applied
+// first) and clockwise quarter turns, the nearest such transform when the matrix holds an
+// odd angle.
 void readOrientation(const AVStream* stream, VideoStreamInfo& info)
 {
     const auto* matrix
         = reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
     if (!matrix)
         return;
-    const double rotation = av_display_rotation_get(matrix); // counter-clockwise degrees
-    if (!std::isfinite(rotation))
+    const double a = matrix[0], b = matrix[1], c = matrix[3], d = matrix[4];
+    if (a == 0 && b == 0 && c == 0 && d == 0)
         return;
-    long turns = std::lround(-rotation / 90.0) % 4;
-    if (turns < 0)
-        turns += 4;
-    info.quarterTurns = int(turns);
-    // A negative determinant of the 2x2 part means a mirror image.
-    const double det = double(matrix[0]) * matrix[4] - double(matrix[1]) * matrix[3];
-    info.mirrored = det < 0;
+    // A negative determinant means a mirror image.
+    info.mirrored = a * d - b * c < 0;
+    if (std::abs(a) + std::abs(d) >= std::abs(b) + std::abs(c))
+        info.quarterTurns = d > 0 ? 0 : 2; // upright or upside down, mirrored or not
+    else
+        info.quarterTurns = c < 0 ? 1 : 3; // x goes down (clockwise) or up (counter-clockwise)
 }
 
 double frameRate(const AVStream* stream)
@@ -67,17 +70,48 @@ MediaInfo describe(const MediaInput& input)
             video.frameRate = frameRate(stream);
             readOrientation(stream, video);
             info.video = video;
-        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && avcodec_find_decoder(par->codec_id)
-            && par->sample_rate > 0 && par->ch_layout.nb_channels > 0) {
+        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && avcodec_find_decoder(par->codec_id) && par->sample_rate > 0
+            && par->ch_layout.nb_channels > 0) {
             info.audio.push_back({ int(i), par->sample_rate, par->ch_layout.nb_channels });
         }
     }
-    if (!info.duration && info.video) {
-        const AVStream* stream = fmt->streams[info.video->streamIndex];
-        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-            info.duration = double(stream->duration) * av_q2d(stream->time_base);
+    // Without a length in the container's header, the longest stream's own.
+    if (!info.duration) {
+        double longest = 0;
+        for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+            const AVStream* stream = fmt->streams[i];
+            if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+                longest = std::max(longest, double(stream->duration) * av_q2d(stream->time_base));
+        }
+        if (longest > 0)
+            info.duration = longest;
     }
     return info;
+}
+
+std::optional<double> readDuration(const QString& path, const std::function<bool()>& cancelled)
+{
+    const MediaInput input(path);
+    AVFormatContext* fmt = input.context();
+    const int64_t startUs = fmt->start_time == AV_NOPTS_VALUE ? 0 : fmt->start_time;
+    PacketPtr packet = makePacket();
+    double end = 0;
+    for (;;) {
+        if (cancelled && cancelled())
+            return std::nullopt;
+        const int rc = av_read_frame(fmt, packet.get());
+        if (rc == AVERROR_EOF)
+            break;
+        MediaError::check(rc);
+        const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (pts != AV_NOPTS_VALUE) {
+            const AVStream* stream = fmt->streams[packet->stream_index];
+            const int64_t last = pts + std::max<int64_t>(0, packet->duration);
+            end = std::max(end, double(last) * av_q2d(stream->time_base) - double(startUs) / AV_TIME_BASE);
+        }
+        av_packet_unref(packet.get());
+    }
+    return end > 0 ? std::optional<double>(end) : std::nullopt;
 }
 
 } // namespace MediaProbe

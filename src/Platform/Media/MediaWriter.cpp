@@ -2,7 +2,6 @@
 
 #include "Platform/Media/AudioMixer.h"
 #include "Platform/Media/MediaError.h"
-#include "Platform/Media/MediaInput.h"
 
 #include <QFile>
 
@@ -10,28 +9,20 @@ MediaWriter::MediaWriter(const QString& path, const char* container)
     : m_videoPacket(makePacket())
     , m_audioPacket(makePacket())
 {
-    MediaInput::quietLibavLogs();
-    int rc = avformat_alloc_output_context2(&m_output, nullptr, container, nullptr);
-    if (rc < 0 || !m_output)
+    AVFormatContext* output = nullptr;
+    int rc = avformat_alloc_output_context2(&output, nullptr, container, nullptr);
+    if (rc < 0 || !output)
         throw MediaError(MediaError::Kind::cannotOpen, MediaError::describe(rc));
+    m_output.reset(output);
     const QByteArray url = "file:" + QFile::encodeName(path);
     Dictionary options;
     av_dict_set(&options.d, "protocol_whitelist", "file", 0);
     rc = avio_open2(&m_output->pb, url.constData(), AVIO_FLAG_WRITE, nullptr, &options.d);
-    if (rc < 0) {
-        avformat_free_context(m_output);
-        m_output = nullptr;
+    if (rc < 0)
         throw MediaError(MediaError::Kind::cannotOpen, MediaError::describe(rc));
-    }
 }
 
-MediaWriter::~MediaWriter()
-{
-    if (m_output) {
-        avio_closep(&m_output->pb);
-        avformat_free_context(m_output);
-    }
-}
+MediaWriter::~MediaWriter() = default;
 
 void MediaWriter::addVideo(const VideoSettings& s)
 {
@@ -62,7 +53,7 @@ void MediaWriter::addVideo(const VideoSettings& s)
         av_dict_set(&options.d, key.c_str(), value.c_str(), 0);
     MediaError::check(avcodec_open2(c, codec, &options.d));
 
-    m_videoStream = avformat_new_stream(m_output, nullptr);
+    m_videoStream = avformat_new_stream(m_output.get(), nullptr);
     if (!m_videoStream)
         throw std::bad_alloc();
     MediaError::check(avcodec_parameters_from_context(m_videoStream->codecpar, c));
@@ -90,7 +81,7 @@ bool MediaWriter::addAudio()
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(c, codec, nullptr) < 0)
         return false;
-    m_audioStream = avformat_new_stream(m_output, nullptr);
+    m_audioStream = avformat_new_stream(m_output.get(), nullptr);
     if (!m_audioStream)
         throw std::bad_alloc();
     MediaError::check(avcodec_parameters_from_context(m_audioStream->codecpar, c));
@@ -101,7 +92,7 @@ bool MediaWriter::addAudio()
 
 void MediaWriter::writeHeader()
 {
-    MediaError::check(avformat_write_header(m_output, nullptr));
+    MediaError::check(avformat_write_header(m_output.get(), nullptr));
     m_headerWritten = true;
 }
 
@@ -116,7 +107,7 @@ void MediaWriter::drain(AVCodecContext* encoder, AVStream* stream)
         av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
         std::lock_guard lock(m_muxMutex);
-        MediaError::check(av_interleaved_write_frame(m_output, packet)); // takes the packet's data
+        MediaError::check(av_interleaved_write_frame(m_output.get(), packet)); // takes the packet's data
     }
 }
 
@@ -137,6 +128,6 @@ void MediaWriter::encodeAudio(const AVFrame* frame)
 void MediaWriter::finish()
 {
     std::lock_guard lock(m_muxMutex);
-    MediaError::check(av_write_trailer(m_output));
+    MediaError::check(av_write_trailer(m_output.get()));
     MediaError::check(avio_closep(&m_output->pb));
 }

@@ -50,7 +50,7 @@ public:
 private:
     void drain(AVCodecContext* encoder, AVStream* stream);
 
-    AVFormatContext* m_output = nullptr;
+    OutputContextPtr m_output;
     CodecContextPtr m_video, m_audio;
     AVStream* m_videoStream = nullptr;
     AVStream* m_audioStream = nullptr;

@@ -17,7 +17,7 @@ VideoShaper::VideoShaper(const Geometry& geometry)
 
 bool VideoShaper::needed(const Geometry& g, AVPixelFormat format, int width, int height)
 {
-    return g.quarterTurns != 0 || format != g.format || width != g.outputWidth || height != g.outputHeight
+    return g.mirrored || g.quarterTurns != 0 || format != g.format || width != g.outputWidth || height != g.outputHeight
         || g.picture != QRect(0, 0, g.outputWidth, g.outputHeight);
 }
 
@@ -38,23 +38,17 @@ void VideoShaper::build(const AVFrame* frame)
                                       .toLatin1();
     MediaError::check(avfilter_graph_create_filter(
         &m_source, avfilter_get_by_name("buffer"), "in", sourceArgs.constData(), nullptr, m_graph.get()));
-    MediaError::check(avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-        m_graph.get()));
+    MediaError::check(avfilter_graph_create_filter(
+        &m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, m_graph.get()));
 
     QStringList chain;
-    switch (m_geometry.quarterTurns) {
-    case 1:
-        chain << QStringLiteral("transpose=clock");
-        break;
-    case 2:
-        chain << QStringLiteral("hflip,vflip");
-        break;
-    case 3:
-        chain << QStringLiteral("transpose=cclock");
-        break;
-    default:
-        break;
-    }
+    // The mirror first, then the clockwise turns, each pair as one filter.
+    static const char* const kTurns[2][4] = {
+        { nullptr, "transpose=clock", "hflip,vflip", "transpose=cclock" },
+        { "hflip", "transpose=clock_flip", "vflip", "transpose=cclock_flip" },
+    };
+    if (const char* turn = kTurns[m_geometry.mirrored ? 1 : 0][m_geometry.quarterTurns & 3])
+        chain << QLatin1String(turn);
     const QRect& pic = m_geometry.picture;
     const char* inRange = frame->color_range == AVCOL_RANGE_JPEG ? "pc" : "auto";
     const char* outRange = m_geometry.outputRange == AVCOL_RANGE_JPEG ? "pc" : "tv";

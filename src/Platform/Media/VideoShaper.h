@@ -4,12 +4,13 @@
 
 #include <QRect>
 
-// Turns decoded frames upright, scales them into a rectangle of the output frame with black
-// around it and converts them to the encoder's pixel format, all in YUV (libavfilter's
+// Turns decoded frames upright (and mirrors them, as players show a mirrored source), scales them into a rectangle of
+// the output frame with black around it and converts them to the encoder's pixel format, all in YUV (libavfilter's
 // transpose, scale and pad). Output frames come from libavfilter's own frame pools.
 class VideoShaper {
 public:
     struct Geometry {
+        bool mirrored = false; // flipped left-right before the turns
         int quarterTurns = 0; // clockwise
         int outputWidth = 0;
         int outputHeight = 0;

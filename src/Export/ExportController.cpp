@@ -1,0 +1,93 @@
+#include "Export/ExportController.h"
+
+#include "Export/ExportError.h"
+
+#include <algorithm>
+
+ExportController::ExportController(ExportJob::Engine engine, QObject* parent)
+    : QObject(parent)
+    , m_engine(std::move(engine))
+    , m_model(new ExportSheetModel(this))
+{
+}
+
+ExportController::~ExportController()
+{
+    // Stop every job first, then wait for each: their exports end together.
+    for (const auto& job : m_jobs)
+        job->cancel();
+    m_jobs.clear();
+}
+
+void ExportController::start(const ExportRequest& request)
+{
+    m_model->setOutputURL(request.outputPath);
+    m_model->setPhase(ExportSheetModel::Phase::running);
+    m_model->setProgress(0);
+    // The previous job, if still running, is neither cancelled nor waited for here: it was
+    // cancelled by the user, or has ended.
+    ExportJob::Listener listener;
+    listener.progress = [this](uint64_t job, double progress) { onProgress(job, progress); };
+    listener.finished = [this](uint64_t job, const ExportJob::Outcome& outcome) { onFinished(job, outcome); };
+    try {
+        m_jobs.push_back(std::make_unique<ExportJob>(request, this, std::move(listener), m_engine));
+        m_current = m_jobs.back()->id();
+    } catch (...) {
+        m_current.reset();
+        m_model->setErrorMsg(ExportError::from(std::current_exception()).errorDescription());
+        m_model->setPhase(ExportSheetModel::Phase::error);
+    }
+}
+
+void ExportController::cancel()
+{
+    cancelCurrentJob();
+    m_model->setPhase(ExportSheetModel::Phase::idle);
+    m_model->setProgress(0);
+}
+
+void ExportController::retry()
+{
+    m_model->setPhase(ExportSheetModel::Phase::idle);
+}
+
+void ExportController::cancelCurrentJob()
+{
+    if (m_current)
+        if (ExportJob* job = find(*m_current))
+            job->cancel();
+}
+
+ExportJob* ExportController::find(uint64_t job) const
+{
+    const auto found = std::find_if(m_jobs.begin(), m_jobs.end(), [&](const auto& j) { return j->id() == job; });
+    return found == m_jobs.end() ? nullptr : found->get();
+}
+
+void ExportController::onProgress(uint64_t job, double progress)
+{
+    if (job == m_current)
+        m_model->setProgress(progress);
+}
+
+void ExportController::onFinished(uint64_t job, const ExportJob::Outcome& outcome)
+{
+    // The outcome is the job's last word: its thread is ending, so waiting for it is short.
+    const auto found = std::find_if(m_jobs.begin(), m_jobs.end(), [&](const auto& j) { return j->id() == job; });
+    if (found == m_jobs.end())
+        return;
+    const bool cancelled = (*found)->cancelled();
+    m_jobs.erase(found);
+    if (job != m_current)
+        return;
+    if (cancelled) {
+        m_model->setPhase(ExportSheetModel::Phase::idle);
+        m_model->setProgress(0);
+    } else if (outcome.succeeded) {
+        m_model->setOutputURL(outcome.outputPath); // the name actually written
+        m_model->setPhase(ExportSheetModel::Phase::done);
+    } else {
+        m_model->setErrorMsg(outcome.errorText);
+        m_model->setPhase(ExportSheetModel::Phase::error);
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Export/ExportFormat.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Where the export sheet writes a new video, and how it shows that place.
+namespace ExportLocation {
+
+// "scoreboard_" + the local date and time as "yyyy-MM-dd_HH-mm-ss" + ".mp4" or ".mov".
+QString fileName(ExportFormat format, const QDateTime& now = QDateTime::currentDateTime());
+
+// The folder for new videos: the user's Downloads folder, created when missing; the
+// temporary folder when there is none or it cannot be created.
+QString folder();
+// The same for a given Downloads folder (empty: none).
+QString folderFor(const QString& downloads);
+
+// The path of a new video: folder() and fileName(). The engine adds "_2", "_3", ... at the
+// end of the export if the name is taken by then.
+QString outputURL(ExportFormat format, const QDateTime& now = QDateTime::currentDateTime());
+
+// A path as the "Save to" row shows it: a leading home folder becomes "~" ("~/Downloads/
+// scoreboard_....mp4"); a home folder's path anywhere else, or a longer folder name that
+// merely begins with it, stays as it is.
+QString shownPath(const QString& path, const QString& home);
+QString shownPath(const QString& path); // with the user's home folder
+
+} // namespace ExportLocation

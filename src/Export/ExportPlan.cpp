@@ -1,0 +1,104 @@
+#include "Export/ExportPlan.h"
+
+#include "Export/ExportError.h"
+#include "Platform/Media/MediaInput.h"
+#include "Platform/Media/YuvOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kEmptySpan = QStringLiteral("The time range to export is empty or unknown.");
+
+} // namespace
+
+SourceVideo SourceVideo::of(const MediaInput& input, const MediaInfo& info)
+{
+    SourceVideo source;
+    source.duration = info.duration;
+    if (!info.video)
+        return source;
+    source.stream = *info.video;
+    const AVStream* stream = input.context()->streams[info.video->streamIndex];
+    const AVCodecParameters* par = stream->codecpar;
+    source.pixelFormat = AVPixelFormat(par->format);
+    source.range = par->color_range;
+    source.matrix = par->color_space;
+    source.primaries = par->color_primaries;
+    source.transfer = par->color_trc;
+    source.timeBase = stream->time_base;
+    source.frameRate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    return source;
+}
+
+ExportPlan ExportPlan::make(const ExportRequest& request, const SourceVideo& source)
+{
+    const VideoStreamInfo& video = source.stream;
+    if (video.width <= 0 || video.height <= 0)
+        throw ExportError::exportFailed(
+            QStringLiteral("Reader failed: unknown"), QStringLiteral("the video has no size"));
+
+    ExportPlan plan;
+    // The span: the trim range inside the video, when the video's length is known.
+    const double duration = source.duration.value_or(std::nan(""));
+    double start = std::isfinite(request.trimStart) ? std::max(0.0, request.trimStart) : std::nan("");
+    double end = request.trimEnd ? *request.trimEnd : duration;
+    if (std::isfinite(duration)) {
+        start = std::min(start, duration);
+        end = std::min(end, duration);
+    }
+    if (!std::isfinite(start) || !std::isfinite(end) || end <= start)
+        throw ExportError::exportFailed(kEmptySpan);
+    plan.spanStart = start;
+    plan.spanEnd = end;
+    const double rate = video.frameRate > 0 ? video.frameRate : 30.0;
+    plan.expectedFrames = std::max<int64_t>(1, int64_t(std::floor((end - start) * rate)));
+
+    // The frame: the preset's size or the upright source's, even for the 4:2:0 and 4:2:2
+    // encoders; the picture fitted inside it.
+    plan.orientedSize = QSize(video.orientedWidth(), video.orientedHeight());
+    const std::optional<QSizeF> target = targetSize(request.preset);
+    const QSize wanted = target ? QSize(int(target->width()), int(target->height())) : plan.orientedSize;
+    plan.outputSize = QSize(std::max(2, wanted.width() & ~1), std::max(2, wanted.height() & ~1));
+
+    const AVPixelFormat encoderFormat
+        = request.format == ExportFormat::prores ? AV_PIX_FMT_YUV422P10LE : AV_PIX_FMT_YUV420P;
+    VideoShaper::Geometry& g = plan.geometry;
+    g.quarterTurns = video.quarterTurns;
+    g.mirrored = video.mirrored;
+    g.outputWidth = plan.outputSize.width();
+    g.outputHeight = plan.outputSize.height();
+    g.picture = FrameDrawing::fitRectEven(plan.orientedSize, plan.outputSize);
+    g.format = encoderFormat;
+    // Frames that need no shaping keep their range; shaped ones are converted to limited.
+    const bool passThrough = !VideoShaper::needed(g, source.pixelFormat, video.width, video.height);
+    g.outputRange = passThrough && source.range == AVCOL_RANGE_JPEG ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+
+    MediaWriter::VideoSettings& s = plan.video;
+    s.encoder = encoderName(request.format);
+    s.width = plan.outputSize.width();
+    s.height = plan.outputSize.height();
+    s.format = encoderFormat;
+    s.timeBase = source.timeBase;
+    s.frameRate = source.frameRate;
+    s.matrix = YuvOverlay::effectiveMatrix(source.matrix, plan.orientedSize.width(), plan.orientedSize.height());
+    s.range = g.outputRange;
+    s.primaries = source.primaries;
+    s.transfer = source.transfer;
+    if (request.format == ExportFormat::hevc) {
+        s.codecTag = MKTAG('h', 'v', 'c', '1'); // what QuickTime-family players accept
+        s.options = { { "x265-params", "log-level=error" } };
+    } else if (request.format == ExportFormat::prores) {
+        s.options = { { "profile", "standard" }, { "vendor", "apl0" } };
+    }
+
+    plan.scoreboard = FrameDrawing::ScoreboardPlacement::make(
+        plan.outputSize, plan.orientedSize.width(), request.scoreboardPosition, request.scoreboardUserScale);
+    return plan;
+}
+
+bool ExportPlan::passesThrough(AVPixelFormat format, int width, int height) const
+{
+    return !VideoShaper::needed(geometry, format, width, height);
+}
