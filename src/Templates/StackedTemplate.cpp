@@ -70,6 +70,9 @@ void StackedTemplate::draw(QPainter& painter, const TemplatePayload& payload, QP
     const double column = namesColumn(config);
     const QPaintDevice* device = painter.device();
 
+    if (!TemplateRenderer::reachesDevice(painter, QRectF(x, y, cardWidth(column, n), kCardHeight), 8))
+        return;
+
     const QColor cardColor = rgba(0.102, 0.31, 0.627, 1);
     const QColor dark = rgba(0.067, 0.067, 0.067, 1);
     const QColor tileDivider = rgba(0.816, 0.847, 0.91, 1);

@@ -53,6 +53,18 @@ QImage scratchImage(Scratch slot, QSize size, QImage::Format format)
     return QImage(buffer.data(), size.width(), size.height(), bytesPerLine, format);
 }
 
+// ---- Reach of the device ------------------------------------------------------------------
+
+// The device's pixels grown by `margin` on every side, in device pixels; everything when
+// the painter has no device of a known size.
+QRectF visibleReach(const QPainter& painter, double margin)
+{
+    const QPaintDevice* device = painter.device();
+    if (!device || device->width() <= 0 || device->height() <= 0)
+        return QRectF(-1e9, -1e9, 2e9, 2e9);
+    return QRectF(-margin, -margin, device->width() + 2 * margin, device->height() + 2 * margin);
+}
+
 // ---- Shadow blur ------------------------------------------------------------------------
 
 // Three box blurs approximate a Gaussian of standard deviation `sigma`; these are the box
@@ -181,14 +193,13 @@ void drawShadow(QPainter& painter, const QPainterPath& path, const QBrush& fill,
     const QTransform toDevice = painter.combinedTransform();
     const double sigma = std::max(0.0, blur) / 2;
     const int margin = int(std::ceil(3 * sigma)) + 1;
-    QRect area = toDevice.mapRect(path.boundingRect()).toAlignedRect().adjusted(-margin, -margin, margin, margin);
-    if (const QPaintDevice* device = painter.device()) {
-        // Pixels farther than the blur's reach outside the device cannot show.
-        const QRect reach = QRect(0, 0, device->width(), device->height()).adjusted(-margin, -margin, margin, margin);
-        area &= reach;
-    }
-    if (area.isEmpty())
+    // Pixels farther than the blur's reach outside the device cannot show. Cut in
+    // fractional pixels first: a board far off the device lies beyond any int.
+    const QRectF reach = visibleReach(painter, margin);
+    const QRectF shown = toDevice.mapRect(path.boundingRect()).adjusted(-margin, -margin, margin, margin) & reach;
+    if (shown.isEmpty())
         return;
+    const QRect area = shown.toAlignedRect();
 
     QImage mask = scratchImage(Scratch::mask, area.size(), QImage::Format_Alpha8);
     if (mask.isNull())
@@ -299,11 +310,21 @@ QPainterPath cgRoundRect(const QRectF& rect, double radius)
     return path;
 }
 
+bool reachesDevice(const QPainter& painter, const QRectF& rect, double blur)
+{
+    const double margin = 3 * std::max(0.0, blur) / 2 + 2;
+    return painter.combinedTransform().mapRect(rect).intersects(visibleReach(painter, margin));
+}
+
 void fillPathBanded(QPainter& painter, const QPainterPath& path, const QBrush& brush)
 {
     constexpr int kBandRows = 16;
     const QTransform toDevice = painter.combinedTransform();
-    const QRect bounds = toDevice.mapRect(path.boundingRect()).toAlignedRect();
+    // Only the device's rows are banded; what lies outside cannot show.
+    const QRectF shown = toDevice.mapRect(path.boundingRect()) & visibleReach(painter, 1);
+    if (shown.isEmpty())
+        return;
+    const QRect bounds = shown.toAlignedRect();
     if (bounds.height() <= kBandRows || painter.viewTransformEnabled()) {
         painter.fillPath(path, brush);
         return;
@@ -470,6 +491,10 @@ void drawRowTemplate(QPainter& painter, const TemplatePayload& payload, QPointF 
     const double W = layout.totalW(qint64(scoreSets->size()));
     const double H = layout.totalH();
     const QRectF cardRect(x, y, W, H);
+    if (!reachesDevice(painter, cardRect, style.shadowBlur)) {
+        painter.restore();
+        return;
+    }
 
     switch (style.card) {
     case RowTemplateStyle::Card::fill:

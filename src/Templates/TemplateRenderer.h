@@ -31,9 +31,14 @@ QImage renderImage(const ScoreboardTemplate& scoreboard, const TemplatePayload& 
 // A rectangle with circular corners of radius min(radius, w / 2, h / 2).
 QPainterPath cgRoundRect(const QRectF& rect, double radius);
 
+// Whether a board in `rect` (painter coordinates), with a shadow blurred by `blur` device
+// pixels, can touch any pixel of the painter's device. A board wholly outside is not
+// drawn at all, whatever its coordinates.
+bool reachesDevice(const QPainter& painter, const QRectF& rect, double blur);
+
 // Fills and strokes as QPainter does, but in bands of 16 device rows: the raster engine
 // hands a fill of many spans to its thread pool, and at a scoreboard's size waking the
-// pool costs more than the fill itself.
+// pool costs more than the fill itself. Only the device's own rows are visited.
 void fillPathBanded(QPainter& painter, const QPainterPath& path, const QBrush& brush);
 void strokePathBanded(QPainter& painter, const QPainterPath& path, const QPen& pen);
 void fillRectBanded(QPainter& painter, const QRectF& rect, const QColor& color);

@@ -89,9 +89,12 @@ TEST(FrameDrawing, ScoreboardCanvasIsCentredOnThePosition)
         EXPECT_EQ(QRect(sprite->topLeft, sprite->image.size()), c.card);
         EXPECT_EQ(sprite->image.pixelColor(5, 5), FakeScoreboard::colourFor(1));
     }
-    // Nothing inside the frame: no picture.
-    const auto outside = ScoreboardPlacement::make({ 320, 240 }, 320, { 3.0, 3.0 }, 1.0);
-    EXPECT_FALSE(scoreboardSprite(scoreboard, FakeScoreboard::score(1), outside));
+    // Nothing inside the frame: no picture, and nothing drawn, however far off it lies.
+    for (const QPointF position : { QPointF(3.0, 3.0), QPointF(-1e15, 0.5), QPointF(0.5, 1e15) }) {
+        const auto outside = ScoreboardPlacement::make({ 320, 240 }, 320, position, 1.0);
+        EXPECT_FALSE(scoreboardSprite(scoreboard, FakeScoreboard::score(1), outside)) << position.x();
+    }
+    EXPECT_EQ(scoreboard.draws, 2); // the two boards inside the frame above
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Templates/Fonts.h"
 
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
@@ -148,4 +149,35 @@ TEST(TemplateRenderer, BandedFillsMatchPlainFills)
                     ++off;
         EXPECT_EQ(off, 0) << "scale " << scale;
     }
+}
+
+// A board placed far off the picture (a hand-made document's position) draws nothing and
+// costs nothing: no whole-pixel conversion of its coordinates overflows, and banded fills
+// visit only the picture's own rows.
+TEST(TemplateRenderer, BoardsFarOffThePictureCostNothing)
+{
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    QElapsedTimer clock;
+    clock.start();
+    const TemplatePayload payload { tennisScore({ { 6, 4, {} } }), config(), {}, {} };
+    for (const TemplateID id : { TemplateID::classic, TemplateID::stacked, TemplateID::volleyArena }) {
+        for (const QPointF at : { QPointF(-1e15, 10), QPointF(10, 1e15), QPointF(4e9, -4e9) })
+            templ(id).draw(painter, payload, at);
+    }
+    TemplateRenderer::fillWithShadow(
+        painter, TemplateRenderer::cgRoundRect(QRectF(-1e15, 10, 100, 40), 6), QColor(Qt::red), 8, QColor(Qt::black));
+    EXPECT_EQ(image, [] {
+        QImage empty(200, 100, QImage::Format_ARGB32_Premultiplied);
+        empty.fill(Qt::transparent);
+        return empty;
+    }());
+
+    // A fill a hundred million rows tall over the picture: the picture's rows only.
+    TemplateRenderer::fillRectBanded(painter, QRectF(10, -1e8, 50, 2e8), QColor(Qt::blue));
+    painter.end();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(image.pixelColor(30, 50), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(150, 50).alpha(), 0);
 }
