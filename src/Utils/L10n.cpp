@@ -231,7 +231,7 @@ constexpr Text kEnglish[] = {
     { L10nKey::startExport, "Start Export" },
     { L10nKey::exporting, "Exporting…" },
     { L10nKey::exportComplete, "Export Complete" },
-    { L10nKey::showInFinder, "Show in Finder" },
+    { L10nKey::showInFinder, "Show in Folder" },
     { L10nKey::exportFailed, "Export Failed" },
     { L10nKey::helpTitle, "Tallyvantage Help" },
     { L10nKey::helpIntro, "Tallyvantage adds animated scoreboard overlays to your sports videos." },
@@ -246,7 +246,7 @@ constexpr Text kEnglish[] = {
     { L10nKey::helpStep4, "Step 5 — Editor" },
     { L10nKey::helpStep4Detail,
         "Press M or + to add a marker at the current time. Set the score for each marker. Drag the scoreboard to "
-        "reposition it. Press ⌘⇧E to export." },
+        "reposition it. Press Ctrl+Shift+E to export." },
     { L10nKey::helpCSVSection, "CSV Import" },
     { L10nKey::helpCSVDetail,
         "Import markers from a CSV file. Each row defines a score at a specific time.\n\n"
@@ -256,7 +256,7 @@ constexpr Text kEnglish[] = {
         "• M or + — Add marker at current time\n"
         "• Space — Play / Pause\n"
         "• ← → — Step frame by frame\n"
-        "• ⌘⇧E — Export video\n"
+        "• Ctrl+Shift+E — Export video\n"
         "• Drag the scoreboard to reposition it" },
     { L10nKey::downloadSampleCSV, "Download Sample CSV" },
 };
@@ -347,7 +347,7 @@ constexpr Text kFrench[] = {
     { L10nKey::startExport, "Lancer l'export" },
     { L10nKey::exporting, "Export en cours…" },
     { L10nKey::exportComplete, "Export terminé" },
-    { L10nKey::showInFinder, "Afficher dans le Finder" },
+    { L10nKey::showInFinder, "Afficher dans le dossier" },
     { L10nKey::exportFailed, "Échec de l'export" },
     { L10nKey::helpTitle, "Aide Tallyvantage" },
     { L10nKey::helpIntro, "Tallyvantage ajoute des tableaux de score animés en incrustation à vos vidéos de sport." },
@@ -367,7 +367,7 @@ constexpr Text kFrench[] = {
     { L10nKey::helpStep4, "Étape 5 — Éditeur" },
     { L10nKey::helpStep4Detail,
         "Appuyez sur M ou + pour ajouter un marqueur à l'instant actuel. Définissez le score de chaque marqueur. "
-        "Faites glisser le tableau de score pour le repositionner. Appuyez sur ⌘⇧E pour exporter." },
+        "Faites glisser le tableau de score pour le repositionner. Appuyez sur Ctrl+Shift+E pour exporter." },
     { L10nKey::helpCSVSection, "Import CSV" },
     { L10nKey::helpCSVDetail,
         "Importez des marqueurs depuis un fichier CSV. Chaque ligne définit un score à un instant précis.\n\n"
@@ -377,7 +377,7 @@ constexpr Text kFrench[] = {
         "• M ou + — Ajouter un marqueur à l'instant actuel\n"
         "• Espace — Lecture / Pause\n"
         "• ← → — Avancer image par image\n"
-        "• ⌘⇧E — Exporter la vidéo\n"
+        "• Ctrl+Shift+E — Exporter la vidéo\n"
         "• Faites glisser le tableau de score pour le repositionner" },
     { L10nKey::downloadSampleCSV, "Télécharger l'exemple de CSV" },
 };
@@ -468,7 +468,7 @@ constexpr Text kSpanish[] = {
     { L10nKey::startExport, "Iniciar exportación" },
     { L10nKey::exporting, "Exportando…" },
     { L10nKey::exportComplete, "Exportación completada" },
-    { L10nKey::showInFinder, "Mostrar en el Finder" },
+    { L10nKey::showInFinder, "Mostrar en la carpeta" },
     { L10nKey::exportFailed, "Error en la exportación" },
     { L10nKey::helpTitle, "Ayuda de Tallyvantage" },
     { L10nKey::helpIntro, "Tallyvantage añade tableros de puntuación animados a tus vídeos deportivos." },
@@ -487,7 +487,7 @@ constexpr Text kSpanish[] = {
     { L10nKey::helpStep4, "Paso 5 — Editor" },
     { L10nKey::helpStep4Detail,
         "Pulsa M o + para añadir un marcador en el instante actual. Define la puntuación de cada marcador. Arrastra el "
-        "tablero de puntuación para recolocarlo. Pulsa ⌘⇧E para exportar." },
+        "tablero de puntuación para recolocarlo. Pulsa Ctrl+Shift+E para exportar." },
     { L10nKey::helpCSVSection, "Importación CSV" },
     { L10nKey::helpCSVDetail,
         "Importa marcadores desde un archivo CSV. Cada fila define una puntuación en un instante concreto.\n\n"
@@ -497,7 +497,7 @@ constexpr Text kSpanish[] = {
         "• M o + — Añadir marcador en el instante actual\n"
         "• Espacio — Reproducir / Pausa\n"
         "• ← → — Avanzar fotograma a fotograma\n"
-        "• ⌘⇧E — Exportar vídeo\n"
+        "• Ctrl+Shift+E — Exportar vídeo\n"
         "• Arrastra el tablero de puntuación para recolocarlo" },
     { L10nKey::downloadSampleCSV, "Descargar CSV de ejemplo" },
 };
@@ -588,7 +588,7 @@ constexpr Text kItalian[] = {
     { L10nKey::startExport, "Avvia esportazione" },
     { L10nKey::exporting, "Esportazione in corso…" },
     { L10nKey::exportComplete, "Esportazione completata" },
-    { L10nKey::showInFinder, "Mostra nel Finder" },
+    { L10nKey::showInFinder, "Mostra nella cartella" },
     { L10nKey::exportFailed, "Esportazione non riuscita" },
     { L10nKey::helpTitle, "Guida di Tallyvantage" },
     { L10nKey::helpIntro, "Tallyvantage aggiunge tabelloni animati in sovrimpressione ai tuoi video sportivi." },
@@ -608,7 +608,7 @@ constexpr Text kItalian[] = {
     { L10nKey::helpStep4, "Passo 5 — Editor" },
     { L10nKey::helpStep4Detail,
         "Premi M o + per aggiungere un marker all'istante corrente. Imposta il punteggio di ogni marker. Trascina il "
-        "tabellone per riposizionarlo. Premi ⌘⇧E per esportare." },
+        "tabellone per riposizionarlo. Premi Ctrl+Shift+E per esportare." },
     { L10nKey::helpCSVSection, "Importazione CSV" },
     { L10nKey::helpCSVDetail,
         "Importa marker da un file CSV. Ogni riga definisce un punteggio in un istante preciso.\n\n"
@@ -618,7 +618,7 @@ constexpr Text kItalian[] = {
         "• M o + — Aggiungi un marker all'istante corrente\n"
         "• Spazio — Riproduci / Pausa\n"
         "• ← → — Avanza fotogramma per fotogramma\n"
-        "• ⌘⇧E — Esporta video\n"
+        "• Ctrl+Shift+E — Esporta video\n"
         "• Trascina il tabellone per riposizionarlo" },
     { L10nKey::downloadSampleCSV, "Scarica il CSV di esempio" },
 };
@@ -710,7 +710,7 @@ constexpr Text kGerman[] = {
     { L10nKey::startExport, "Export starten" },
     { L10nKey::exporting, "Wird exportiert…" },
     { L10nKey::exportComplete, "Export abgeschlossen" },
-    { L10nKey::showInFinder, "Im Finder zeigen" },
+    { L10nKey::showInFinder, "Im Ordner anzeigen" },
     { L10nKey::exportFailed, "Export fehlgeschlagen" },
     { L10nKey::helpTitle, "Tallyvantage Hilfe" },
     { L10nKey::helpIntro, "Tallyvantage blendet animierte Anzeigetafeln in deine Sportvideos ein." },
@@ -730,7 +730,7 @@ constexpr Text kGerman[] = {
     { L10nKey::helpStep4, "Schritt 5 — Editor" },
     { L10nKey::helpStep4Detail,
         "Drücke M oder +, um an der aktuellen Zeit einen Marker hinzuzufügen. Lege für jeden Marker den Spielstand "
-        "fest. Ziehe die Anzeigetafel, um sie neu zu positionieren. Drücke ⌘⇧E zum Exportieren." },
+        "fest. Ziehe die Anzeigetafel, um sie neu zu positionieren. Drücke Ctrl+Shift+E zum Exportieren." },
     { L10nKey::helpCSVSection, "CSV-Import" },
     { L10nKey::helpCSVDetail,
         "Importiere Marker aus einer CSV-Datei. Jede Zeile legt einen Spielstand zu einem bestimmten Zeitpunkt "
@@ -741,7 +741,7 @@ constexpr Text kGerman[] = {
         "• M oder + — Marker an der aktuellen Zeit hinzufügen\n"
         "• Leertaste — Wiedergabe / Pause\n"
         "• ← → — Bild für Bild springen\n"
-        "• ⌘⇧E — Video exportieren\n"
+        "• Ctrl+Shift+E — Video exportieren\n"
         "• Ziehe die Anzeigetafel, um sie neu zu positionieren" },
     { L10nKey::downloadSampleCSV, "Beispiel-CSV herunterladen" },
 };
@@ -832,7 +832,7 @@ constexpr Text kSwedish[] = {
     { L10nKey::startExport, "Starta export" },
     { L10nKey::exporting, "Exporterar…" },
     { L10nKey::exportComplete, "Exporten är klar" },
-    { L10nKey::showInFinder, "Visa i Finder" },
+    { L10nKey::showInFinder, "Visa i mapp" },
     { L10nKey::exportFailed, "Exporten misslyckades" },
     { L10nKey::helpTitle, "Tallyvantage Hjälp" },
     { L10nKey::helpIntro, "Tallyvantage lägger animerade resultattavlor över dina sportvideor." },
@@ -849,7 +849,7 @@ constexpr Text kSwedish[] = {
     { L10nKey::helpStep4, "Steg 5 — Redigerare" },
     { L10nKey::helpStep4Detail,
         "Tryck på M eller + för att lägga till en markör vid aktuell tid. Ange ställningen för varje markör. Dra "
-        "resultattavlan för att flytta den. Tryck på ⌘⇧E för att exportera." },
+        "resultattavlan för att flytta den. Tryck på Ctrl+Shift+E för att exportera." },
     { L10nKey::helpCSVSection, "CSV-import" },
     { L10nKey::helpCSVDetail,
         "Importera markörer från en CSV-fil. Varje rad anger ställningen vid en viss tidpunkt.\n\n"
@@ -859,7 +859,7 @@ constexpr Text kSwedish[] = {
         "• M eller + — Lägg till markör vid aktuell tid\n"
         "• Mellanslag — Spela upp / Pausa\n"
         "• ← → — Stega bildruta för bildruta\n"
-        "• ⌘⇧E — Exportera video\n"
+        "• Ctrl+Shift+E — Exportera video\n"
         "• Dra resultattavlan för att flytta den" },
     { L10nKey::downloadSampleCSV, "Ladda ner exempel-CSV" },
 };
@@ -950,7 +950,7 @@ constexpr Text kPortuguese[] = {
     { L10nKey::startExport, "Iniciar exportação" },
     { L10nKey::exporting, "A exportar…" },
     { L10nKey::exportComplete, "Exportação concluída" },
-    { L10nKey::showInFinder, "Mostrar no Finder" },
+    { L10nKey::showInFinder, "Mostrar na pasta" },
     { L10nKey::exportFailed, "A exportação falhou" },
     { L10nKey::helpTitle, "Ajuda do Tallyvantage" },
     { L10nKey::helpIntro, "O Tallyvantage adiciona painéis de pontuação animados aos seus vídeos desportivos." },
@@ -969,7 +969,7 @@ constexpr Text kPortuguese[] = {
     { L10nKey::helpStep4, "Passo 5 — Editor" },
     { L10nKey::helpStep4Detail,
         "Prima M ou + para adicionar um marcador no instante atual. Defina a pontuação de cada marcador. Arraste o "
-        "painel de pontuação para o reposicionar. Prima ⌘⇧E para exportar." },
+        "painel de pontuação para o reposicionar. Prima Ctrl+Shift+E para exportar." },
     { L10nKey::helpCSVSection, "Importação de CSV" },
     { L10nKey::helpCSVDetail,
         "Importe marcadores a partir de um ficheiro CSV. Cada linha define uma pontuação num instante específico.\n\n"
@@ -979,7 +979,7 @@ constexpr Text kPortuguese[] = {
         "• M ou + — Adicionar marcador no instante atual\n"
         "• Espaço — Reproduzir / Pausa\n"
         "• ← → — Avançar fotograma a fotograma\n"
-        "• ⌘⇧E — Exportar vídeo\n"
+        "• Ctrl+Shift+E — Exportar vídeo\n"
         "• Arraste o painel de pontuação para o reposicionar" },
     { L10nKey::downloadSampleCSV, "Transferir CSV de exemplo" },
 };

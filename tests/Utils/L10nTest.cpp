@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QKeySequence>
 #include <QStringList>
 
 #include <thread>
@@ -106,13 +107,13 @@ TEST(L10n, EnglishTexts)
         { L10nKey::noMarkersWarning, "No markers — the scoreboard will be static." },
         { L10nKey::markers, "Markers" },
         { L10nKey::exporting, "Exporting…" },
-        { L10nKey::showInFinder, "Show in Finder" },
+        { L10nKey::showInFinder, "Show in Folder" },
         { L10nKey::helpTitle, "Tallyvantage Help" },
         { L10nKey::helpStep0, "Step 1 — Choose a Sport" },
         { L10nKey::helpStep4, "Step 5 — Editor" },
         { L10nKey::helpStep4Detail,
             "Press M or + to add a marker at the current time. Set the score for each marker. Drag the scoreboard to "
-            "reposition it. Press ⌘⇧E to export." },
+            "reposition it. Press Ctrl+Shift+E to export." },
         { L10nKey::helpCSVDetail,
             "Import markers from a CSV file. Each row defines a score at a specific time.\n\n"
             "Format: startTime, label, servingTeam, game_team1, game_team2, set1_t1, set1_t2, …" },
@@ -120,7 +121,7 @@ TEST(L10n, EnglishTexts)
             "• M or + — Add marker at current time\n"
             "• Space — Play / Pause\n"
             "• ← → — Step frame by frame\n"
-            "• ⌘⇧E — Export video\n"
+            "• Ctrl+Shift+E — Export video\n"
             "• Drag the scoreboard to reposition it" },
         { L10nKey::downloadSampleCSV, "Download Sample CSV" },
     };
@@ -155,6 +156,8 @@ TEST(L10n, FixedTranslations)
             "Não foi possível ler o ficheiro: %@" },
         { L10nKey::helpTitle, "Aide Tallyvantage", "Ayuda de Tallyvantage", "Guida di Tallyvantage",
             "Tallyvantage Hilfe", "Tallyvantage Hjälp", "Ajuda do Tallyvantage" },
+        { L10nKey::showInFinder, "Afficher dans le dossier", "Mostrar en la carpeta", "Mostra nella cartella",
+            "Im Ordner anzeigen", "Visa i mapp", "Mostrar na pasta" },
     };
     for (const auto& row : rows) {
         const std::pair<Language, const char*> cells[] = { { Language::fr, row.fr }, { Language::es, row.es },
@@ -211,7 +214,7 @@ TEST(L10n, TranslationsKeepTheirFixedParts)
             QString::fromUtf8("• ") + QString::fromUtf8(spaceBar[static_cast<int>(language)].second) + emDash))
             << lang;
         EXPECT_TRUE(tips[2].startsWith(QString::fromUtf8("• ← → — "))) << lang;
-        EXPECT_TRUE(tips[3].startsWith(QString::fromUtf8("• ⌘⇧E — "))) << lang;
+        EXPECT_TRUE(tips[3].startsWith(QString::fromUtf8("• Ctrl+Shift+E — "))) << lang;
         EXPECT_FALSE(tips[4].contains(emDash)) << lang;
         // The product's name and the example surnames stay.
         EXPECT_TRUE(text(language, L10nKey::helpTitle).contains(QLatin1String("Tallyvantage"))) << lang;
@@ -223,6 +226,22 @@ TEST(L10n, TranslationsKeepTheirFixedParts)
             EXPECT_EQ(u8(text(language, key)), u8(eg) + surname) << where(language, key);
         // The sidebar's and the export sheet's "Export Video" are one text in every language.
         EXPECT_EQ(u8(text(language, L10nKey::exportVideo)), u8(text(language, L10nKey::exportVideoTitle))) << lang;
+    }
+}
+
+// Shortcuts read as the menus show them on Linux, and the file manager is no Finder.
+TEST(L10n, ShortcutsAndFileManagerInLinuxWording)
+{
+    const QString exportShortcut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E).toString(QKeySequence::NativeText);
+    ASSERT_EQ(exportShortcut, QStringLiteral("Ctrl+Shift+E"));
+    for (Language language : allCases<Language>()) {
+        for (L10nKey key : allKeys()) {
+            const QString t = text(language, key);
+            for (const char* mac : { "⌘", "⇧", "⌥", "⌃", "Finder" })
+                EXPECT_FALSE(t.contains(QString::fromUtf8(mac))) << where(language, key);
+        }
+        for (L10nKey key : { L10nKey::helpStep4Detail, L10nKey::helpTipsDetail })
+            EXPECT_TRUE(text(language, key).contains(exportShortcut)) << where(language, key);
     }
 }
 
