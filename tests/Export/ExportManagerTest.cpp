@@ -4,6 +4,7 @@
 #include "Export/ExportError.h"
 #include "Export/ExportManager.h"
 #include "Models/ScoringEngine.h"
+#include "Platform/Media/MediaProbe.h"
 #include "Templates/TemplateRegistry.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 using namespace MediaTestSupport;
 
@@ -157,9 +160,11 @@ TEST_F(ExportManagerTest, FlashAndBeepStayTogetherAfterATrim)
 {
     const QString source = makeClip(path("sync.mp4"),
         { "-f", "lavfi", "-i",
-            "color=black:size=160x120:rate=25:duration=3,drawbox=color=white:thickness=fill:enable='between(t,1.5,1.539)'",
-            "-f", "lavfi", "-i", "aevalsrc='if(between(t,1.5,1.6),0.8*sin(2*PI*1000*t),0)':sample_rate=48000:duration=3",
-            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac" });
+            "color=black:size=160x120:rate=25:duration=3,"
+            "drawbox=color=white:thickness=fill:enable='between(t,1.5,1.539)'",
+            "-f", "lavfi", "-i",
+            "aevalsrc='if(between(t,1.5,1.6),0.8*sin(2*PI*1000*t),0)':sample_rate=48000:duration=3", "-c:v", "libx264",
+            "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac" });
     Options o;
     o.position = { 0.2, 0.2 };
     o.trimStart = 0.5;
@@ -443,6 +448,156 @@ TEST_F(ExportManagerTest, AnExistingFileIsNeverReplaced)
     EXPECT_EQ(existing.readAll(), QByteArray("keep me"));
     EXPECT_EQ(streamsOfType(ffprobe(out), "video").size(), 1u);
     EXPECT_EQ(QDir(m_dir.path()).entryList({ ".*.part" }, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The pixel of `frame` differs from `expected` by little in every channel.
+bool looksLike(const QImage& frame, const QImage& expected, QPoint at)
+{
+    const QColor a = frame.pixelColor(at), e = expected.pixelColor(at);
+    return std::abs(a.red() - e.red()) + std::abs(a.green() - e.green()) + std::abs(a.blue() - e.blue()) < 60;
+}
+
+// Someone else writes a file under the export's name while it runs: the export takes the
+// next free name when it is done, and the other file stays as it was.
+TEST_F(ExportManagerTest, ANameTakenDuringTheExportGetsTheNextSuffix)
+{
+    const QString source = makeTestClip(path("src.mp4"), "160x120", 1, 25, false);
+    Options o;
+    bool written = false;
+    o.onProgress = [&](double) {
+        if (written)
+            return;
+        written = true;
+        EXPECT_FALSE(QFileInfo::exists(path("out.mp4"))) << "nothing under the final name before the end";
+        QFile other(path("out.mp4"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("someone else's");
+    };
+    EXPECT_EQ(exportClip(source, o), path("out_2.mp4"));
+    QFile other(path("out.mp4"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("someone else's"));
+    EXPECT_EQ(streamsOfType(ffprobe(path("out_2.mp4")), "video").size(), 1u);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({ ".*" }, QDir::Files | QDir::Hidden).size(), 0); // no temporary left
+}
+
+// The temporary name does not grow with the final one: a name of the file system's full
+// length is written; a longer one fails at once, leaving nothing.
+TEST_F(ExportManagerTest, LongNamesUpToTheFileSystemsLimit)
+{
+    const QString source = makeTestClip(path("src.mp4"), "160x120", 0.2, 25, false);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("out"));
+    const QString longest = QString(251, QLatin1Char('n')) + QStringLiteral(".mp4"); // 255 bytes
+    EXPECT_EQ(exportClip(source, {}, "out/" + longest), path("out/" + longest));
+
+    const QString tooLong = QString(252, QLatin1Char('n')) + QStringLiteral(".mp4");
+    try {
+        exportClip(source, {}, "out/" + tooLong);
+        ADD_FAILURE() << "a 256-byte name was accepted";
+    } catch (const ExportError& e) {
+        EXPECT_EQ(e.errorDescription(), QStringLiteral("Export failed: Could not create AVAssetWriter."));
+        EXPECT_TRUE(e.detail().endsWith(QLatin1String("File name too long"))) << e.detail().toStdString();
+    }
+    // Taken at the end, the 255-byte name has no room for "_2": a clear failure, not a stray file.
+    try {
+        exportClip(source, {}, "out/" + longest);
+        ADD_FAILURE() << "no room for a suffix, yet it succeeded";
+    } catch (const ExportError& e) {
+        EXPECT_EQ(e.errorDescription(), QStringLiteral("Export failed: Writer error: File name too long"));
+    }
+    EXPECT_EQ(entries(path("out")), QStringList { longest });
+}
+
+// A device, a pipe or a folder as the watermark or the logo: the export goes on without
+// the picture, neither hanging nor filling the memory.
+TEST_F(ExportManagerTest, UnreadableImagesAreLeftOut)
+{
+    const QString source = makeTestClip(path("src.mp4"), "160x120", 0.2, 25, false);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.png")).constData(), 0600), 0);
+    for (const QString& picture : { QStringLiteral("/dev/zero"), path("pipe.png"), m_dir.path() }) {
+        Options o;
+        o.watermark = picture;
+        const QString out = exportClip(source, o, QStringLiteral("watermark.mp4"));
+        EXPECT_EQ(streamsOfType(ffprobe(out), "video").size(), 1u) << picture.toStdString();
+        QFile::remove(out);
+
+        ExportRequest r = request(source, {}, QStringLiteral("logo.mp4"));
+        r.config.logoURL = QUrl::fromLocalFile(picture);
+        r.templateID = TemplateID::classic;
+        r.initialScore = ScoringEngine::getInitialScore(r.config);
+        const QString withLogo = ExportManager().exportVideo(r, nullptr, nullptr);
+        EXPECT_EQ(streamsOfType(ffprobe(withLogo), "video").size(), 1u) << picture.toStdString();
+        QFile::remove(withLogo);
+    }
+}
+
+// A display matrix that mirrors the picture is written the way players show it.
+TEST_F(ExportManagerTest, MirroredSourceIsWrittenAsShown)
+{
+    const QString plain = makeClip(path("plain.mp4"),
+        { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=0.2", "-c:v", "libx264", "-preset", "ultrafast",
+            "-pix_fmt", "yuv420p", "-movflags", "+faststart" });
+    const QImage stored = decodeFrames(plain, 320, 240).at(0);
+    struct Case {
+        const char* name;
+        int a, b, c, d;
+        QSize shown;
+    };
+    const Case cases[] = {
+        { "mirrored left-right", -1, 0, 0, 1, { 320, 240 } },
+        { "mirrored top-bottom", 1, 0, 0, -1, { 320, 240 } },
+        { "transposed", 0, 1, 1, 0, { 240, 320 } },
+        { "turned clockwise and mirrored", 0, -1, -1, 0, { 240, 320 } },
+    };
+    for (const Case& c : cases) {
+        const QString source = path(QStringLiteral("%1.mp4").arg(c.name).replace(' ', '_'));
+        QFile::copy(plain, source);
+        ASSERT_TRUE(setDisplayMatrix(source, c.a, c.b, c.c, c.d));
+        Options o;
+        o.position = { 3, 3 }; // no scoreboard in the picture
+        const QString out = exportClip(source, o, QStringLiteral("out.mp4"));
+        const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
+        EXPECT_EQ(QSize(v["width"].toInt(), v["height"].toInt()), c.shown) << c.name;
+        EXPECT_FALSE(v.contains("side_data_list")) << c.name;
+
+        // What a player shows: the stored picture mapped by the matrix.
+        const QImage expected = stored.transformed(QTransform(c.a, c.b, c.c, c.d, 0, 0));
+        const auto frames = decodeFrames(out, c.shown.width(), c.shown.height());
+        ASSERT_FALSE(frames.empty()) << c.name;
+        for (const QPoint p : { QPoint(30, 30), QPoint(c.shown.width() - 40, 50), QPoint(60, c.shown.height() - 30),
+                 QPoint(c.shown.width() / 2, c.shown.height() / 2) })
+            EXPECT_TRUE(looksLike(frames[0], expected, p)) << c.name << " at " << p.x() << "," << p.y();
+        QFile::remove(out);
+    }
+}
+
+// A Matroska file written to a pipe has no length in its header: the export finds it by
+// reading the file.
+TEST_F(ExportManagerTest, SourceWithoutALengthInItsHeader)
+{
+    const QByteArray bytes = runTool(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1", "-f", "lavfi", "-i",
+            "sine=duration=1", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-f", "matroska", "-" });
+    QFile piped(path("piped.mkv"));
+    ASSERT_TRUE(piped.open(QIODevice::WriteOnly));
+    piped.write(bytes);
+    piped.close();
+    ASSERT_FALSE(MediaProbe::probe(path("piped.mkv")).duration) << "the fixture must lack its length";
+
+    const QString out = exportClip(path("piped.mkv"), {});
+    EXPECT_EQ(decodeFrames(out, 160, 120).size(), decodeFrames(path("piped.mkv"), 160, 120).size()); // all of it
+    EXPECT_EQ(streamsOfType(ffprobe(out), "audio").size(), 1u);
+    EXPECT_EQ(m_progress.back(), 1.0);
+    EXPECT_GE(m_progress.size(), 20u); // the progress follows the measured length
 }
 
 } // namespace

@@ -57,9 +57,40 @@ TEST_F(MediaProbeTest, RotationComesFromTheDisplayMatrix)
     }
 }
 
+// Matrices that mirror the picture: the mirror (left-right, first) and the clockwise turns
+// that show it as players do.
+TEST_F(MediaProbeTest, MirrorsComeFromTheDisplayMatrix)
+{
+    const QString plain = makeClip(path("plain.mp4"),
+        { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=0.2", "-c:v", "libx264", "-preset", "ultrafast",
+            "-movflags", "+faststart" });
+    struct Case {
+        int a, b, c, d;
+        bool mirrored;
+        int turns;
+    };
+    const Case cases[] = {
+        { 1, 0, 0, 1, false, 0 }, { -1, 0, 0, 1, true, 0 }, // left-right
+        { 1, 0, 0, -1, true, 2 }, // top-bottom: mirrored, then half a turn
+        { 0, 1, 1, 0, true, 3 }, // transposed
+        { 0, -1, -1, 0, true, 1 }, { 0, -1, 1, 0, false, 3 }, // a plain counter-clockwise quarter turn
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString clip = path(QStringLiteral("m%1.mp4").arg(n++));
+        ASSERT_TRUE(QFile::copy(plain, clip));
+        ASSERT_TRUE(setDisplayMatrix(clip, c.a, c.b, c.c, c.d));
+        const MediaInfo info = MediaProbe::probe(clip);
+        ASSERT_TRUE(info.video);
+        EXPECT_EQ(info.video->mirrored, c.mirrored) << n;
+        EXPECT_EQ(info.video->quarterTurns, c.turns) << n;
+    }
+}
+
 TEST_F(MediaProbeTest, CoverArtIsNoVideoStream)
 {
-    const QString cover = makeClip(path("cover.png"), { "-f", "lavfi", "-i", "color=red:size=64x64", "-frames:v", "1" });
+    const QString cover
+        = makeClip(path("cover.png"), { "-f", "lavfi", "-i", "color=red:size=64x64", "-frames:v", "1" });
     const QString song = makeClip(path("song.m4a"),
         { "-f", "lavfi", "-i", "sine=duration=1", "-i", cover, "-map", "0:a", "-map", "1:v", "-c:a", "aac", "-c:v",
             "png", "-disposition:v:0", "attached_pic" });

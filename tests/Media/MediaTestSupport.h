@@ -4,6 +4,7 @@
 // with ffprobe and by decoding frames and samples with the CLI.
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,10 +52,38 @@ inline QString makeTestClip(const QString& out, const QString& size = QStringLit
     return makeClip(out, args);
 }
 
+// Writes a display matrix into an MP4's first track header ("tkhd"): a stored pixel (x, y)
+// is shown at (a x + c y, b x + d y). The ffmpeg 5.1 CLI has no option for a mirrored
+// matrix, so the test sets the header's bytes itself. False when there is no track header.
+inline bool setDisplayMatrix(const QString& path, int a, int b, int c, int d)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const qsizetype box = bytes.indexOf("tkhd") - 4; // the box starts with its size
+    if (box < 0)
+        return false;
+    // After the size, type, version and flags: times, track id and duration (4 or 8 bytes
+    // each by version), 8 reserved, layer, group, volume, 2 reserved.
+    const bool version1 = bytes[box + 8] == 1;
+    const qsizetype matrix = box + 12 + (version1 ? 32 : 20) + 16;
+    const auto put = [&](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((value >> (24 - 8 * i)) & 0xff);
+    };
+    const quint32 fixed[9]
+        = { quint32(a * 65536), quint32(b * 65536), 0, quint32(c * 65536), quint32(d * 65536), 0, 0, 0, 0x40000000 };
+    for (int i = 0; i < 9; ++i)
+        put(matrix + 4 * i, fixed[i]);
+    file.seek(0);
+    return file.write(bytes) == bytes.size();
+}
+
 inline QJsonObject ffprobe(const QString& path)
 {
-    const QByteArray out = runTool(QStringLiteral("ffprobe"),
-        { "-v", "error", "-print_format", "json", "-show_streams", "-show_format", path });
+    const QByteArray out = runTool(
+        QStringLiteral("ffprobe"), { "-v", "error", "-print_format", "json", "-show_streams", "-show_format", path });
     return QJsonDocument::fromJson(out).object();
 }
 

@@ -7,6 +7,7 @@
 #include "Templates/TemplateRegistry.h"
 #include "Templates/TemplateRenderer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -16,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 struct ToolRun {
@@ -24,9 +29,11 @@ struct ToolRun {
     QByteArray err;
 };
 
-ToolRun render(const QStringList& args)
+ToolRun render(const QStringList& args, const std::function<void()>& childSetUp = {})
 {
     QProcess process;
+    if (childSetUp)
+        process.setChildProcessModifier(childSetUp);
     process.start(QStringLiteral(TALLYVANTAGE_TOOL_RENDER), args);
     EXPECT_TRUE(process.waitForFinished(120000));
     return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
@@ -156,6 +163,71 @@ TEST_F(RenderTool, FailuresSayWhy)
         EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_TRUE(run.err.contains(c.says)) << c.name << ": " << run.err.constData();
     }
+}
+
+// The picture's format follows the name; a name Qt cannot write is refused before drawing.
+TEST_F(RenderTool, WritesPngOrJpegByTheNamesExtension)
+{
+    AppState state;
+    state.setSelectedTemplate(TemplateID::classic);
+    state.setMatchConfig(matchConfig());
+    ProjectFile(state).save(QUrl::fromLocalFile(path("match.tvp")));
+
+    const ToolRun help = render({ "--help" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("usage: tallyvantage-render")) << help.out.constData();
+
+    for (const char* name : { "board.jpg", "board.JPEG", "board.png" }) {
+        const ToolRun run = render({ path("match.tvp"), "--time", "0", "-o", path(name) });
+        ASSERT_EQ(run.status, 0) << name << ": " << run.err.constData();
+        EXPECT_TRUE(run.out.isEmpty()) << name;
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray head = file.read(4);
+        const bool jpeg = QString::fromLatin1(name).endsWith("jpg") || QString::fromLatin1(name).endsWith("JPEG");
+        EXPECT_EQ(head.startsWith("\xFF\xD8"), jpeg) << name;
+        EXPECT_EQ(head.startsWith("\x89PNG"), !jpeg) << name;
+    }
+    const ToolRun unknown = render({ path("match.tvp"), "--time", "0", "-o", path("board.xyz") });
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.contains("board.xyz")) << unknown.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(path("board.xyz")));
+    const ToolRun sheet = render({ "--contact-sheet", path("sheet.tiff2") });
+    EXPECT_EQ(sheet.status, 2) << sheet.err.constData();
+}
+
+// A write that fails (a full disk; a file size limit stands in for it) is a failure, and
+// the former picture stays whole; a folder in the way is refused.
+TEST_F(RenderTool, FailedWritesFailAndLeaveTheFormerFile)
+{
+    AppState state;
+    state.setSelectedTemplate(TemplateID::classic);
+    state.setMatchConfig(matchConfig());
+    ProjectFile(state).save(QUrl::fromLocalFile(path("match.tvp")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("pictures"));
+    QFile former(path("pictures/board.png"));
+    ASSERT_TRUE(former.open(QIODevice::WriteOnly));
+    former.write("former");
+    former.close();
+
+    const ToolRun full
+        = render({ path("match.tvp"), "--time", "0", "--scale", "3", "-o", path("pictures/board.png") }, [] {
+              const rlimit limit { 1024, 1024 };
+              ::setrlimit(RLIMIT_FSIZE, &limit);
+              ::signal(SIGXFSZ, SIG_IGN);
+          });
+    EXPECT_EQ(full.status, 1) << full.err.constData();
+    EXPECT_TRUE(full.err.contains("board.png: File too large")) << full.err.constData();
+    ASSERT_TRUE(former.open(QIODevice::ReadOnly));
+    EXPECT_EQ(former.readAll(), QByteArray("former"));
+    former.close();
+    EXPECT_EQ(QDir(path("pictures")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { "board.png" });
+
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.png"));
+    const ToolRun folder = render({ path("match.tvp"), "--time", "0", "-o", path("folder.png") });
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_TRUE(folder.err.contains("not a regular file")) << folder.err.constData();
 }
 
 } // namespace

@@ -84,7 +84,7 @@ void showProgress(double fraction, qint64 elapsedMs)
 
 void stopOnSignals()
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     // A closed terminal (SIGHUP) or a closed pipe for the progress (SIGPIPE) ends the
@@ -136,9 +136,8 @@ int run(int argc, char* argv[])
         return usage("missing the project document or -o OUT");
     // The container follows the format; a ".mp4" holding ProRes would mislead every player.
     if (QFileInfo(outputPath).suffix().toLower() != fileExtension(format)) {
-        std::fprintf(stderr, "%s: %s must end in .%s: %s writes %s files\n", kName,
-            outputPath.toLocal8Bit().constData(), qPrintable(fileExtension(format)), qPrintable(rawValue(format)),
-            qPrintable(fileExtension(format).toUpper()));
+        std::fprintf(stderr, "%s: %s: %s writes .%s files; name the output so, or choose another --format\n", kName,
+            qPrintable(outputPath), qPrintable(rawValue(format)), qPrintable(fileExtension(format)));
         return 2;
     }
 

@@ -2,9 +2,13 @@
 
 #include "Templates/TemplateRenderer.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 
 std::optional<QByteArray> imageFormatFor(const QString& path)
 {
@@ -26,18 +30,31 @@ bool writeImage(const QImage& image, const QString& path, QString& error)
         error = QStringLiteral("cannot write %1: not a regular file").arg(path);
         return false;
     }
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, *format);
+        if (!writer.write(image)) {
+            error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
+            return false;
+        }
+    }
+    // Unbuffered, so that a failed write (a full disk) is seen by the write itself and
+    // commit() then removes the temporary file, leaving a former file as it was.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
-    QImageWriter writer(&file, *format);
-    if (!writer.write(image)) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        // A short write sets no error of the file's own: the system's says why.
+        const QString cause
+            = file.error() != QFileDevice::NoError ? file.errorString() : QString::fromLocal8Bit(std::strerror(errno));
+        error = QStringLiteral("cannot write %1: %2").arg(path, cause);
         file.cancelWriting();
         return false;
     }
-    // Fails when any write failed (a full disk), leaving the former file as it was.
     if (!file.commit()) {
         error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;

@@ -1,0 +1,272 @@
+#include "Export/FakeScoreboard.h"
+#include "Media/MediaTestSupport.h"
+
+#include "Export/ExportController.h"
+#include "Export/ExportError.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace {
+
+using Phase = ExportSheetModel::Phase;
+
+// An engine the test steers. Each run reports 0.25, then waits until the test ends it
+// (with a path or a failure) or, unless told to ignore it, until it is cancelled.
+class ScriptedEngine {
+public:
+    using Ending = std::function<QString()>;
+
+    ExportJob::Engine engine()
+    {
+        return [this](const ExportRequest&, const ExportManager::IsCancelled& isCancelled,
+                   const ExportManager::OnProgress& onProgress) -> QString {
+            int run;
+            {
+                std::lock_guard lock(m_mutex);
+                run = m_started++;
+            }
+            onProgress(0.25);
+            std::unique_lock lock(m_mutex);
+            for (;;) {
+                if (const auto found = m_endings.find(run); found != m_endings.end()) {
+                    const Ending ending = found->second;
+                    lock.unlock();
+                    onProgress(0.9);
+                    return finish(ending);
+                }
+                if (!m_deaf.count(run) && isCancelled()) {
+                    ++m_ended;
+                    throw ExportCancelled();
+                }
+                m_wake.wait_for(lock, std::chrono::milliseconds(1));
+            }
+        };
+    }
+
+    void end(int run, Ending ending)
+    {
+        std::lock_guard lock(m_mutex);
+        m_endings[run] = std::move(ending);
+        m_wake.notify_all();
+    }
+    // Run `run` does not notice a cancellation (an export that was past its last check).
+    void ignoreCancel(int run)
+    {
+        std::lock_guard lock(m_mutex);
+        m_deaf.insert(run);
+    }
+    int ended() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_ended;
+    }
+
+private:
+    QString finish(const Ending& ending)
+    {
+        struct Count {
+            ScriptedEngine& e;
+            ~Count()
+            {
+                std::lock_guard lock(e.m_mutex);
+                ++e.m_ended;
+            }
+        } count { *this };
+        return ending();
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_started = 0;
+    int m_ended = 0;
+    std::map<int, Ending> m_endings;
+    std::set<int> m_deaf;
+};
+
+ExportRequest request(const QString& output)
+{
+    ExportRequest r;
+    r.outputPath = output;
+    return r;
+}
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 20000);
+}
+
+TEST(ExportController, SuccessShowsTheFileActuallyWritten)
+{
+    ScriptedEngine script;
+    ExportController controller(script.engine());
+    ExportSheetModel& model = controller.model();
+    std::vector<Phase> phases;
+    QObject::connect(&model, &ExportSheetModel::phaseChanged, [&] { phases.push_back(model.phase()); });
+
+    controller.start(request(QStringLiteral("/videos/scoreboard.mp4")));
+    EXPECT_EQ(model.phase(), Phase::running);
+    EXPECT_EQ(model.outputURL(), QStringLiteral("/videos/scoreboard.mp4"));
+    EXPECT_EQ(model.progress(), 0.0);
+    ASSERT_TRUE(waitFor([&] { return model.progress() == 0.25; }));
+
+    script.end(0, [] { return QStringLiteral("/videos/scoreboard_2.mp4"); });
+    ASSERT_TRUE(waitFor([&] { return model.phase() == Phase::done; }));
+    EXPECT_EQ(model.progress(), 0.9); // every progress value arrives before the outcome
+    EXPECT_EQ(model.outputURL(), QStringLiteral("/videos/scoreboard_2.mp4"));
+    EXPECT_FALSE(model.errorMsg());
+    EXPECT_EQ(phases, (std::vector<Phase> { Phase::running, Phase::done }));
+    EXPECT_EQ(controller.unfinishedJobs(), 0u);
+}
+
+// Whatever goes wrong, the sheet reads an "Export failed" text (or the engine's own), never
+// a raw exception text, and the program goes on.
+TEST(ExportController, AnyFailureReachesTheModelAsItsText)
+{
+    const std::pair<ScriptedEngine::Ending, const char*> failures[] = {
+        { []() -> QString { throw ExportError::exportFailed(QStringLiteral("Cannot add video input.")); },
+            "Export failed: Cannot add video input." },
+        { []() -> QString { throw ExportError::noVideoTrack(); }, "The video file has no video track." },
+        { []() -> QString { throw std::bad_alloc(); }, "Export failed: Not enough memory." },
+        { []() -> QString { throw std::runtime_error("basic_string::_M_create"); },
+            "Export failed: Unexpected error." },
+        { []() -> QString { throw 42; }, "Export failed: Unexpected error." },
+    };
+    for (const auto& [ending, text] : failures) {
+        ScriptedEngine script;
+        ExportController controller(script.engine());
+        controller.start(request(QStringLiteral("/videos/out.mp4")));
+        script.end(0, ending);
+        ASSERT_TRUE(waitFor([&] { return controller.model().phase() == Phase::error; })) << text;
+        EXPECT_EQ(controller.model().errorMsg(), QString::fromUtf8(text));
+
+        controller.retry();
+        EXPECT_EQ(controller.model().phase(), Phase::idle);
+        EXPECT_EQ(controller.model().errorMsg(), QString::fromUtf8(text)); // kept for the next error screen
+    }
+}
+
+TEST(ExportController, CancelEndsOnTheSettingsScreen)
+{
+    ScriptedEngine script;
+    ExportController controller(script.engine());
+    ExportSheetModel& model = controller.model();
+    controller.start(request(QStringLiteral("/videos/out.mp4")));
+    ASSERT_TRUE(waitFor([&] { return model.progress() == 0.25; }));
+
+    controller.cancel();
+    EXPECT_EQ(model.phase(), Phase::idle);
+    EXPECT_EQ(model.progress(), 0.0);
+    ASSERT_TRUE(waitFor([&] { return controller.unfinishedJobs() == 0; }));
+    EXPECT_EQ(model.phase(), Phase::idle); // the cancelled outcome shows no error screen
+    EXPECT_EQ(model.progress(), 0.0);
+    EXPECT_FALSE(model.errorMsg());
+}
+
+// After Cancel and a new start, the first export's late progress and result must not
+// change the sheet of the second.
+TEST(ExportController, AnOlderJobsLateHandBacksAreIgnored)
+{
+    ScriptedEngine script;
+    script.ignoreCancel(0);
+    ExportController controller(script.engine());
+    ExportSheetModel& model = controller.model();
+    controller.start(request(QStringLiteral("/videos/first.mp4")));
+    const auto first = controller.currentJob();
+    ASSERT_TRUE(waitFor([&] { return model.progress() == 0.25; }));
+    controller.cancel();
+    controller.start(request(QStringLiteral("/videos/second.mp4")));
+    EXPECT_NE(controller.currentJob(), first);
+    ASSERT_TRUE(waitFor([&] { return model.progress() == 0.25; }));
+
+    script.end(0, [] { return QStringLiteral("/videos/first.mp4"); }); // reports 0.9, then succeeds
+    ASSERT_TRUE(waitFor([&] { return controller.unfinishedJobs() == 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(model.phase(), Phase::running);
+    EXPECT_EQ(model.progress(), 0.25);
+    EXPECT_EQ(model.outputURL(), QStringLiteral("/videos/second.mp4"));
+
+    script.end(1, []() -> QString { throw ExportError::exportFailed(QStringLiteral("Append failed: x")); });
+    ASSERT_TRUE(waitFor([&] { return model.phase() == Phase::error; }));
+    EXPECT_EQ(model.errorMsg(), QStringLiteral("Export failed: Append failed: x"));
+}
+
+TEST(ExportController, DestroyingItStopsAndWaitsForItsJobs)
+{
+    ScriptedEngine script;
+    {
+        ExportController controller(script.engine());
+        controller.start(request(QStringLiteral("/videos/a.mp4")));
+        controller.start(request(QStringLiteral("/videos/b.mp4")));
+    }
+    EXPECT_EQ(script.ended(), 2); // both ran to their end before the controller was gone
+}
+
+// With the real engine: an export stopped by closing its sheet, or by quitting, leaves no
+// file behind, partial or whole.
+class ExportControllerOnMedia : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_source = MediaTestSupport::makeTestClip(m_dir.filePath("src.mp4"), "320x240", 4, 25, true);
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("out"));
+    }
+    ExportRequest mediaRequest() const
+    {
+        ExportRequest r;
+        r.videoPath = m_source;
+        r.outputPath = m_dir.filePath("out/video.mp4");
+        r.initialScore = FakeScoreboard::score(0);
+        return r;
+    }
+    QStringList leftInOut() const
+    {
+        return QDir(m_dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_source;
+};
+
+TEST_F(ExportControllerOnMedia, DestroyedMidExportLeavesNoFile)
+{
+    {
+        ExportController controller;
+        controller.start(mediaRequest());
+        ASSERT_TRUE(waitFor([&] { return controller.model().progress() > 0; }));
+    }
+    EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
+}
+
+TEST_F(ExportControllerOnMedia, QuittingStopsEveryRunningExport)
+{
+    ExportController controller;
+    controller.start(mediaRequest());
+    ASSERT_TRUE(waitFor([&] { return controller.model().progress() > 0; }));
+    ExportJob::cancelAndWaitForAll();
+    EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
+    // Its outcome, already on its way, is the cancelled one.
+    ASSERT_TRUE(waitFor([&] { return controller.unfinishedJobs() == 0; }));
+    EXPECT_EQ(controller.model().phase(), Phase::idle);
+}
+
+TEST_F(ExportControllerOnMedia, CancelMidExportLeavesNoFile)
+{
+    ExportController controller;
+    controller.start(mediaRequest());
+    ASSERT_TRUE(waitFor([&] { return controller.model().progress() > 0; }));
+    controller.cancel();
+    ASSERT_TRUE(waitFor([&] { return controller.unfinishedJobs() == 0; }));
+    EXPECT_EQ(controller.model().phase(), Phase::idle);
+    EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
+}
+
+} // namespace

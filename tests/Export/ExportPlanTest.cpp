@@ -1,0 +1,157 @@
+#include "Export/ExportPlan.h"
+#include "Export/ExportError.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+SourceVideo source(int width, int height, double frameRate = 25, std::optional<double> duration = 10.0,
+    int quarterTurns = 0, bool mirrored = false)
+{
+    SourceVideo s;
+    s.stream.streamIndex = 0;
+    s.stream.width = width;
+    s.stream.height = height;
+    s.stream.frameRate = frameRate;
+    s.stream.quarterTurns = quarterTurns;
+    s.stream.mirrored = mirrored;
+    s.duration = duration;
+    s.pixelFormat = AV_PIX_FMT_YUV420P;
+    s.timeBase = { 1, 12800 };
+    s.frameRate = { int(std::lround(frameRate * 1000)), 1000 };
+    return s;
+}
+
+ExportRequest request(ExportFormat format = ExportFormat::h264, ExportPreset preset = ExportPreset::original)
+{
+    ExportRequest r;
+    r.format = format;
+    r.preset = preset;
+    return r;
+}
+
+TEST(ExportPlan, FrameSizeGeometryAndEncoder)
+{
+    struct Case {
+        const char* name;
+        SourceVideo source;
+        ExportFormat format;
+        ExportPreset preset;
+        QSize output;
+        QRect picture;
+        bool passesThrough;
+        const char* encoder;
+        AVPixelFormat pixels;
+    };
+    const Case cases[] = {
+        { "1080p as it is", source(1920, 1080), ExportFormat::h264, ExportPreset::original, { 1920, 1080 },
+            { 0, 0, 1920, 1080 }, true, "libx264", AV_PIX_FMT_YUV420P },
+        { "odd size rounded down to even", source(321, 181), ExportFormat::h264, ExportPreset::original, { 320, 180 },
+            { 0, 0, 320, 180 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "quarter turn: upright size", source(320, 240, 25, 10.0, 1), ExportFormat::hevc, ExportPreset::original,
+            { 240, 320 }, { 0, 0, 240, 320 }, false, "libx265", AV_PIX_FMT_YUV420P },
+        { "mirrored: shaped", source(320, 240, 25, 10.0, 0, true), ExportFormat::h264, ExportPreset::original,
+            { 320, 240 }, { 0, 0, 320, 240 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "4K from 1080p", source(1920, 1080), ExportFormat::h264, ExportPreset::youtube4k, { 3840, 2160 },
+            { 0, 0, 3840, 2160 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "portrait preset: bars above and below", source(1920, 1080), ExportFormat::h264, ExportPreset::instagram916,
+            { 1080, 1920 }, { 0, 656, 1080, 608 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "ProRes: 4:2:2 10-bit", source(1920, 1080), ExportFormat::prores, ExportPreset::original, { 1920, 1080 },
+            { 0, 0, 1920, 1080 }, false, "prores_ks", AV_PIX_FMT_YUV422P10LE },
+    };
+    for (const Case& c : cases) {
+        const ExportPlan plan = ExportPlan::make(request(c.format, c.preset), c.source);
+        EXPECT_EQ(plan.outputSize, c.output) << c.name;
+        EXPECT_EQ(plan.geometry.picture, c.picture) << c.name;
+        EXPECT_EQ(plan.geometry.quarterTurns, c.source.stream.quarterTurns) << c.name;
+        EXPECT_EQ(plan.geometry.mirrored, c.source.stream.mirrored) << c.name;
+        EXPECT_EQ(
+            plan.passesThrough(c.source.pixelFormat, c.source.stream.width, c.source.stream.height), c.passesThrough)
+            << c.name;
+        EXPECT_STREQ(plan.video.encoder, c.encoder) << c.name;
+        EXPECT_EQ(plan.video.format, c.pixels) << c.name;
+        EXPECT_EQ(QSize(plan.video.width, plan.video.height), c.output) << c.name;
+    }
+    // HD sources without a named matrix are taken as BT.709, smaller ones as BT.601.
+    EXPECT_EQ(ExportPlan::make(request(), source(1920, 1080)).video.matrix, AVCOL_SPC_BT709);
+    EXPECT_EQ(ExportPlan::make(request(), source(640, 480)).video.matrix, AVCOL_SPC_BT470BG);
+    // HEVC carries the tag QuickTime-family players accept; ProRes the standard profile.
+    EXPECT_EQ(
+        ExportPlan::make(request(ExportFormat::hevc), source(320, 240)).video.codecTag, MKTAG('h', 'v', 'c', '1'));
+    const auto prores = ExportPlan::make(request(ExportFormat::prores), source(320, 240)).video.options;
+    EXPECT_NE(std::find(prores.begin(), prores.end(), std::pair<std::string, std::string>("profile", "standard")),
+        prores.end());
+}
+
+TEST(ExportPlan, SpanAndExpectedFrames)
+{
+    struct Case {
+        const char* name;
+        double frameRate;
+        std::optional<double> duration;
+        double trimStart;
+        std::optional<double> trimEnd;
+        double start, end;
+        int64_t frames;
+    };
+    const Case cases[] = {
+        { "to the end", 25, 95.0, 10, std::nullopt, 10, 95, 85 * 25 },
+        { "2 s at 29.97: 59 frames", 29.97, 10.0, 1, 3.0, 1, 3, 59 },
+        { "shorter than a frame: 1", 25, 10.0, 1, 1.01, 1, 1.01, 1 },
+        { "rate unknown: counted at 30", 0, 10.0, 0, 2.0, 0, 2, 60 },
+        { "trim end past the end", 25, 4.0, 1, 9.0, 1, 4, 75 },
+        { "negative start", 25, 4.0, -3, std::nullopt, 0, 4, 100 },
+        { "length unknown, trim end given", 25, std::nullopt, 0.5, 1.5, 0.5, 1.5, 25 },
+    };
+    for (const Case& c : cases) {
+        ExportRequest r = request();
+        r.trimStart = c.trimStart;
+        r.trimEnd = c.trimEnd;
+        const ExportPlan plan = ExportPlan::make(r, source(320, 240, c.frameRate, c.duration));
+        EXPECT_DOUBLE_EQ(plan.spanStart, c.start) << c.name;
+        EXPECT_DOUBLE_EQ(plan.spanEnd, c.end) << c.name;
+        EXPECT_EQ(plan.expectedFrames, c.frames) << c.name;
+    }
+
+    struct Empty {
+        const char* name;
+        std::optional<double> duration;
+        double trimStart;
+        std::optional<double> trimEnd;
+    };
+    const Empty empty[] = {
+        { "end before start", 10.0, 3, 2.0 },
+        { "start after the end", 10.0, 12, std::nullopt },
+        { "start not a number", 10.0, std::nan(""), std::nullopt },
+        { "length unknown, no trim end", std::nullopt, 0, std::nullopt },
+        { "infinite trim end", std::nullopt, 0, INFINITY },
+    };
+    for (const Empty& c : empty) {
+        ExportRequest r = request();
+        r.trimStart = c.trimStart;
+        r.trimEnd = c.trimEnd;
+        try {
+            ExportPlan::make(r, source(320, 240, 25, c.duration));
+            ADD_FAILURE() << c.name;
+        } catch (const ExportError& e) {
+            EXPECT_EQ(
+                e.errorDescription(), QStringLiteral("Export failed: The time range to export is empty or unknown."))
+                << c.name;
+        }
+    }
+}
+
+TEST(ExportPlan, ScoreboardScaleFollowsTheUprightSourcesWidth)
+{
+    ExportRequest r = request(ExportFormat::h264, ExportPreset::youtube4k);
+    r.scoreboardUserScale = 0.05; // below the export's minimum
+    EXPECT_DOUBLE_EQ(ExportPlan::make(r, source(1920, 1080)).scoreboard.scale, 2 * 0.1);
+    r.preset = ExportPreset::original;
+    r.scoreboardUserScale = 1.5;
+    // A quarter-turned 1920 x 1080 source is 1080 wide upright: its own width, scale as given.
+    EXPECT_DOUBLE_EQ(ExportPlan::make(r, source(1920, 1080, 25, 10.0, 1)).scoreboard.scale, 1.5);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// The export tool as a person scripting it meets it: the written path alone on standard
+// output, clear refusals and failures, and signals that leave nothing behind.
+#include "Media/MediaTestSupport.h"
+
+#include "Models/ProjectFile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+class ExportTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("out"));
+        m_clip = MediaTestSupport::makeTestClip(m_dir.filePath("clip.mp4"), "320x240", 1, 25, true);
+        writeProject(m_clip, m_dir.filePath("match.tvp"));
+    }
+
+    static void writeProject(const QString& video, const QString& document)
+    {
+        ProjectFile project;
+        project.selectedTemplate = TemplateID::classic;
+        MatchConfig config;
+        config.team1.player1 = QStringLiteral("Ana");
+        config.team2.player1 = QStringLiteral("Bea");
+        project.matchConfig = config;
+        project.scoreboardPositionX = 0.15;
+        project.scoreboardPositionY = 0.10;
+        project.videoPath = video;
+        project.save(QUrl::fromLocalFile(document));
+    }
+
+    ToolRun run(const QStringList& args, const std::function<void()>& childSetUp = {})
+    {
+        QProcess process;
+        if (childSetUp)
+            process.setChildProcessModifier(childSetUp);
+        process.start(QStringLiteral(TALLYVANTAGE_TOOL_EXPORT), args);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError() };
+    }
+
+    QString out(const QString& name) const { return m_dir.filePath("out/" + name); }
+    QStringList leftInOut() const
+    {
+        return QDir(m_dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_clip;
+};
+
+TEST_F(ExportTool, WritesTheFileAndNamesItAloneOnStandardOutput)
+{
+    const ToolRun first = run({ m_dir.filePath("match.tvp"), "-o", out("match.mp4") });
+    ASSERT_EQ(first.status, 0) << first.err.constData();
+    EXPECT_EQ(first.out, out("match.mp4").toLocal8Bit() + '\n');
+    const ToolRun second = run({ m_dir.filePath("match.tvp"), "-o", out("match.mp4") });
+    ASSERT_EQ(second.status, 0) << second.err.constData();
+    EXPECT_EQ(second.out, out("match_2.mp4").toLocal8Bit() + '\n'); // the name actually written
+    EXPECT_EQ(MediaTestSupport::streamsOfType(MediaTestSupport::ffprobe(out("match_2.mp4")), "video").size(), 1u);
+}
+
+TEST_F(ExportTool, HelpRefusalsAndFailures)
+{
+    const ToolRun help = run({ "--help" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("usage: tallyvantage-export")) << help.out.constData();
+
+    struct Case {
+        const char* name;
+        QStringList args;
+        int status;
+        std::vector<const char*> says;
+    };
+    const std::vector<Case> cases = {
+        { "ProRes into .mp4", { m_dir.filePath("match.tvp"), "-o", out("x.mp4"), "--format", "prores" }, 2,
+            { "x.mp4: ProRes 422 (MOV) writes .mov files" } },
+        { "H.264 into .mov", { m_dir.filePath("match.tvp"), "-o", out("x.mov") }, 2,
+            { "x.mov: H.264 (MP4) writes .mp4 files" } },
+        { "unknown argument", { m_dir.filePath("match.tvp"), "-o", out("x.mp4"), "--fast" }, 2, { "--fast" } },
+        { "missing folder", { m_dir.filePath("match.tvp"), "-o", out("none/x.mp4") }, 1,
+            { "Export failed: Could not create AVAssetWriter.\n", "none/x.mp4: No such file or directory" } },
+        { "name too long", { m_dir.filePath("match.tvp"), "-o", out(QString(300, 'n') + ".mp4") }, 1,
+            { "Export failed: Could not create AVAssetWriter.\n", "File name too long" } },
+        { "missing document", { m_dir.filePath("none.tvp"), "-o", out("x.mp4") }, 1, { "does not exist" } },
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err.constData();
+        EXPECT_TRUE(r.out.isEmpty()) << c.name;
+        for (const char* text : c.says)
+            EXPECT_TRUE(r.err.contains(text)) << c.name << ": " << r.err.constData();
+    }
+    EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
+}
+
+// A disk that fills up while the video is written (a file size limit stands in for it):
+// the engine's text, then the file and the cause, and nothing left behind.
+TEST_F(ExportTool, AFullDiskFailsAndLeavesNothing)
+{
+    const ToolRun r = run({ m_dir.filePath("match.tvp"), "-o", out("full.mp4") }, [] {
+        const rlimit limit { 4096, 4096 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN); // the write fails instead of killing the process
+    });
+    EXPECT_EQ(r.status, 1) << r.err.constData();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.contains("Export failed: ")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("full.mp4: File too large")) << r.err.constData();
+    EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
+}
+
+// Ctrl+C, a kill, a closed terminal: the export stops, removes its partial file and exits
+// with 128 + the signal's number.
+TEST_F(ExportTool, StoppingSignalsLeaveNothingBehind)
+{
+    const QString longer = MediaTestSupport::makeTestClip(m_dir.filePath("long.mp4"), "640x360", 20, 25, true);
+    writeProject(longer, m_dir.filePath("long.tvp"));
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP }) {
+        QProcess process;
+        process.start(QStringLiteral(TALLYVANTAGE_TOOL_EXPORT), { m_dir.filePath("long.tvp"), "-o", out("long.mp4") });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                process.waitForReadyRead(50);
+                return process.readAllStandardError().contains('%'); // the export is running
+            },
+            60000));
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << signal;
+        EXPECT_EQ(process.exitCode(), 128 + signal) << signal;
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty()) << signal;
+        EXPECT_TRUE(leftInOut().isEmpty()) << signal << ": " << leftInOut().join(' ').toStdString();
+    }
+}
+
+// The progress written into a pipe whose reader has gone (SIGPIPE) stops the export too.
+TEST_F(ExportTool, AClosedProgressPipeStopsTheExport)
+{
+    const QString longer = MediaTestSupport::makeTestClip(m_dir.filePath("long.mp4"), "640x360", 20, 25, true);
+    writeProject(longer, m_dir.filePath("long.tvp"));
+    QProcess shell;
+    // The tool's progress goes to `head`, which reads one byte and leaves.
+    shell.start(QStringLiteral("bash"),
+        { "-c", "\"$0\" \"$1\" -o \"$2\" 2>&1 >/dev/null | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}",
+            QStringLiteral(TALLYVANTAGE_TOOL_EXPORT), m_dir.filePath("long.tvp"), out("long.mp4") });
+    ASSERT_TRUE(shell.waitForFinished(120000));
+    EXPECT_EQ(shell.exitCode(), 128 + SIGPIPE) << shell.readAllStandardError().constData();
+    EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
+}
+
+} // namespace
