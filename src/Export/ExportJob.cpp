@@ -59,7 +59,11 @@ ExportJob::ExportJob(ExportRequest request, QObject* context, Listener listener,
                 // Any failure at all, memory or a library's included, is an "Export failed" text.
                 outcome.errorText = ExportError::from(std::current_exception()).errorDescription();
             }
-            post([handlers, id, outcome] { handlers->finished(id, outcome); });
+            try {
+                post([handlers, id, outcome] { handlers->finished(id, outcome); });
+            } catch (...) {
+                // Out of memory even for the hand-back: the thread ends, not the program.
+            }
         });
     std::lock_guard lock(jobsMutex());
     liveJobs().push_back(this);
