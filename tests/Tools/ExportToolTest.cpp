@@ -1,6 +1,7 @@
 // The export tool as a person scripting it meets it: the written path alone on standard
 // output, clear refusals and failures, and signals that leave nothing behind.
 #include "Media/MediaTestSupport.h"
+#include "Tools/ToolProcess.h"
 
 #include "Models/ProjectFile.h"
 
@@ -17,12 +18,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 class ExportTool : public ::testing::Test {
 protected:
@@ -47,15 +42,9 @@ protected:
         project.save(QUrl::fromLocalFile(document));
     }
 
-    ToolRun run(const QStringList& args, const std::function<void()>& childSetUp = {})
+    static ToolRun run(const QStringList& args, const std::function<void()>& childSetUp = {})
     {
-        QProcess process;
-        if (childSetUp)
-            process.setChildProcessModifier(childSetUp);
-        process.start(QStringLiteral(TALLYVANTAGE_TOOL_EXPORT), args);
-        EXPECT_TRUE(process.waitForFinished(120000));
-        return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError() };
+        return ToolRun::of(QStringLiteral(TALLYVANTAGE_TOOL_EXPORT), args, childSetUp);
     }
 
     QString out(const QString& name) const { return m_dir.filePath("out/" + name); }

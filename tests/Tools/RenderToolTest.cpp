@@ -1,5 +1,7 @@
 // The render tool reads project documents of both layouts and draws or prints the score
 // in force at a time.
+#include "Tools/ToolProcess.h"
+
 #include "Models/AppState.h"
 #include "Models/ProjectFile.h"
 #include "Models/ScoringEngine.h"
@@ -23,21 +25,9 @@
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 ToolRun render(const QStringList& args, const std::function<void()>& childSetUp = {})
 {
-    QProcess process;
-    if (childSetUp)
-        process.setChildProcessModifier(childSetUp);
-    process.start(QStringLiteral(TALLYVANTAGE_TOOL_RENDER), args);
-    EXPECT_TRUE(process.waitForFinished(120000));
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-        process.readAllStandardError() };
+    return ToolRun::of(QStringLiteral(TALLYVANTAGE_TOOL_RENDER), args, childSetUp);
 }
 
 SportScoreState score(qint64 games1, qint64 games2, GamePoint point)

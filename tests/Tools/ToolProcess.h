@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// One run of a developer tool as a child process: its exit status (-1 when it did not exit
+// normally) and everything it wrote. `childSetUp` runs in the child before the tool starts.
+struct ToolRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+
+    static ToolRun of(const QString& program, const QStringList& args, const std::function<void()>& childSetUp = {})
+    {
+        QProcess process;
+        if (childSetUp)
+            process.setChildProcessModifier(childSetUp);
+        process.start(program, args);
+        EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
+        return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError() };
+    }
+};
