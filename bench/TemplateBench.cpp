@@ -1,5 +1,7 @@
 // Drawing cost of every scoreboard template at scale 1: the board into an image that
 // already exists, and the whole TemplateRenderer::renderImage (image included).
+#include "../tools/ToolMain.h"
+
 #include "Models/Types.h"
 #include "Templates/TemplateRegistry.h"
 #include "Templates/TemplateRenderer.h"
@@ -69,11 +71,13 @@ BENCHMARK(renderImage)->ArgsProduct({benchmark::CreateDenseRange(0, 29, 1), {0, 
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runTool("tallyvantage-bench-templates", [&] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        return 0;
+    });
 }
