@@ -216,7 +216,7 @@ class ExportControllerOnMedia : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_source = MediaTestSupport::makeTestClip(m_dir.filePath("src.mp4"), "320x240", 4, 25, true);
+        m_source = MediaTestSupport::makeTestClip(m_dir.filePath("src.mp4"), "320x240", 10, 25, true);
         ASSERT_TRUE(QDir(m_dir.path()).mkdir("out"));
     }
     ExportRequest mediaRequest() const
