@@ -381,6 +381,18 @@ void AppState::updateMarkerLabel(const QUuid& id, const std::optional<QString>& 
         [id, old = found->label](AppState& s) { s.applyLabel(id, old); });
 }
 
+void AppState::addMarkerAtCurrentTime(QUndoStack* undo)
+{
+    if (!m_matchConfig)
+        return;
+    Marker marker;
+    marker.id = QUuid::createUuid();
+    marker.startTime = m_currentTime;
+    marker.score = liveScore().value_or(ScoringEngine::getInitialScore(*m_matchConfig));
+    marker.label = QStringLiteral("Marker ") + QString::number(m_markers.size() + 1);
+    addMarker(marker, undo);
+}
+
 void AppState::reset()
 {
     setStep(0);

@@ -134,6 +134,11 @@ public:
     void updateMarkerTime(const QUuid& id, double time, QUndoStack* undo);
     void updateMarkerLabel(const QUuid& id, const std::optional<QString>& label, QUndoStack* undo);
 
+    // A new marker at the playhead, through addMarker: it carries the score in force there
+    // and the label "Marker " followed by the number of markers plus one (not a unique
+    // number). Nothing happens without a match configuration.
+    void addMarkerAtCurrentTime(QUndoStack* undo);
+
     // Every field back to its initial value except `language`, `cuts` and `selectedCutID`,
     // then the saved session is deleted.
     void reset();

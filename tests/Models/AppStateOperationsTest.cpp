@@ -1,5 +1,6 @@
 #include "Models/AppState.h"
 #include "Models/Persistence.h"
+#include "Models/ScoringEngine.h"
 #include "StateFixtures.h"
 
 #include <QUndoStack>
@@ -193,6 +194,35 @@ TEST_F(OperationsTest, ReplacingTheListClearsTheUndoHistory)
         stack.undo();
         EXPECT_EQ(state.markers(), replaced) << name;
     }
+}
+
+// The new marker of the add key and buttons: at the playhead with the score in force,
+// numbered by the count of markers (so a number can come back after a deletion).
+TEST_F(OperationsTest, AddingAtThePlayheadCarriesTheScoreInForce)
+{
+    settings->writes = 0;
+    state.setCurrentTime(12);
+    state.addMarkerAtCurrentTime(&stack);
+    EXPECT_EQ(stack.count(), 0) << "nothing without a match configuration";
+    EXPECT_EQ(state.markers().size(), 3u);
+    EXPECT_EQ(settings->writes, 0);
+
+    state.setMatchConfig(config());
+    state.addMarkerAtCurrentTime(&stack);
+    ASSERT_EQ(state.markers().size(), 4u);
+    const Marker& added = state.markers()[2];
+    EXPECT_EQ(added.startTime, 12);
+    EXPECT_EQ(added.score, a.score) << "the first of the two markers at 10 s is in force";
+    EXPECT_EQ(added.label, QStringLiteral("Marker 4"));
+    EXPECT_EQ(state.selectedMarkerID(), added.id);
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Add Marker"));
+    EXPECT_EQ(settings->writes, 1);
+
+    state.removeMarker(a.id, &stack);
+    state.setCurrentTime(0);
+    state.addMarkerAtCurrentTime(nullptr);
+    EXPECT_EQ(state.markers().front().label, QStringLiteral("Marker 4"));
+    EXPECT_EQ(state.markers().front().score, ScoringEngine::getInitialScore(config())) << "before every marker";
 }
 
 TEST(AppStateOperations, UndoAfterTheStateIsGoneDoesNothing)
