@@ -17,6 +17,18 @@ enum class Symbol {
     pause,
     // Two crossing strokes with round ends.
     plus,
+    // An open tray with an arrow rising out of it (share, export).
+    trayArrowUp,
+    // A page with a folded corner and an arrow pointing down into it (import a file).
+    documentArrowDown,
+    // A waste bin with its lid (delete).
+    trash,
+    // A luggage tag with its hole (a label).
+    tag,
+    // An open angle pointing up.
+    chevronUp,
+    // An open angle pointing down.
+    chevronDown,
 };
 
 namespace Symbols {

@@ -14,6 +14,8 @@
 #include "Platform/Dialogs.h"
 #include "Platform/MemorySettings.h"
 #include "Platform/Settings.h"
+#include "Sidebar/InitialScoreSection.h"
+#include "Sidebar/SidebarView.h"
 #include "TallyvantageApp.h"
 #include "Utils/L10n.h"
 
@@ -29,6 +31,8 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUndoStack>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstring>
@@ -134,6 +138,69 @@ private:
     Camera& m_camera;
 };
 
+// The editor's sidebar on its own, at its real width in a frame of the editor's height:
+// three markers, the second selected with a set won in a tie-break, the initial score open.
+void shootSidebar(Camera& camera, Dialogs& dialogs, SportID sport, const QString& name)
+{
+    AppState state;
+    QUndoStack undoStack;
+    MatchConfig config;
+    config.sport = sport;
+    config.numberOfSets = 3;
+    const bool tennis = usesTennisScoring(sport);
+    if (tennis) {
+        config.team1.player1 = QStringLiteral("Halvecki");
+        config.team2.player1 = QStringLiteral("Vordun");
+    } else {
+        config.format = MatchFormat::doubles;
+        config.team1 = { QStringLiteral("Temaroz"), QStringLiteral("Pirel"), std::nullopt, std::nullopt };
+        config.team2 = { QStringLiteral("Halvecki"), QStringLiteral("Vordun"), std::nullopt, std::nullopt };
+    }
+    state.setMatchConfig(config);
+    const auto score = [tennis](std::vector<SetScore> sets, qint64 game1, qint64 game2, qint64 serving) {
+        if (tennis)
+            return SportScoreState { ScoreState { std::move(sets), { GamePoint(game1), GamePoint(game2) }, serving } };
+        return SportScoreState { PointScoreState { std::move(sets), { game1, game2 }, serving } };
+    };
+    const std::vector<Marker> markers = tennis
+        ? std::vector<Marker> {
+              { QUuid::createUuid(), 15, score({ { 1, 0, {} }, { 0, 0, {} }, { 0, 0, {} } }, 1, 0, 2),
+                  QStringLiteral("First break") },
+              { QUuid::createUuid(), 75.9, score({ { 6, 4, {} }, { 7, 6, 5 }, { 0, 0, {} } }, 2, 1, 1),
+                  QStringLiteral("Second set after the tie-break") },
+              { QUuid::createUuid(), 3725, score({ { 6, 4, {} }, { 7, 6, 5 }, { 3, 2, {} } }, 5, 4, 2), std::nullopt },
+          }
+        : std::vector<Marker> {
+              { QUuid::createUuid(), 15, score({ { 12, 9, {} }, { 0, 0, {} }, { 0, 0, {} } }, 12, 9, 1),
+                  QStringLiteral("Time-out") },
+              { QUuid::createUuid(), 75.9, score({ { 25, 23, {} }, { 25, 24, 3 }, { 0, 0, {} } }, 0, 0, 2),
+                  QStringLiteral("Second set") },
+              { QUuid::createUuid(), 3725, score({ { 25, 23, {} }, { 25, 24, 3 }, { 8, 5, {} } }, 8, 5, 1),
+                  std::nullopt },
+          };
+    state.setMarkers(markers);
+    state.setSelectedMarkerID(markers[1].id);
+    state.setCurrentTime(80);
+
+    QWidget frame;
+    frame.setFixedSize(SidebarView::kWidth, 640);
+    auto* layout = new QVBoxLayout(&frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* sidebar = new SidebarView(
+        state, undoStack, dialogs, [](double) {}, [] {}, &frame);
+    layout->addWidget(sidebar);
+    frame.show();
+    settle();
+    sidebar->initialScoreSection()->headerButton()->click();
+    const QDeadlineTimer animation(300);
+    while (!animation.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    camera.shoot(frame, QStringLiteral("sidebar-") + name);
+    QScrollBar* scroll = sidebar->scrollArea()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    camera.shoot(frame, QStringLiteral("sidebar-") + name + QStringLiteral("-end"));
+}
+
 } // namespace
 
 static int runScreens(int argc, char* argv[])
@@ -233,6 +300,9 @@ static int runScreens(int argc, char* argv[])
     camera.shoot(*window, QStringLiteral("opened-project-without-video"));
     bridge.openProject.run();
     bridge.saveProjectAs.run();
+
+    shootSidebar(camera, *dialogs, SportID::tennis, QStringLiteral("tennis"));
+    shootSidebar(camera, *dialogs, SportID::volleyball, QStringLiteral("volleyball"));
 
     window->close();
     return 0;

@@ -1,0 +1,155 @@
+#include "Sidebar/ScoreBindings.h"
+
+#include "Models/AppState.h"
+#include "Models/ScoringEngine.h"
+
+#include <algorithm>
+#include <utility>
+#include <variant>
+
+namespace {
+
+std::vector<SetScore>& mutableSets(SportScoreState& score)
+{
+    return std::visit([](auto& payload) -> std::vector<SetScore>& { return payload.sets; }, score);
+}
+
+bool holdsSet(const SportScoreState& score, qint64 index)
+{
+    return index >= 0 && index < qint64(sets(score).size());
+}
+
+const ScoreState kEmptyTennisScore { {}, GameScore {}, 1 };
+
+} // namespace
+
+namespace ScoreBindings {
+
+bool showsTiebreak(const SetScore& set)
+{
+    const qint64 hi = std::max(set.team1, set.team2);
+    const qint64 lo = std::min(set.team1, set.team2);
+    // hi - 1 cannot overflow once hi is at least 7, whatever a document stored.
+    return hi >= 7 && lo == hi - 1;
+}
+
+SetScore setAt(const SportScoreState& score, qint64 index)
+{
+    return holdsSet(score, index) ? sets(score)[size_t(index)] : SetScore {};
+}
+
+std::optional<SportScoreState> replacingSet(const SportScoreState& score, qint64 index, SetScore set)
+{
+    if (!holdsSet(score, index))
+        return std::nullopt;
+    if (!showsTiebreak(set))
+        set.tiebreak.reset();
+    SportScoreState changed = score;
+    mutableSets(changed)[size_t(index)] = set;
+    return changed;
+}
+
+std::optional<SportScoreState> replacingTiebreak(const SportScoreState& score, qint64 index, qint64 points)
+{
+    if (!holdsSet(score, index))
+        return std::nullopt;
+    SportScoreState changed = score;
+    mutableSets(changed)[size_t(index)].tiebreak = points;
+    return changed;
+}
+
+Binding<SetScore> setBinding(const Binding<SportScoreState>& score, qint64 index)
+{
+    return {
+        [score, index] { return setAt(score.get(), index); },
+        [score, index](const SetScore& set) {
+            if (auto changed = replacingSet(score.get(), index, set))
+                score.set(*changed);
+        },
+    };
+}
+
+Binding<qint64> tiebreakBinding(const Binding<SportScoreState>& score, qint64 index)
+{
+    return {
+        [score, index] { return setAt(score.get(), index).tiebreak.value_or(0); },
+        [score, index](const qint64& points) {
+            if (auto changed = replacingTiebreak(score.get(), index, points))
+                score.set(*changed);
+        },
+    };
+}
+
+Binding<ScoreState> tennisGameBinding(const Binding<SportScoreState>& score)
+{
+    return {
+        [score] {
+            const SportScoreState bound = score.get();
+            const auto* tennis = std::get_if<ScoreState>(&bound);
+            return tennis ? *tennis : kEmptyTennisScore;
+        },
+        [score](const ScoreState& tennis) {
+            if (std::holds_alternative<ScoreState>(score.get()))
+                score.set(tennis);
+        },
+    };
+}
+
+Binding<PointScoreState> pointGameBinding(const Binding<SportScoreState>& score, PointScoreState drawn)
+{
+    return {
+        [score, drawn = std::move(drawn)] {
+            const SportScoreState bound = score.get();
+            const auto* points = std::get_if<PointScoreState>(&bound);
+            return points ? *points : drawn;
+        },
+        [score](const PointScoreState& points) {
+            if (std::holds_alternative<PointScoreState>(score.get()))
+                score.set(points);
+        },
+    };
+}
+
+Binding<SportScoreState> initialScoreBinding(AppState& state, MatchConfig config)
+{
+    return {
+        [&state, config = std::move(config)] {
+            return state.initialScore().value_or(ScoringEngine::getInitialScore(config));
+        },
+        [&state](const SportScoreState& value) { state.setInitialScore(value); },
+    };
+}
+
+Binding<SportScoreState> markerScoreBinding(AppState& state, QUuid id, QUndoStack* undo)
+{
+    return {
+        [&state, id]() -> SportScoreState {
+            const std::vector<Marker>& markers = state.markers();
+            const auto found
+                = std::find_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.id == id; });
+            if (found != markers.end())
+                return found->score;
+            if (!markers.empty())
+                return markers.front().score;
+            return state.initialScore().value_or(kEmptyTennisScore);
+        },
+        [&state, id, undo](const SportScoreState& value) { state.updateMarkerScore(id, value, undo); },
+    };
+}
+
+Binding<QString> markerLabelBinding(AppState& state, QUuid id, QUndoStack* undo)
+{
+    return {
+        [&state, id] {
+            const std::vector<Marker>& markers = state.markers();
+            const auto found
+                = std::find_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.id == id; });
+            return found != markers.end() ? found->label.value_or(QString()) : QString();
+        },
+        [&state, id, undo](const QString& text) {
+            state.updateMarkerLabel(id, text.isEmpty() ? std::nullopt : std::optional<QString>(text), undo);
+        },
+    };
+}
+
+} // namespace ScoreBindings

@@ -1,0 +1,131 @@
+#include "Sidebar/SetScoreEditor.h"
+
+#include "Models/AppState.h"
+#include "Sidebar/ScoreBindings.h"
+#include "Sidebar/SidebarStyle.h"
+#include "Sidebar/Stepper.h"
+#include "Utils/DesignTokens.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+constexpr int kTitleWidth = 36;
+constexpr int kCountWidth = 20;
+constexpr int kTiebreakWidth = 28;
+
+// One count of a set, through the set's binding, so that each change re-applies the
+// tie-break rule.
+Binding<qint64> countBinding(const Binding<SetScore>& set, qint64 SetScore::*field)
+{
+    return {
+        [set, field] { return set.get().*field; },
+        [set, field](const qint64& value) {
+            SetScore changed = set.get();
+            changed.*field = value;
+            set.set(changed);
+        },
+    };
+}
+
+} // namespace
+
+SetScoreEditor::SetScoreEditor(Binding<SportScoreState> score, AppState& state, QWidget* parent)
+    : QWidget(parent)
+    , m_score(std::move(score))
+    , m_state(state)
+    , m_heading(SidebarStyle::sectionHeader({}, this))
+    , m_layout(new QVBoxLayout(this))
+    , m_rebuild(this, [this] { rebuildRows(); })
+{
+    // The heading uses the regular weight here.
+    QFont headingFont = m_heading->font();
+    headingFont.setWeight(QFont::Normal);
+    m_heading->setFont(headingFont);
+
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(6);
+    m_layout->addWidget(m_heading);
+    rebuildRows();
+}
+
+void SetScoreEditor::rebuildRows()
+{
+    for (const Row& row : m_rows)
+        QueuedRebuild::retire(row.widget);
+    m_rows.clear();
+    const qint64 count = qint64(sets(m_score.get()).size());
+    for (qint64 i = 0; i < count; ++i) {
+        m_rows.push_back(makeRow(i));
+        m_layout->addWidget(m_rows.back().widget);
+    }
+    refresh();
+}
+
+SetScoreEditor::Row SetScoreEditor::makeRow(qint64 index)
+{
+    const Binding<SetScore> set = ScoreBindings::setBinding(m_score, index);
+    Row row {};
+    row.widget = new QWidget(this);
+    row.title = SidebarStyle::label({}, SidebarStyle::caption(), DS::textSecondary, row.widget);
+    row.title->setFixedWidth(kTitleWidth);
+    row.team1 = new Stepper(countBinding(set, &SetScore::team1), row.widget);
+    row.team1->setLabelWidth(kCountWidth);
+    auto* dash = SidebarStyle::label(QStringLiteral("\u2013"), font(), DS::textSecondary, row.widget);
+    row.team2 = new Stepper(countBinding(set, &SetScore::team2), row.widget);
+    row.team2->setLabelWidth(kCountWidth);
+    row.tiebreakTitle
+        = SidebarStyle::label(QStringLiteral("TB"), SidebarStyle::caption2(), DS::textSecondary, row.widget);
+    row.tiebreakTitle->setContentsMargins(4, 0, 0, 0);
+    row.tiebreak = new Stepper(ScoreBindings::tiebreakBinding(m_score, index), row.widget);
+    row.tiebreak->setLabelWidth(kTiebreakWidth);
+    row.tiebreak->setLabelColor(DS::textSecondary);
+    row.tiebreak->setLabelFormat([](qint64 points) { return QStringLiteral("(%1)").arg(points); });
+
+    auto* layout = new QHBoxLayout(row.widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(row.title);
+    layout->addWidget(row.team1);
+    layout->addWidget(dash);
+    layout->addWidget(row.team2);
+    layout->addWidget(row.tiebreakTitle);
+    layout->addWidget(row.tiebreak);
+    layout->addStretch(1);
+    return row;
+}
+
+void SetScoreEditor::refresh()
+{
+    const QString heading = m_state.t(L10nKey::sets);
+    if (m_heading->text() != heading)
+        m_heading->setText(heading);
+    const SportScoreState score = m_score.get();
+    if (qsizetype(sets(score).size()) != rowCount())
+        m_rebuild.schedule();
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        refreshRow(m_rows[i], qint64(i), score);
+}
+
+void SetScoreEditor::refreshRow(const Row& row, qint64 index, const SportScoreState& score)
+{
+    const QString setTitle = m_state.t(L10nKey::setLabel) + QLatin1Char(' ') + QString::number(index + 1);
+    if (row.title->text() != setTitle)
+        row.title->setText(setTitle);
+    const QString team1 = m_state.t(L10nKey::team1);
+    const QString team2 = m_state.t(L10nKey::team2);
+    row.team1->setName(setTitle + QLatin1Char(' ') + team1);
+    row.team2->setName(setTitle + QLatin1Char(' ') + team2);
+    row.tiebreak->setName(setTitle + QStringLiteral(" TB"));
+    row.team1->refresh();
+    row.team2->refresh();
+    // A row that outlived its set (its rebuild is pending) reads as 0-0 and shows no TB.
+    const bool tiebreak = ScoreBindings::showsTiebreak(ScoreBindings::setAt(score, index));
+    row.tiebreakTitle->setVisible(tiebreak);
+    row.tiebreak->setVisible(tiebreak);
+    row.tiebreak->refresh();
+}

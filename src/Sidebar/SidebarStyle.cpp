@@ -1,0 +1,54 @@
+#include "Sidebar/SidebarStyle.h"
+
+#include "Components/Palette.h"
+#include "Utils/DesignTokens.h"
+#include "Utils/TextStyle.h"
+
+#include <QLabel>
+
+namespace SidebarStyle {
+
+QColor secondary(qreal opacity)
+{
+    QColor color(235, 235, 245);
+    color.setAlphaF(float(0.6 * opacity));
+    return color;
+}
+
+QFont caption(QFont::Weight weight)
+{
+    QFont font = TextStyle::font(TextStyle::Style::caption);
+    font.setWeight(weight);
+    return font;
+}
+
+QFont caption2(QFont::Weight weight)
+{
+    return caption(weight);
+}
+
+QFont counter()
+{
+    QFont font = TextStyle::font(TextStyle::Style::body);
+    font.setPixelSize(13);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* result = new QLabel(text, parent);
+    result->setTextFormat(Qt::PlainText);
+    result->setFont(font);
+    Palette::setColor(result, QPalette::WindowText, color);
+    return result;
+}
+
+QLabel* sectionHeader(const QString& title, QWidget* parent)
+{
+    QFont font = caption(QFont::DemiBold);
+    font.setCapitalization(QFont::AllUppercase);
+    return label(title, font, DS::textSecondary, parent);
+}
+
+} // namespace SidebarStyle

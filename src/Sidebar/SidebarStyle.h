@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QLabel;
+class QString;
+class QWidget;
+
+// The look the sidebar's parts share: the platform colours the design names beside the DS
+// colours, the caption fonts and the section heading.
+namespace SidebarStyle {
+
+// The dark look's system yellow (serving side, selected marker).
+inline constexpr QColor yellow { 255, 214, 10 };
+// The green of the export button: dark enough for its white title to stay readable.
+inline constexpr QColor green { 36, 138, 61 };
+// The dark look's system red (error lines).
+inline constexpr QColor red { 255, 69, 58 };
+
+// The secondary label colour of the dark look at `opacity` on top of its own.
+QColor secondary(qreal opacity);
+
+// Caption and its smaller sibling (the same size on the desktop), at a weight.
+QFont caption(QFont::Weight weight = QFont::Normal);
+QFont caption2(QFont::Weight weight = QFont::Normal);
+// The counts beside the steppers: 13 px, semibold.
+QFont counter();
+
+// A one-line plain-text label.
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
+
+// A section's heading: caption, upper case, semibold, in the secondary text colour; no
+// padding of its own. The label keeps the text as given (the font shows it upper case).
+QLabel* sectionHeader(const QString& title, QWidget* parent);
+
+} // namespace SidebarStyle

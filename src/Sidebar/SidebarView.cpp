@@ -1,0 +1,156 @@
+#include "Sidebar/SidebarView.h"
+
+#include "Components/Divider.h"
+#include "Components/Palette.h"
+#include "Models/AppState.h"
+#include "Sidebar/InitialScoreSection.h"
+#include "Sidebar/LiveScoreSection.h"
+#include "Sidebar/MarkerListSection.h"
+#include "Sidebar/PlainButton.h"
+#include "Sidebar/SelectedMarkerEditor.h"
+#include "Sidebar/SidebarStyle.h"
+#include "Utils/DesignTokens.h"
+#include "Utils/TextStyle.h"
+
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kExportHeight = 28;
+constexpr int kExportSymbolSize = 13;
+
+// The focusable widgets under `layout` in the order it shows them, top to bottom.
+void collectInLayoutOrder(QLayout* layout, std::vector<QWidget*>& out);
+
+void collectWidget(QWidget* widget, std::vector<QWidget*>& out)
+{
+    if (widget->isHidden() || widget->isWindow())
+        return;
+    if (widget->focusPolicy() & Qt::TabFocus)
+        out.push_back(widget);
+    if (widget->layout())
+        collectInLayoutOrder(widget->layout(), out);
+    // Children placed without a layout (a row's delete button, a scrolled column) follow
+    // their parent.
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!widget->layout() || widget->layout()->indexOf(child) < 0)
+            collectWidget(child, out);
+}
+
+void collectInLayoutOrder(QLayout* layout, std::vector<QWidget*>& out)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget())
+            collectWidget(widget, out);
+        else if (QLayout* inner = item->layout())
+            collectInLayoutOrder(inner, out);
+    }
+}
+
+} // namespace
+
+SidebarView::SidebarView(AppState& state, QUndoStack& undoStack, Dialogs& dialogs,
+    std::function<void(double seconds)> seekTo, std::function<void()> onExport, QWidget* parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_onExport(std::move(onExport))
+    , m_export(new PlainButton(this))
+    , m_scroll(new QScrollArea(this))
+    , m_column(new QWidget)
+    , m_liveScore(new LiveScoreSection(state, m_column))
+    , m_initialScore(new InitialScoreSection(state, m_column))
+    , m_markerList(new MarkerListSection(state, undoStack, dialogs, std::move(seekTo), m_column))
+    , m_markerEditor(new SelectedMarkerEditor(state, undoStack, m_column))
+    , m_tabOrder(this, [this] { chainTabOrder(); })
+{
+    setObjectName(QStringLiteral("SidebarView"));
+    setFixedWidth(kWidth);
+    Palette::fillBackground(this, DS::background);
+
+    QFont exportFont = TextStyle::font(TextStyle::Style::body);
+    exportFont.setWeight(QFont::Medium);
+    m_export->setLook({ Qt::white, SidebarStyle::green, std::nullopt, exportFont });
+    m_export->setSymbol(Symbol::trayArrowUp, kExportSymbolSize);
+    m_export->setRadius(6);
+    m_export->setFixedHeight(kExportHeight);
+    m_export->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_export, &QAbstractButton::clicked, this, [this] {
+        if (m_onExport)
+            m_onExport();
+    });
+
+    auto* column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_liveScore);
+    column->addWidget(new Divider(m_column));
+    column->addWidget(m_initialScore);
+    column->addWidget(new Divider(m_column));
+    column->addWidget(m_markerList);
+    column->addWidget(new Divider(m_column));
+    column->addWidget(m_markerEditor);
+    column->addStretch(1);
+
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes straight into the column.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_column);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_column->setAutoFillBackground(false);
+    // A slim bar, so that the column keeps nearly all of its width when it scrolls.
+    m_scroll->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(DS::separator.name()));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* exportRow = new QVBoxLayout;
+    exportRow->setContentsMargins(10, 10, 10, 4);
+    exportRow->addWidget(m_export);
+    layout->addLayout(exportRow);
+    layout->addWidget(new Divider(this));
+    layout->addWidget(m_scroll, 1);
+
+    connect(&m_state, &AppState::languageChanged, this, &SidebarView::refreshTexts);
+    connect(m_initialScore, &InitialScoreSection::rebuilt, this, [this] { m_tabOrder.schedule(); });
+    connect(m_markerList, &MarkerListSection::rebuilt, this, [this] { m_tabOrder.schedule(); });
+    connect(m_markerEditor, &SelectedMarkerEditor::rebuilt, this, [this] { m_tabOrder.schedule(); });
+    refreshTexts();
+    chainTabOrder();
+}
+
+void SidebarView::refreshTexts()
+{
+    m_export->setText(m_state.t(L10nKey::exportVideo));
+    m_export->setAccessibleName(m_export->text());
+}
+
+void SidebarView::chainTabOrder()
+{
+    // Rows and editors built later join the focus chain at its end; put the chain back in the
+    // order the column shows them.
+    std::vector<QWidget*> order;
+    collectInLayoutOrder(layout(), order);
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool SidebarView::focusNextPrevChild(bool next)
+{
+    // Editors rebuild their own rows too; the order is made right before Tab moves on.
+    chainTabOrder();
+    return QWidget::focusNextPrevChild(next);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Models/StateFixtures.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// Shared by the sidebar's widget tests: waiting for queued rebuilds, and finding controls by
+// the names they give assistive technology.
+namespace SidebarFixtures {
+
+using namespace StateFixtures;
+
+// Runs what was queued: rebuilds, then the deletion of the widgets they retired.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The one shown control under `root` named `name`; fails the test when there is not
+// exactly one.
+template <typename T = QAbstractButton> T* named(QWidget* root, const QString& name)
+{
+    T* found = nullptr;
+    int count = 0;
+    for (T* widget : root->findChildren<T*>())
+        if (widget->accessibleName() == name && widget->isVisibleTo(root)) {
+            found = widget;
+            ++count;
+        }
+    EXPECT_EQ(count, 1) << "controls named \"" << name.toStdString() << "\"";
+    return count == 1 ? found : nullptr;
+}
+
+inline void click(QWidget* root, const QString& name)
+{
+    QAbstractButton* button = named(root, name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    ASSERT_TRUE(button->isEnabled()) << name.toStdString();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+inline SportScoreState pointsScore(
+    std::vector<SetScore> sets, qint64 points1 = 0, qint64 points2 = 0, qint64 serving = 1)
+{
+    return PointScoreState { std::move(sets), { points1, points2 }, serving };
+}
+
+inline SportScoreState tennisSets(
+    std::vector<SetScore> sets, GamePoint p1 = GamePoint::zero, GamePoint p2 = GamePoint::zero, qint64 serving = 1)
+{
+    return ScoreState { std::move(sets), { p1, p2 }, serving };
+}
+
+} // namespace SidebarFixtures
