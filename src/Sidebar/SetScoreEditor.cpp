@@ -36,7 +36,13 @@ Binding<qint64> countBinding(const Binding<SetScore>& set, qint64 SetScore::*fie
 
 SetScoreEditor::SetScoreEditor(Binding<SportScoreState> score, AppState& state, QWidget* parent)
     : QWidget(parent)
-    , m_score(std::move(score))
+    // Each write is followed by a fresh look at the bound score, whatever the owner does
+    // with the write (an equal value stored again tells nobody).
+    , m_score { score.get,
+        [this, write = score.set](const SportScoreState& value) {
+            write(value);
+            refresh();
+        } }
     , m_state(state)
     , m_heading(SidebarStyle::sectionHeader({}, this))
     , m_layout(new QVBoxLayout(this))

@@ -13,6 +13,7 @@
 #include "Utils/TextStyle.h"
 
 #include <QLayout>
+#include <QSet>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -26,31 +27,31 @@ constexpr int kExportHeight = 28;
 constexpr int kExportSymbolSize = 13;
 
 // The focusable widgets under `layout` in the order it shows them, top to bottom.
-void collectInLayoutOrder(QLayout* layout, std::vector<QWidget*>& out);
+void collectInLayoutOrder(QLayout* layout, std::vector<QWidget*>& out, QSet<QWidget*>& seen);
 
-void collectWidget(QWidget* widget, std::vector<QWidget*>& out)
+void collectWidget(QWidget* widget, std::vector<QWidget*>& out, QSet<QWidget*>& seen)
 {
-    if (widget->isHidden() || widget->isWindow())
+    if (seen.contains(widget) || widget->isHidden() || widget->isWindow())
         return;
+    seen.insert(widget);
     if (widget->focusPolicy() & Qt::TabFocus)
         out.push_back(widget);
     if (widget->layout())
-        collectInLayoutOrder(widget->layout(), out);
+        collectInLayoutOrder(widget->layout(), out, seen);
     // Children placed without a layout (a row's delete button, a scrolled column) follow
     // their parent.
     for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!widget->layout() || widget->layout()->indexOf(child) < 0)
-            collectWidget(child, out);
+        collectWidget(child, out, seen);
 }
 
-void collectInLayoutOrder(QLayout* layout, std::vector<QWidget*>& out)
+void collectInLayoutOrder(QLayout* layout, std::vector<QWidget*>& out, QSet<QWidget*>& seen)
 {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
         if (QWidget* widget = item->widget())
-            collectWidget(widget, out);
+            collectWidget(widget, out, seen);
         else if (QLayout* inner = item->layout())
-            collectInLayoutOrder(inner, out);
+            collectInLayoutOrder(inner, out, seen);
     }
 }
 
@@ -143,7 +144,8 @@ void SidebarView::chainTabOrder()
     // Rows and editors built later join the focus chain at its end; put the chain back in the
     // order the column shows them.
     std::vector<QWidget*> order;
-    collectInLayoutOrder(layout(), order);
+    QSet<QWidget*> seen;
+    collectInLayoutOrder(layout(), order, seen);
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -60,6 +60,41 @@ TEST(Symbols, EachSymbolHasItsShapeAtAnySizeAndColour)
             }
 }
 
+// The line symbols, by points on their strokes and points that stay clear; sizes at which
+// their strokes are several pixels wide, so that the probes are not left to antialiasing.
+TEST(Symbols, LineSymbolsHaveTheirShape)
+{
+    const struct {
+        Symbol symbol;
+        const char* name;
+        std::vector<Probe> probes;
+    } rows[] = {
+        { Symbol::trayArrowUp, "trayArrowUp",
+            { { 0.5, 0.35, true }, { 0.5, 0.9, true }, { 0.18, 0.65, true }, { 0.35, 0.7, false },
+                { 0.05, 0.05, false } } },
+        { Symbol::documentArrowDown, "documentArrowDown",
+            { { 0.51, 0.5, true }, { 0.22, 0.5, true }, { 0.4, 0.92, true }, { 0.35, 0.3, false },
+                { 0.95, 0.5, false } } },
+        { Symbol::trash, "trash",
+            { { 0.5, 0.22, true }, { 0.5, 0.91, true }, { 0.43, 0.6, true }, { 0.36, 0.6, false },
+                { 0.05, 0.5, false } } },
+        { Symbol::tag, "tag",
+            { { 0.1, 0.3, true }, { 0.3, 0.32, true }, { 0.7, 0.32, true }, { 0.55, 0.5, false },
+                { 0.9, 0.1, false } } },
+        { Symbol::chevronUp, "chevronUp", { { 0.5, 0.33, true }, { 0.2, 0.64, true }, { 0.5, 0.6, false } } },
+        { Symbol::chevronDown, "chevronDown", { { 0.5, 0.67, true }, { 0.8, 0.36, true }, { 0.5, 0.4, false } } },
+    };
+    for (const auto& row : rows)
+        for (const int side : { 48, 96 }) {
+            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(side));
+            const QImage image = drawn(row.symbol, QSize(side, side), Qt::white);
+            for (const Probe& probe : row.probes) {
+                SCOPED_TRACE(testing::Message() << "at " << probe.x << ", " << probe.y);
+                EXPECT_EQ(image.pixelColor(int(probe.x * side), int(probe.y * side)).alpha(), probe.filled ? 255 : 0);
+            }
+        }
+}
+
 // A box that is not square gets the symbol in the square at its centre.
 TEST(Symbols, FitsTheSquareAtTheCentreOfAWideBox)
 {

@@ -40,6 +40,15 @@ template <typename T = QAbstractButton> T* named(QWidget* root, const QString& n
     return count == 1 ? found : nullptr;
 }
 
+// Whether a control named `name` is shown under `root`.
+template <typename T = QAbstractButton> bool shown(QWidget* root, const QString& name)
+{
+    for (T* widget : root->findChildren<T*>())
+        if (widget->accessibleName() == name && widget->isVisibleTo(root))
+            return true;
+    return false;
+}
+
 inline void click(QWidget* root, const QString& name)
 {
     QAbstractButton* button = named(root, name);

@@ -1,0 +1,254 @@
+#include "Models/AppState.h"
+#include "Sidebar/GameScoreEditor.h"
+#include "Sidebar/InitialGameScoreEditor.h"
+#include "Sidebar/PlainButton.h"
+#include "Sidebar/PointGameScoreEditor.h"
+#include "Sidebar/ScoreBindings.h"
+#include "Sidebar/SetScoreEditor.h"
+#include "Sidebar/Stepper.h"
+#include "SidebarFixtures.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace SidebarFixtures;
+
+namespace {
+
+// A value owned by the test, with its writes counted.
+template <typename T> struct Owner {
+    T value;
+    int writes = 0;
+
+    Binding<T> binding()
+    {
+        return { [this] { return value; },
+            [this](const T& v) {
+                value = v;
+                ++writes;
+            } };
+    }
+};
+
+QString labelText(QWidget* root, const QString& name)
+{
+    auto* label = named<QLabel>(root, name);
+    return label ? label->text() : QString();
+}
+
+// The label shows a stored value as it is, also out of range; nothing is written but by a
+// click, which steps towards the range.
+TEST(Stepper, ShowsTheStoredValueAndWritesOnlyOnClick)
+{
+    const struct {
+        qint64 stored;
+        bool upEnabled, downEnabled;
+        std::optional<qint64> afterUp, afterDown;
+    } rows[] = {
+        { 0, true, false, 1, std::nullopt },
+        { 5, true, true, 6, 4 },
+        { 99, false, true, std::nullopt, 98 },
+        { 120, false, true, std::nullopt, 99 },
+        { -3, true, false, 0, std::nullopt },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        Owner<qint64> owner { row.stored };
+        Stepper stepper(owner.binding());
+        stepper.setName(QStringLiteral("Set 1 Team 1"));
+        stepper.show();
+        stepper.refresh();
+        EXPECT_EQ(stepper.label()->text(), QString::number(row.stored));
+        EXPECT_EQ(stepper.upButton()->isEnabled(), row.upEnabled);
+        EXPECT_EQ(stepper.downButton()->isEnabled(), row.downEnabled);
+        EXPECT_EQ(stepper.upButton()->accessibleName(), QStringLiteral("Set 1 Team 1 up"));
+        EXPECT_EQ(stepper.downButton()->accessibleName(), QStringLiteral("Set 1 Team 1 down"));
+        EXPECT_EQ(owner.writes, 0);
+        if (row.afterUp) {
+            QTest::mouseClick(stepper.upButton(), Qt::LeftButton);
+            EXPECT_EQ(owner.value, *row.afterUp);
+            EXPECT_EQ(owner.writes, 1);
+            owner = { row.stored };
+            stepper.refresh();
+        }
+        if (row.afterDown) {
+            QTest::mouseClick(stepper.downButton(), Qt::LeftButton);
+            EXPECT_EQ(owner.value, *row.afterDown);
+            EXPECT_EQ(owner.writes, 1);
+        }
+    }
+}
+
+struct EditorTest : ::testing::Test {
+    std::shared_ptr<CountingSettings> settings = installSettings();
+    AppState state;
+};
+
+TEST_F(EditorTest, GamePointButtonsWriteOneFieldOnceWithoutRules)
+{
+    Owner<ScoreState> owner { ScoreState { { { 4, 4, {} } }, { GamePoint::deuce, GamePoint::forty }, 1 } };
+    GameScoreEditor editor(owner.binding(), state);
+    editor.show();
+
+    for (const int team : { 1, 2 }) {
+        QStringList titles;
+        for (const GamePoint point : GameScoreEditor::kPoints)
+            titles << editor.pointButton(team, point)->text();
+        EXPECT_EQ(titles, QStringList({ "0", "15", "30", "40", "40", "Ad" }));
+    }
+    // Selection by exact value: deuce lights only the second "40", forty only the first.
+    const auto checked = [&](int team) {
+        std::vector<GamePoint> on;
+        for (const GamePoint point : GameScoreEditor::kPoints)
+            if (editor.pointButton(team, point)->isChecked())
+                on.push_back(point);
+        return on;
+    };
+    EXPECT_EQ(checked(1), std::vector<GamePoint> { GamePoint::deuce });
+    EXPECT_EQ(checked(2), std::vector<GamePoint> { GamePoint::forty });
+
+    click(&editor, QStringLiteral("Team 2 Ad"));
+    EXPECT_EQ(owner.writes, 1);
+    EXPECT_EQ(owner.value, (ScoreState { { { 4, 4, {} } }, { GamePoint::deuce, GamePoint::advantage }, 1 }))
+        << "deuce and advantage stay as set; sets and serve untouched";
+    EXPECT_EQ(checked(2), std::vector<GamePoint> { GamePoint::advantage });
+
+    click(&editor, QStringLiteral("Team 1 Ad"));
+    EXPECT_EQ(owner.value.currentGame, (GameScore { GamePoint::advantage, GamePoint::advantage }));
+
+    // The highlighted point and the serving side's button still write, unchanged.
+    const ScoreState before = owner.value;
+    click(&editor, QStringLiteral("Team 1 Ad"));
+    click(&editor, QStringLiteral("Team 1 Serving"));
+    EXPECT_EQ(owner.writes, 4);
+    EXPECT_EQ(owner.value, before);
+}
+
+TEST_F(EditorTest, ServeButtonsAndLanguage)
+{
+    Owner<ScoreState> owner { ScoreState { {}, {}, 0 } };
+    GameScoreEditor editor(owner.binding(), state);
+    editor.show();
+    EXPECT_EQ(editor.serveButton(1)->text(), QStringLiteral("Set Serve")) << "neither side serves";
+    EXPECT_EQ(editor.serveButton(2)->text(), QStringLiteral("Set Serve"));
+    click(&editor, QStringLiteral("Team 2 Set Serve"));
+    EXPECT_EQ(owner.value.servingTeam, 2);
+    EXPECT_EQ(editor.serveButton(2)->text(), QStringLiteral("Serving"));
+    EXPECT_TRUE(editor.serveButton(2)->isChecked());
+    EXPECT_FALSE(editor.serveButton(1)->isChecked());
+
+    state.setLanguage(Language::fr);
+    editor.refresh();
+    const QString team1 = state.t(L10nKey::team1);
+    EXPECT_NE(team1, QStringLiteral("Team 1"));
+    EXPECT_EQ(editor.serveButton(2)->text(), state.t(L10nKey::serving));
+    EXPECT_EQ(editor.serveButton(1)->text(), state.t(L10nKey::setServe));
+    EXPECT_NE(editor.findChild<QLabel*>()->text(), QStringLiteral("Game Score"));
+    EXPECT_EQ(editor.pointButton(1, GamePoint::advantage)->text(), QStringLiteral("Ad"));
+    EXPECT_NE(named(&editor, team1 + QStringLiteral(" 15")), nullptr);
+}
+
+// The set editor through its real steppers, for both kinds of score.
+TEST_F(EditorTest, SetRowsFollowTheTiebreakRule)
+{
+    for (const bool tennis : { true, false }) {
+        SCOPED_TRACE(tennis ? "tennis" : "points");
+        const auto score = [tennis](std::vector<SetScore> sets) {
+            return tennis ? tennisSets(std::move(sets), GamePoint::forty, GamePoint::zero, 2)
+                          : pointsScore(std::move(sets), 4, 2, 2);
+        };
+        Owner<SportScoreState> owner { score({ { 6, 6, {} }, { 2, 3, {} }, {} }) };
+        SetScoreEditor editor(owner.binding(), state);
+        editor.show();
+        EXPECT_EQ(editor.rowCount(), 3);
+        EXPECT_EQ(labelText(&editor, QStringLiteral("Set 3 Team 2")), QStringLiteral("0"));
+        EXPECT_FALSE(shown<QLabel>(&editor, QStringLiteral("Set 1 TB")));
+
+        click(&editor, QStringLiteral("Set 1 Team 1 up"));
+        EXPECT_EQ(owner.value, score({ { 7, 6, {} }, { 2, 3, {} }, {} })) << "no tie-break stored yet";
+        EXPECT_EQ(labelText(&editor, QStringLiteral("Set 1 TB")), QStringLiteral("(0)"));
+        click(&editor, QStringLiteral("Set 1 TB up"));
+        click(&editor, QStringLiteral("Set 1 TB up"));
+        EXPECT_EQ(ScoreBindings::setAt(owner.value, 0), (SetScore { 7, 6, 2 }));
+        click(&editor, QStringLiteral("Set 1 Team 2 down"));
+        EXPECT_EQ(ScoreBindings::setAt(owner.value, 0), (SetScore { 7, 5, std::nullopt }));
+        EXPECT_FALSE(shown<QLabel>(&editor, QStringLiteral("Set 1 TB")));
+        click(&editor, QStringLiteral("Set 1 Team 2 up"));
+        EXPECT_EQ(labelText(&editor, QStringLiteral("Set 1 TB")), QStringLiteral("(0)")) << "the old value is gone";
+        EXPECT_EQ(owner.writes, 5);
+        EXPECT_EQ(owner.value, score({ { 7, 6, {} }, { 2, 3, {} }, {} })) << "kind, game and serve kept";
+    }
+}
+
+// Rows follow the number of sets on the next turn of the event loop; a row left over until
+// then writes nothing.
+TEST_F(EditorTest, SetRowsFollowTheNumberOfSets)
+{
+    Owner<SportScoreState> owner { tennisSets({}) };
+    SetScoreEditor editor(owner.binding(), state);
+    editor.show();
+    EXPECT_EQ(editor.rowCount(), 0) << "the heading alone";
+
+    owner.value = pointsScore({ { 25, 24, 3 }, { 1, 0, {} } });
+    editor.refresh();
+    settle();
+    EXPECT_EQ(editor.rowCount(), 2);
+    EXPECT_EQ(labelText(&editor, QStringLiteral("Set 1 TB")), QStringLiteral("(3)")) << "a point-count set too";
+    QStringList titles;
+    for (const QLabel* label : editor.findChildren<QLabel*>())
+        if (label->isVisibleTo(&editor) && label->text().startsWith(QStringLiteral("Set ")))
+            titles << label->text();
+    EXPECT_EQ(titles, QStringList({ "Set 1", "Set 2" }));
+
+    Stepper* second = named<Stepper>(&editor, QStringLiteral("Set 2 Team 1"));
+    ASSERT_NE(second, nullptr);
+    owner.value = pointsScore({ { 25, 24, 3 } });
+    editor.refresh();
+    QTest::mouseClick(second->upButton(), Qt::LeftButton);
+    EXPECT_EQ(owner.writes, 0);
+    settle();
+    EXPECT_EQ(editor.rowCount(), 1);
+}
+
+TEST_F(EditorTest, PointGameStepsAndServes)
+{
+    Owner<PointScoreState> owner { PointScoreState { { { 3, 1, {} } }, { 98, 1 }, 2 } };
+    PointGameScoreEditor editor(owner.binding(), state);
+    editor.show();
+    click(&editor, QStringLiteral("Team 1 up"));
+    EXPECT_FALSE(editor.pointStepper(1)->upButton()->isEnabled()) << "stops at 99";
+    click(&editor, QStringLiteral("Team 2 down"));
+    EXPECT_FALSE(editor.pointStepper(2)->downButton()->isEnabled()) << "stops at 0";
+    EXPECT_EQ(owner.value, (PointScoreState { { { 3, 1, {} } }, { 99, 0 }, 2 }));
+    EXPECT_TRUE(editor.serveButton(2)->isChecked());
+    click(&editor, QStringLiteral("Serving Team 1"));
+    EXPECT_EQ(owner.value.servingTeam, 1);
+    EXPECT_TRUE(editor.serveButton(1)->isChecked());
+    EXPECT_EQ(owner.writes, 3);
+}
+
+// The game editor suits the score's kind; when the kind changes under it, the shown editor
+// drops its writes until the other one replaces it.
+TEST_F(EditorTest, GameEditorFollowsTheKind)
+{
+    Owner<SportScoreState> owner { pointsScore({}, 5, 5) };
+    InitialGameScoreEditor editor(owner.binding(), state);
+    editor.show();
+    ASSERT_NE(editor.pointEditor(), nullptr);
+    EXPECT_EQ(editor.tennisEditor(), nullptr);
+
+    owner.value = tennisSets({}, GamePoint::thirty);
+    editor.refresh();
+    click(&editor, QStringLiteral("Team 1 up"));
+    EXPECT_EQ(owner.writes, 0);
+    EXPECT_EQ(owner.value, tennisSets({}, GamePoint::thirty));
+    settle();
+    ASSERT_NE(editor.tennisEditor(), nullptr);
+    EXPECT_EQ(editor.pointEditor(), nullptr);
+    EXPECT_TRUE(editor.tennisEditor()->pointButton(1, GamePoint::thirty)->isChecked());
+    click(&editor, QStringLiteral("Team 2 40"));
+    EXPECT_EQ(owner.value, tennisSets({}, GamePoint::thirty, GamePoint::forty));
+}
+
+} // namespace

@@ -1,0 +1,583 @@
+#include "Sidebar/SidebarView.h"
+#include "Models/AppState.h"
+#include "Models/ScoringEngine.h"
+#include "Platform/ScriptedDialogs.h"
+#include "Sidebar/GameScoreEditor.h"
+#include "Sidebar/InitialGameScoreEditor.h"
+#include "Sidebar/InitialScoreSection.h"
+#include "Sidebar/LiveScoreSection.h"
+#include "Sidebar/MarkerLabelField.h"
+#include "Sidebar/MarkerListSection.h"
+#include "Sidebar/MarkerRowView.h"
+#include "Sidebar/PlainButton.h"
+#include "Sidebar/PointGameScoreEditor.h"
+#include "Sidebar/ScoreBindings.h"
+#include "Sidebar/SelectedMarkerEditor.h"
+#include "Sidebar/SetScoreEditor.h"
+#include "Sidebar/Stepper.h"
+#include "SidebarFixtures.h"
+
+#include <QAction>
+#include <QJsonArray>
+#include <QLabel>
+#include <QSet>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace SidebarFixtures;
+
+namespace {
+
+// Counts the layout passes asked for under a widget.
+class LayoutRequests final : public QObject {
+public:
+    explicit LayoutRequests(QWidget* root)
+        : m_root(root)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~LayoutRequests() override { qApp->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()
+            && (watched == m_root || m_root->isAncestorOf(static_cast<QWidget*>(watched))))
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* m_root;
+};
+
+struct SidebarTest : ::testing::Test {
+    std::shared_ptr<CountingSettings> settings = installSettings();
+    AppState state;
+    QUndoStack stack;
+    ScriptedDialogs dialogs;
+    std::vector<double> seeks;
+    int exports = 0;
+    std::unique_ptr<SidebarView> sidebar;
+
+    void show()
+    {
+        sidebar = std::make_unique<SidebarView>(
+            state, stack, dialogs, [this](double t) { seeks.push_back(t); }, [this] { ++exports; });
+        sidebar->resize(SidebarView::kWidth, 640);
+        sidebar->show();
+        settle();
+    }
+
+    MarkerListSection& list() const { return *sidebar->markerListSection(); }
+    SelectedMarkerEditor& editor() const { return *sidebar->selectedMarkerEditor(); }
+    const std::vector<MarkerRowView*>& rows() const { return list().rows(); }
+
+    // Opens the initial score and waits for its animation.
+    void expandInitialScore()
+    {
+        QTest::mouseClick(sidebar->initialScoreSection()->headerButton(), Qt::LeftButton);
+        QTest::qWait(250);
+        settle();
+    }
+
+    // Markers at 10, 20 and 30 s, labelled A, B and C, with 1, 2 and 3 games to team 1.
+    std::vector<Marker> threeMarkers()
+    {
+        state.setMatchConfig(config());
+        std::vector<Marker> markers { marker(10, 1, QStringLiteral("A")), marker(20, 2, QStringLiteral("B")),
+            marker(30, 3, QStringLiteral("C")) };
+        state.setMarkers(markers);
+        return markers;
+    }
+};
+
+TEST_F(SidebarTest, ExportButtonCallsTheEditorsAction)
+{
+    show();
+    EXPECT_EQ(sidebar->objectName(), QStringLiteral("SidebarView"));
+    EXPECT_EQ(sidebar->width(), SidebarView::kWidth);
+    EXPECT_EQ(sidebar->minimumWidth(), sidebar->maximumWidth());
+    click(sidebar.get(), QStringLiteral("Export Video"));
+    EXPECT_EQ(exports, 1);
+    EXPECT_TRUE(seeks.empty());
+}
+
+// During playback the live rows take new values in place: no widget is made or deleted and
+// no layout pass is asked for.
+TEST_F(SidebarTest, LiveScoreFollowsThePlayheadInPlace)
+{
+    show();
+    LiveScoreSection& live = *sidebar->liveScoreSection();
+    EXPECT_FALSE(live.shownRows());
+    EXPECT_TRUE(live.noConfigLabel()->isVisibleTo(&live));
+    EXPECT_EQ(live.noConfigLabel()->text(), QStringLiteral("No config"));
+
+    state.setMatchConfig(config());
+    ASSERT_TRUE(live.shownRows());
+    EXPECT_EQ((*live.shownRows())[0], (LiveScoreSection::Row { "Ada", "0  0  0", "0", true }));
+    state.setInitialScore(tennisSets({ { 1, 1, {} } }, GamePoint::fifteen));
+    EXPECT_EQ((*live.shownRows())[0].game, QStringLiteral("15")) << "before the first marker: the initial score";
+    state.setMarkers({ marker(10, 4), marker(20, 5) });
+    settle();
+
+    const QList<QWidget*> before = sidebar->findChildren<QWidget*>();
+    const LayoutRequests layouts(sidebar.get());
+    for (int frame = 0; frame <= 30 * 30; ++frame) {
+        state.setCurrentTime(frame / 30.0);
+        if (frame % 10 == 0)
+            QCoreApplication::processEvents();
+    }
+    settle();
+    EXPECT_EQ(layouts.count, 0);
+    const QList<QWidget*> after = sidebar->findChildren<QWidget*>();
+    EXPECT_EQ(QSet<QWidget*>(before.begin(), before.end()), QSet<QWidget*>(after.begin(), after.end()));
+    EXPECT_EQ((*live.shownRows())[0].setGames, QStringLiteral("5")) << "the latest marker at 30 s";
+
+    state.setCurrentTime(12);
+    EXPECT_EQ((*live.shownRows())[0].setGames, QStringLiteral("4"));
+    state.setLanguage(Language::de);
+    EXPECT_EQ(live.findChild<QLabel*>()->text(), state.t(L10nKey::liveScore));
+}
+
+TEST_F(SidebarTest, InitialScoreSectionOpensAndStoresWithoutUndoOrSave)
+{
+    show();
+    InitialScoreSection& section = *sidebar->initialScoreSection();
+    EXPECT_FALSE(section.isExpanded());
+    EXPECT_FALSE(section.headerButton()->isChecked()) << "chevron down";
+    expandInitialScore();
+    EXPECT_TRUE(section.isExpanded());
+    EXPECT_TRUE(section.headerButton()->isChecked()) << "chevron up";
+    EXPECT_EQ(section.setEditor(), nullptr) << "without a match configuration only the header";
+
+    state.setMatchConfig(config(SportID::tennis, 3));
+    settle();
+    ASSERT_NE(section.setEditor(), nullptr);
+    EXPECT_EQ(section.setEditor()->rowCount(), 3);
+    ASSERT_NE(section.gameEditor()->tennisEditor(), nullptr);
+    EXPECT_TRUE(section.gameEditor()->tennisEditor()->pointButton(1, GamePoint::zero)->isChecked());
+    EXPECT_FALSE(state.initialScore());
+
+    // The first click stores the whole zero score with its one change.
+    click(&section, QStringLiteral("Team 2 15"));
+    ASSERT_TRUE(state.initialScore());
+    EXPECT_EQ(*state.initialScore(), tennisSets({ {}, {}, {} }, GamePoint::zero, GamePoint::fifteen));
+    click(&section, QStringLiteral("Set 2 Team 1 up"));
+    EXPECT_EQ(ScoreBindings::setAt(*state.initialScore(), 1), (SetScore { 1, 0, {} }));
+    click(&section, QStringLiteral("Team 1 Serving"));
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(settings->writes, 0) << "saved only with the next save";
+
+    QTest::mouseClick(section.headerButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(&section, QStringLiteral("Team 2 15")); }, 2000));
+    EXPECT_FALSE(section.isExpanded());
+}
+
+// The game editor follows the kind of the score: the sport's while none is stored, else the
+// stored score's.
+TEST_F(SidebarTest, InitialGameEditorByKind)
+{
+    show();
+    expandInitialScore();
+    const SportID sports[] = { SportID::tennis, SportID::padel, SportID::volleyball, SportID::badminton,
+        SportID::tableTennis, SportID::squash, SportID::pickleball };
+    for (const SportID sport : sports) {
+        state.setMatchConfig(config(sport));
+        settle();
+        const InitialGameScoreEditor* game = sidebar->initialScoreSection()->gameEditor();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->tennisEditor() != nullptr, usesTennisScoring(sport)) << rawValue(sport).toStdString();
+        EXPECT_EQ(game->pointEditor() != nullptr, !usesTennisScoring(sport)) << rawValue(sport).toStdString();
+    }
+    state.setInitialScore(tennisSets({}));
+    settle();
+    EXPECT_NE(sidebar->initialScoreSection()->gameEditor()->tennisEditor(), nullptr) << "a stored score's kind wins";
+}
+
+TEST_F(SidebarTest, AddingMarkersNumbersThemByCount)
+{
+    show();
+    EXPECT_EQ(list().headerLabel()->text(), QStringLiteral("Markers (0)"));
+    EXPECT_TRUE(list().hintLabel()->isVisibleTo(&list()));
+    click(sidebar.get(), QStringLiteral("Add marker at current time (M)"));
+    EXPECT_TRUE(state.markers().empty()) << "nothing without a match configuration";
+    EXPECT_EQ(stack.count(), 0);
+
+    state.setMatchConfig(config());
+    for (const double time : { 5.0, 1.0, 9.0 }) {
+        state.setCurrentTime(time);
+        click(sidebar.get(), QStringLiteral("Add marker at current time (M)"));
+    }
+    settle();
+    EXPECT_EQ(list().headerLabel()->text(), QStringLiteral("Markers (3)"));
+    EXPECT_FALSE(list().hintLabel()->isVisibleTo(&list()));
+    ASSERT_EQ(rows().size(), 3u);
+    EXPECT_EQ(rows()[0]->shownLabel(), QStringLiteral("Marker 2")) << "stored order: by start time";
+    EXPECT_TRUE(rows()[2]->isSelected()) << "the new marker is selected";
+    EXPECT_EQ(stack.count(), 3);
+    EXPECT_EQ(settings->writes, 3);
+
+    state.removeMarker(state.markers()[0].id, &stack);
+    click(sidebar.get(), QStringLiteral("Add marker at current time (M)"));
+    settle();
+    EXPECT_EQ(rows().back()->shownLabel(), QStringLiteral("Marker 3")) << "count plus one, not a unique number";
+}
+
+TEST_F(SidebarTest, ARowClickSelectsAndSeeksEveryTime)
+{
+    const std::vector<Marker> markers = threeMarkers();
+    show();
+    state.setIsPlaying(true);
+    QTest::mouseClick(rows()[1], Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(state.selectedMarkerID(), markers[1].id);
+    EXPECT_TRUE(rows()[1]->isSelected());
+    QTest::mouseClick(rows()[1], Qt::LeftButton);
+    EXPECT_EQ(seeks, (std::vector<double> { 20, 20 }));
+    EXPECT_EQ(editor().editedMarker(), std::nullopt) << "the editor follows on the next turn";
+    settle();
+    EXPECT_EQ(editor().editedMarker(), markers[1].id);
+    EXPECT_EQ(stack.count(), 0);
+}
+
+// The trash button removes its own row's marker; the row goes on the next turn of the event
+// loop, never during its own click (the sanitizers watch this test).
+TEST_F(SidebarTest, ARowDeletedByItsOwnTrashButton)
+{
+    const std::vector<Marker> markers = threeMarkers();
+    state.setSelectedMarkerID(markers[1].id);
+    show();
+    ASSERT_EQ(rows().size(), 3u);
+    EXPECT_EQ(rows()[0]->deleteButton()->accessibleName(), QStringLiteral("Delete marker A"));
+    EXPECT_EQ(rows()[0]->deleteButton()->toolTip(), QStringLiteral("Delete marker"));
+
+    QTest::mouseClick(rows()[0]->deleteButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(state.selectedMarkerID(), markers[1].id) << "another marker's deletion keeps the selection";
+    EXPECT_TRUE(seeks.empty()) << "the trash does not tap the row";
+
+    QTest::mouseClick(rows()[0]->deleteButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(state.selectedMarkerID());
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0]->marker().id, markers[2].id);
+    EXPECT_EQ(editor().hintLabel()->text(), QStringLiteral("Select a marker to edit its score."));
+    EXPECT_EQ(stack.count(), 2);
+    EXPECT_EQ(stack.text(1), QStringLiteral("Delete Marker"));
+
+    QTest::mouseClick(rows()[0]->deleteButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(editor().hintLabel()->text(), QStringLiteral("Add a marker to define a score at a specific time."));
+    stack.undo();
+    settle();
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+// Each click in the marker editor is one "Edit Score" step and one save, also when it
+// changes nothing; the live score follows at once.
+TEST_F(SidebarTest, EachScoreClickIsOneUndoStepAndOneSave)
+{
+    const std::vector<Marker> markers = threeMarkers();
+    show();
+    EXPECT_EQ(editor().hintLabel()->text(), QStringLiteral("Select a marker to edit its score."));
+    state.setSelectedMarkerID(markers[1].id);
+    state.setCurrentTime(25);
+    settle();
+    ASSERT_NE(editor().setEditor(), nullptr);
+    EXPECT_FALSE(editor().hintLabel()->isVisibleTo(&editor()));
+    const int writes = settings->writes;
+
+    click(&editor(), QStringLiteral("Team 1 15"));
+    click(&editor(), QStringLiteral("Team 1 15"));
+    click(&editor(), QStringLiteral("Set 1 Team 2 up"));
+    click(&editor(), QStringLiteral("Team 2 Set Serve"));
+    EXPECT_EQ(stack.count(), 4);
+    for (int i = 0; i < stack.count(); ++i)
+        EXPECT_EQ(stack.text(i), QStringLiteral("Edit Score"));
+    EXPECT_EQ(settings->writes, writes + 4);
+    EXPECT_EQ(state.markers()[1].score, tennisSets({ { 2, 1, {} } }, GamePoint::fifteen, GamePoint::zero, 2));
+    EXPECT_EQ((*sidebar->liveScoreSection()->shownRows())[1].setGames, QStringLiteral("1"));
+    EXPECT_TRUE((*sidebar->liveScoreSection()->shownRows())[1].serving);
+
+    stack.undo();
+    stack.undo();
+    EXPECT_EQ(state.markers()[1].score, tennisSets({ { 2, 0, {} } }, GamePoint::fifteen));
+    stack.undo();
+    EXPECT_EQ(state.markers()[1].score, tennisSets({ { 2, 0, {} } }, GamePoint::fifteen))
+        << "the click on the highlighted point undoes to the same score";
+    settle();
+    EXPECT_TRUE(named(&editor(), QStringLiteral("Team 1 15"))->isChecked());
+    EXPECT_EQ(stack.count(), 4) << "refreshes after undo record nothing";
+}
+
+// A marker's editor follows its score's kind, whatever the sport; a count above the range
+// is shown as stored and never written back by a refresh.
+TEST_F(SidebarTest, MarkerEditorShowsTheStoredScore)
+{
+    state.setMatchConfig(config(SportID::tennis));
+    const Marker points { QUuid::createUuid(), 3, pointsScore({ { 120, 3, {} } }, 7, 2), std::nullopt };
+    state.setMarkers({ points });
+    state.setSelectedMarkerID(points.id);
+    show();
+    ASSERT_NE(editor().gameEditor()->pointEditor(), nullptr);
+    auto* count = named<QLabel>(&editor(), QStringLiteral("Set 1 Team 1"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), QStringLiteral("120"));
+    EXPECT_FALSE(named(&editor(), QStringLiteral("Set 1 Team 1 up"))->isEnabled());
+    state.setLanguage(Language::fr);
+    state.setCurrentTime(9);
+    settle();
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(state.markers()[0].score, points.score);
+}
+
+// Every keystroke is one "Rename Marker" step and one save; undo and redo refill the field
+// without recording anything; a cleared field stores no label.
+TEST_F(SidebarTest, LabelEditsThroughUndoAndRedo)
+{
+    state.setMatchConfig(config());
+    const Marker unlabelled = marker(4);
+    state.setMarkers({ unlabelled });
+    state.setSelectedMarkerID(unlabelled.id);
+    show();
+    MarkerLabelField* field = editor().labelField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("Label"));
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("Label"));
+    EXPECT_EQ(field->text(), QString());
+    const int writes = settings->writes;
+
+    QStringList stored;
+    for (const QChar c : QStringLiteral("abcde")) {
+        QTest::keyClick(field, c.toLatin1());
+        stored << state.markers()[0].label.value_or(QStringLiteral("<none>"));
+    }
+    EXPECT_EQ(stored, QStringList({ "a", "ab", "abc", "abcd", "abcde" }));
+    EXPECT_EQ(stack.count(), 5);
+    EXPECT_EQ(stack.text(0), QStringLiteral("Rename Marker"));
+    EXPECT_EQ(settings->writes, writes + 5);
+    settle();
+    EXPECT_EQ(rows()[0]->shownLabel(), QStringLiteral("abcde"));
+
+    for (int i = 0; i < 5; ++i)
+        stack.undo();
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_FALSE(state.markers()[0].label);
+    for (int i = 0; i < 5; ++i)
+        stack.redo();
+    EXPECT_EQ(field->text(), QStringLiteral("abcde"));
+    EXPECT_EQ(stack.count(), 5) << "no stray command from the refills";
+
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_FALSE(state.markers()[0].label);
+    settle();
+    EXPECT_EQ(rows()[0]->shownLabel(), QStringLiteral("Marker"));
+    const QJsonArray saved = storedSession(*settings).value("markers").toArray();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_FALSE(saved[0].toObject().contains("label"));
+}
+
+TEST_F(SidebarTest, SelectingAnotherMarkerRecordsNoRename)
+{
+    const std::vector<Marker> markers = threeMarkers();
+    state.setSelectedMarkerID(markers[0].id);
+    show();
+    EXPECT_EQ(editor().labelField()->text(), QStringLiteral("A"));
+    QTest::mouseClick(rows()[2], Qt::LeftButton);
+    settle();
+    EXPECT_EQ(editor().labelField()->text(), QStringLiteral("C"));
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(state.markers()[0].label, QStringLiteral("A"));
+}
+
+// Ctrl+Z and Ctrl+Shift+Z in the focused field act on the window's history (once: the
+// window's own Undo shortcut does not fire as well), not on the field's private one.
+TEST_F(SidebarTest, UndoKeysInTheFocusedFieldActOnTheWindowHistory)
+{
+    state.setMatchConfig(config());
+    const Marker m = marker(4, 0, QStringLiteral("x"));
+    state.setMarkers({ m });
+    state.setSelectedMarkerID(m.id);
+    show();
+    int windowUndos = 0;
+    QAction undoAction(QStringLiteral("Undo"));
+    undoAction.setShortcut(QKeySequence::Undo);
+    QObject::connect(&undoAction, &QAction::triggered, [&] { ++windowUndos; });
+    sidebar->addAction(&undoAction);
+    sidebar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get()));
+
+    MarkerLabelField* field = editor().labelField();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, QStringLiteral("yz"));
+    ASSERT_EQ(state.markers()[0].label, QStringLiteral("xyz"));
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(state.markers()[0].label, QStringLiteral("xy"));
+    EXPECT_EQ(field->text(), QStringLiteral("xy"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("x"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(state.markers()[0].label, QStringLiteral("xy"));
+    EXPECT_EQ(field->text(), QStringLiteral("xy"));
+    EXPECT_EQ(windowUndos, 0);
+    EXPECT_EQ(stack.count(), 2);
+    EXPECT_EQ(stack.index(), 1);
+}
+
+struct ImportCase {
+    const char* name;
+    std::optional<QByteArray> content; // none: the panel is cancelled
+    const char* errorLine; // empty: no error line
+    bool replaced;
+};
+
+// A CSV import replaces every marker and selects the earliest, without an undo step; the
+// undo history is cleared so that no undo brings an old marker back. A file that is not
+// UTF-8 text, too large or without a valid line changes nothing and says why.
+TEST_F(SidebarTest, CSVImport)
+{
+    const QByteArray tooLarge(16 * 1024 * 1024 + 1, '\n');
+    const ImportCase cases[] = {
+        { "valid",
+            QByteArray("startTime,label,servingTeam,game_team1,game_team2,set1_t1,set1_t2\n"
+                       "30,Late,2,15,30,3,2\n"
+                       "# a comment\n"
+                       "12.5,Caf\xc3\xa9,1,40,ad,6,4,1,0\n"),
+            "", true },
+        { "header only", QByteArray("startTime,label,servingTeam,game_team1,game_team2,set1_t1,set1_t2\n"),
+            "No valid markers found in CSV.", false },
+        { "Latin-1", QByteArray("12.5,Caf\xe9,1,40,ad,6,4\n"), "Could not read file: The file is not valid UTF-8 text.",
+            false },
+        { "too large", tooLarge, "Could not read file: The file is larger than 16 MiB.", false },
+        { "cancelled", std::nullopt, "", false },
+    };
+    QTemporaryDir folder;
+    for (const ImportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Marker> old = threeMarkers();
+        state.setSelectedMarkerID(old[2].id);
+        show();
+        state.removeMarker(old[1].id, &stack);
+        ASSERT_EQ(stack.count(), 1);
+        // An error line from an earlier import, which only a success hides.
+        list().errorLabel()->setText(QStringLiteral("earlier"));
+        list().errorLabel()->show();
+        const int writes = settings->writes;
+
+        if (c.content) {
+            const QString path = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".csv"));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*c.content);
+            file.close();
+            dialogs.panelAnswers = { path };
+        }
+        click(sidebar.get(), QStringLiteral("Import markers from CSV"));
+        ASSERT_FALSE(dialogs.panels.empty());
+        EXPECT_EQ(dialogs.panels.back().panel.title, QStringLiteral("Import markers CSV"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list().csvImport().isRunning(); }, 10000));
+        settle();
+
+        const QString errorLine = c.content ? QString::fromUtf8(c.errorLine) : QStringLiteral("earlier");
+        EXPECT_EQ(list().errorLabel()->isVisibleTo(&list()), !errorLine.isEmpty());
+        if (!errorLine.isEmpty()) {
+            EXPECT_EQ(list().errorLabel()->text(), errorLine);
+        }
+        if (c.replaced) {
+            ASSERT_EQ(state.markers().size(), 2u);
+            EXPECT_EQ(state.markers()[0].label, QStringLiteral("Caf\u00e9"));
+            EXPECT_EQ(state.markers()[0].score,
+                tennisSets({ { 6, 4, {} }, { 1, 0, {} } }, GamePoint::forty, GamePoint::advantage, 1));
+            EXPECT_EQ(state.selectedMarkerID(), state.markers()[0].id) << "the earliest is selected";
+            EXPECT_EQ(settings->writes, writes + 1);
+            EXPECT_EQ(stack.count(), 0) << "no undo step, and the old ones are gone";
+            const std::vector<Marker> imported = state.markers();
+            stack.undo();
+            EXPECT_EQ(state.markers(), imported) << "undo resurrects nothing";
+            settle();
+            EXPECT_EQ(rows().size(), 2u);
+            EXPECT_EQ(editor().labelField()->text(), QStringLiteral("Caf\u00e9"));
+        } else {
+            EXPECT_EQ(state.markers(), (std::vector<Marker> { old[0], old[2] }));
+            EXPECT_EQ(settings->writes, writes);
+            EXPECT_EQ(stack.count(), 1);
+        }
+        sidebar.reset();
+        dialogs.panels.clear();
+        stack.clear();
+    }
+}
+
+// Only the latest of two reads is delivered.
+TEST(CSVImportReads, TheLatestRequestWins)
+{
+    QTemporaryDir folder;
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    };
+    const QString first = write(QStringLiteral("first.csv"), "1,First,1,0,0,0,0\n2,Two,1,0,0,0,0\n");
+    const QString second = write(QStringLiteral("second.csv"), "3,Second,2,0,0,0,0\n");
+    CSVImport import;
+    std::vector<CSVImport::Result> results;
+    QObject::connect(&import, &CSVImport::finished, [&](const CSVImport::Result& r) { results.push_back(r); });
+    import.start(first);
+    import.start(second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !import.isRunning(); }, 10000));
+    QTest::qWait(50);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_EQ(results[0].markers.size(), 1u);
+    EXPECT_EQ(results[0].markers[0].label, QStringLiteral("Second"));
+
+    const CSVImport::Result missing = CSVImport::read(folder.filePath(QStringLiteral("missing.csv")));
+    EXPECT_TRUE(missing.markers.empty());
+    EXPECT_TRUE(missing.readError && !missing.readError->isEmpty());
+}
+
+// Every control says what it does for which team or set, and Tab reaches them in the order
+// the column shows them.
+TEST_F(SidebarTest, ControlsAreNamedAndReachedByTab)
+{
+    const std::vector<Marker> markers = threeMarkers();
+    state.setSelectedMarkerID(markers[0].id);
+    show();
+    expandInitialScore();
+    settle();
+    for (const QAbstractButton* button : sidebar->findChildren<QAbstractButton*>())
+        EXPECT_FALSE(button->accessibleName().isEmpty()) << button->metaObject()->className();
+    EXPECT_EQ(rows()[0]->accessibleName(), QStringLiteral("A, 0:10"));
+
+    sidebar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get()));
+    sidebar->exportButton()->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 200; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (i > 0 && focus == sidebar->exportButton())
+            break;
+        reached << focus->accessibleName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    const QStringList expectedInOrder { "Export Video", "Initial Score", "Set 1 Team 1 up", "Team 1 Serving",
+        "Team 2 Ad", "Add marker at current time (M)", "Import markers from CSV", "A, 0:10", "Delete marker A",
+        "C, 0:30", "Delete marker C", "Label", "Set 1 Team 1 down", "Team 1 15", "Team 2 Set Serve" };
+    qsizetype at = -1;
+    for (const QString& name : expectedInOrder) {
+        const qsizetype found = reached.indexOf(name, at + 1);
+        EXPECT_GT(found, at) << name.toStdString() << " in " << reached.join(" | ").toStdString();
+        at = std::max(at, found);
+    }
+}
+
+} // namespace
