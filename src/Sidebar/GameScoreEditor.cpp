@@ -43,9 +43,7 @@ GameScoreEditor::GameScoreEditor(Binding<ScoreState> score, AppState& state, QWi
     , m_score(std::move(score))
     , m_state(state)
 {
-    QFont headingFont = SidebarStyle::caption();
-    headingFont.setCapitalization(QFont::AllUppercase);
-    m_heading = SidebarStyle::label({}, headingFont, DS::textSecondary, this);
+    m_heading = SidebarStyle::editorHeading(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -105,8 +103,7 @@ QWidget* GameScoreEditor::makeTeam(int team)
 void GameScoreEditor::refresh()
 {
     const QString heading = m_state.t(L10nKey::gameScore);
-    if (m_heading->text() != heading)
-        m_heading->setText(heading);
+    SidebarStyle::setText(m_heading, heading);
     const ScoreState score = m_score.get();
     refreshTeam(1, score);
     refreshTeam(2, score);
@@ -120,12 +117,10 @@ void GameScoreEditor::refreshTeam(int team, const ScoreState& score)
     const GamePoint current = team == 1 ? score.currentGame.team1 : score.currentGame.team2;
 
     parts.dot->setServing(serving);
-    if (parts.name->text() != name)
-        parts.name->setText(name);
+    SidebarStyle::setText(parts.name, name);
 
     const QString serveTitle = m_state.t(serving ? L10nKey::serving : L10nKey::setServe);
-    if (parts.serve->text() != serveTitle)
-        parts.serve->setText(serveTitle);
+    parts.serve->setText(serveTitle);
     parts.serve->setLook(
         { serving ? SidebarStyle::yellow : DS::textSecondary, std::nullopt, std::nullopt, SidebarStyle::caption2() });
     parts.serve->setAccessibleName(name + QLatin1Char(' ') + serveTitle);

@@ -153,12 +153,8 @@ LiveScoreSection::LiveScoreSection(AppState& state, QWidget* parent)
 
 void LiveScoreSection::refresh()
 {
-    const auto show = [](QLabel* label, const QString& text) {
-        if (label->text() != text)
-            label->setText(text);
-    };
-    show(m_heading, m_state.t(L10nKey::liveScore));
-    show(m_noConfig, m_state.t(L10nKey::noConfig));
+    SidebarStyle::setText(m_heading, m_state.t(L10nKey::liveScore));
+    SidebarStyle::setText(m_noConfig, m_state.t(L10nKey::noConfig));
 
     const std::optional<SportScoreState> score = m_state.liveScore();
     const std::optional<MatchConfig>& config = m_state.matchConfig();

@@ -133,11 +133,9 @@ void MarkerListSection::refresh()
 {
     const std::vector<Marker>& markers = m_state.markers();
     const QString header = L10n::format(m_state.t(L10nKey::markersSection), qint64(markers.size()));
-    if (m_header->text() != header)
-        m_header->setText(header);
+    SidebarStyle::setText(m_header, header);
     const QString hint = m_state.t(L10nKey::noMarkers);
-    if (m_hint->text() != hint)
-        m_hint->setText(hint);
+    SidebarStyle::setText(m_hint, hint);
     m_add->setToolTip(m_state.t(L10nKey::addMarkerTooltip));
     m_add->setAccessibleName(m_add->toolTip());
     m_import->setToolTip(m_state.t(L10nKey::importMarkersCSVTooltip));

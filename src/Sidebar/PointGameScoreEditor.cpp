@@ -38,9 +38,7 @@ PointGameScoreEditor::PointGameScoreEditor(Binding<PointScoreState> score, AppSt
     , m_score(std::move(score))
     , m_state(state)
 {
-    QFont headingFont = SidebarStyle::caption();
-    headingFont.setCapitalization(QFont::AllUppercase);
-    m_heading = SidebarStyle::label({}, headingFont, DS::textSecondary, this);
+    m_heading = SidebarStyle::editorHeading(this);
     m_servingTitle = SidebarStyle::label({}, SidebarStyle::caption(), DS::textSecondary, this);
 
     auto* pointsRow = new QHBoxLayout;
@@ -82,22 +80,17 @@ PointGameScoreEditor::PointGameScoreEditor(Binding<PointScoreState> score, AppSt
 
 void PointGameScoreEditor::refresh()
 {
-    const auto show = [](QLabel* label, const QString& text) {
-        if (label->text() != text)
-            label->setText(text);
-    };
-    show(m_heading, m_state.t(L10nKey::gameScore));
+    SidebarStyle::setText(m_heading, m_state.t(L10nKey::gameScore));
     const QString serving = m_state.t(L10nKey::serving);
-    show(m_servingTitle, serving);
+    SidebarStyle::setText(m_servingTitle, serving);
     const qint64 servingTeam = m_score.get().servingTeam;
     for (const int team : { 1, 2 }) {
         const size_t i = size_t(team - 1);
         const QString name = m_state.t(team == 1 ? L10nKey::team1 : L10nKey::team2);
-        show(m_teamTitles[i], name);
+        SidebarStyle::setText(m_teamTitles[i], name);
         m_steppers[i]->setName(name);
         m_steppers[i]->refresh();
-        if (m_serve[i]->text() != name)
-            m_serve[i]->setText(name);
+        m_serve[i]->setText(name);
         m_serve[i]->setAccessibleName(serving + QLatin1Char(' ') + name);
         m_serve[i]->setChecked(servingTeam == team);
         m_serve[i]->setLook({ servingTeam == team ? SidebarStyle::yellow : DS::textSecondary, std::nullopt,

@@ -126,15 +126,13 @@ void SelectedMarkerEditor::refresh()
 
     const QString hint
         = m_state.t(m_state.markers().empty() ? L10nKey::addMarkerToDefineScore : L10nKey::selectMarkerToEdit);
-    if (m_hint->text() != hint)
-        m_hint->setText(hint);
+    SidebarStyle::setText(m_hint, hint);
     m_hint->setVisible(!m_edited);
     if (!m_edited)
         return;
 
     const QString header = m_state.t(L10nKey::editMarker);
-    if (m_header->text() != header)
-        m_header->setText(header);
+    SidebarStyle::setText(m_header, header);
     const QString placeholder = m_state.t(L10nKey::markerLabel);
     m_labelField->setPlaceholderText(placeholder);
     m_labelField->setAccessibleName(placeholder);

@@ -44,15 +44,10 @@ SetScoreEditor::SetScoreEditor(Binding<SportScoreState> score, AppState& state, 
             refresh();
         } }
     , m_state(state)
-    , m_heading(SidebarStyle::sectionHeader({}, this))
+    , m_heading(SidebarStyle::editorHeading(this))
     , m_layout(new QVBoxLayout(this))
     , m_rebuild(this, [this] { rebuildRows(); })
 {
-    // The heading uses the regular weight here.
-    QFont headingFont = m_heading->font();
-    headingFont.setWeight(QFont::Normal);
-    m_heading->setFont(headingFont);
-
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
     m_layout->addWidget(m_heading);
@@ -108,8 +103,7 @@ SetScoreEditor::Row SetScoreEditor::makeRow(qint64 index)
 void SetScoreEditor::refresh()
 {
     const QString heading = m_state.t(L10nKey::sets);
-    if (m_heading->text() != heading)
-        m_heading->setText(heading);
+    SidebarStyle::setText(m_heading, heading);
     const SportScoreState score = m_score.get();
     if (qsizetype(sets(score).size()) != rowCount())
         m_rebuild.schedule();
@@ -120,8 +114,7 @@ void SetScoreEditor::refresh()
 void SetScoreEditor::refreshRow(const Row& row, qint64 index, const SportScoreState& score)
 {
     const QString setTitle = m_state.t(L10nKey::setLabel) + QLatin1Char(' ') + QString::number(index + 1);
-    if (row.title->text() != setTitle)
-        row.title->setText(setTitle);
+    SidebarStyle::setText(row.title, setTitle);
     const QString team1 = m_state.t(L10nKey::team1);
     const QString team2 = m_state.t(L10nKey::team2);
     row.team1->setName(setTitle + QLatin1Char(' ') + team1);

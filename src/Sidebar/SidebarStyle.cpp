@@ -51,4 +51,19 @@ QLabel* sectionHeader(const QString& title, QWidget* parent)
     return label(title, font, DS::textSecondary, parent);
 }
 
+QLabel* editorHeading(QWidget* parent)
+{
+    QLabel* heading = sectionHeader({}, parent);
+    QFont font = heading->font();
+    font.setWeight(QFont::Normal);
+    heading->setFont(font);
+    return heading;
+}
+
+void setText(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
 } // namespace SidebarStyle

@@ -34,4 +34,11 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
 // padding of its own. The label keeps the text as given (the font shows it upper case).
 QLabel* sectionHeader(const QString& title, QWidget* parent);
 
+// A score editor's heading: as a section's, in the regular weight.
+QLabel* editorHeading(QWidget* parent);
+
+// Sets the label's text only when it differs, so that a refresh with nothing new costs
+// neither a repaint nor a layout pass.
+void setText(QLabel* label, const QString& text);
+
 } // namespace SidebarStyle

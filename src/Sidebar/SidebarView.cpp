@@ -13,9 +13,9 @@
 #include "Utils/TextStyle.h"
 
 #include <QLayout>
-#include <QSet>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <utility>

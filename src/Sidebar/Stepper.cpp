@@ -88,8 +88,7 @@ void Stepper::refresh()
 {
     const qint64 value = m_value.get();
     const QString text = m_format(value);
-    if (m_label->text() != text)
-        m_label->setText(text);
+    SidebarStyle::setText(m_label, text);
     m_up->setEnabled(value < ScoreBindings::kMaxCount);
     m_down->setEnabled(value > ScoreBindings::kMinCount);
 }

@@ -11,20 +11,7 @@ using namespace SidebarFixtures;
 
 namespace {
 
-// A value owned by the test, with its writes counted.
-struct Owner {
-    SportScoreState value;
-    int writes = 0;
-
-    Binding<SportScoreState> binding()
-    {
-        return { [this] { return value; },
-            [this](const SportScoreState& v) {
-                value = v;
-                ++writes;
-            } };
-    }
-};
+using ScoreOwner = Owner<SportScoreState>;
 
 TEST(TiebreakRule, HoldsOnlyForAHigherCountOfAtLeastSevenOneAheadOfTheOther)
 {
@@ -73,8 +60,8 @@ TEST(SetBinding, EachCountChangeReappliesTheTiebreakRule)
         for (const bool tennis : { true, false }) {
             SCOPED_TRACE(std::string(row.name) + (tennis ? " tennis" : " points"));
             const std::vector<SetScore> start { { 6, 4, {} }, row.start };
-            Owner owner { tennis ? tennisSets(start, GamePoint::thirty, GamePoint::deuce, 2)
-                                 : pointsScore(start, 8, 5, 2) };
+            ScoreOwner owner { tennis ? tennisSets(start, GamePoint::thirty, GamePoint::deuce, 2)
+                                      : pointsScore(start, 8, 5, 2) };
             const Binding<SetScore> set = ScoreBindings::setBinding(owner.binding(), 1);
             const Binding<qint64> tiebreak = ScoreBindings::tiebreakBinding(owner.binding(), 1);
             SetScore changed = set.get();
@@ -111,7 +98,7 @@ TEST(SetBinding, EachCountChangeReappliesTheTiebreakRule)
 // A row that outlived its set reads 0-0 and changes nothing.
 TEST(SetBinding, AnIndexTheScoreNoLongerHasReadsZeroAndIgnoresWrites)
 {
-    Owner owner { tennisSets({ { 7, 6, 3 } }) };
+    ScoreOwner owner { tennisSets({ { 7, 6, 3 } }) };
     for (const qint64 index : { qint64(1), qint64(5), qint64(-1) }) {
         const Binding<SetScore> set = ScoreBindings::setBinding(owner.binding(), index);
         const Binding<qint64> tiebreak = ScoreBindings::tiebreakBinding(owner.binding(), index);
@@ -138,7 +125,7 @@ TEST(GameBindings, AWriteForTheOtherKindIsDropped)
     const SportScoreState points = pointsScore({ { 20, 18, {} } }, 4, 9, 2);
     const PointScoreState drawn { { { 1, 1, {} } }, { 7, 7 }, 1 };
 
-    Owner owner { tennis };
+    ScoreOwner owner { tennis };
     const Binding<ScoreState> tennisGame = ScoreBindings::tennisGameBinding(owner.binding());
     const Binding<PointScoreState> pointGame = ScoreBindings::pointGameBinding(owner.binding(), drawn);
     EXPECT_EQ(SportScoreState(tennisGame.get()), tennis);

@@ -16,21 +16,6 @@ using namespace SidebarFixtures;
 
 namespace {
 
-// A value owned by the test, with its writes counted.
-template <typename T> struct Owner {
-    T value;
-    int writes = 0;
-
-    Binding<T> binding()
-    {
-        return { [this] { return value; },
-            [this](const T& v) {
-                value = v;
-                ++writes;
-            } };
-    }
-};
-
 QString labelText(QWidget* root, const QString& name)
 {
     auto* label = named<QLabel>(root, name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/StateFixtures.h"
+#include "Sidebar/Binding.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -15,6 +16,21 @@
 namespace SidebarFixtures {
 
 using namespace StateFixtures;
+
+// A value owned by the test, with its writes counted.
+template <typename T> struct Owner {
+    T value;
+    int writes = 0;
+
+    Binding<T> binding()
+    {
+        return { [this] { return value; },
+            [this](const T& v) {
+                value = v;
+                ++writes;
+            } };
+    }
+};
 
 // Runs what was queued: rebuilds, then the deletion of the widgets they retired.
 inline void settle()

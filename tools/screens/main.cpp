@@ -190,6 +190,8 @@ void shootSidebar(Camera& camera, Dialogs& dialogs, SportID sport, const QString
         state, undoStack, dialogs, [](double) {}, [] {}, &frame);
     layout->addWidget(sidebar);
     frame.show();
+    // As in the editor, where the focus stays off the sidebar until the user tabs into it.
+    frame.setFocus();
     settle();
     sidebar->initialScoreSection()->headerButton()->click();
     const QDeadlineTimer animation(300);
