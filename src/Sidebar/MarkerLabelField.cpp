@@ -52,10 +52,14 @@ bool MarkerLabelField::event(QEvent* event)
 
 void MarkerLabelField::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The standard menu's undo and redo entries are known by their titles, which Qt makes
+    // from these same translated texts.
+    const QString undoTitle = QLineEdit::tr("&Undo");
+    const QString redoTitle = QLineEdit::tr("&Redo");
     QPointer<QMenu> menu = createStandardContextMenu();
     for (QAction* action : menu->actions()) {
-        const bool undo = action->objectName() == QLatin1String("edit-undo");
-        if (!undo && action->objectName() != QLatin1String("edit-redo"))
+        const bool undo = action->text().startsWith(undoTitle);
+        if (!undo && !action->text().startsWith(redoTitle))
             continue;
         action->disconnect(this);
         action->setEnabled(undo ? m_undoStack.canUndo() : m_undoStack.canRedo());

@@ -18,9 +18,12 @@
 #include "SidebarFixtures.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
 #include <QSet>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -429,6 +432,42 @@ TEST_F(SidebarTest, UndoKeysInTheFocusedFieldActOnTheWindowHistory)
     EXPECT_EQ(field->text(), QStringLiteral("xy"));
     EXPECT_EQ(windowUndos, 0);
     EXPECT_EQ(stack.count(), 2);
+    EXPECT_EQ(stack.index(), 1);
+}
+
+// The field's context menu offers the window's undo and redo, not the field's own.
+TEST_F(SidebarTest, TheFieldsContextMenuUndoesTheWindowHistory)
+{
+    state.setMatchConfig(config());
+    const Marker m = marker(4);
+    state.setMarkers({ m });
+    state.setSelectedMarkerID(m.id);
+    show();
+    MarkerLabelField* field = editor().labelField();
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    ASSERT_EQ(stack.count(), 2);
+
+    QStringList found;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* undo = nullptr;
+        for (QAction* action : menu->actions()) {
+            const QString title = action->text();
+            if (title.startsWith(QLineEdit::tr("&Undo")) || title.startsWith(QLineEdit::tr("&Redo")))
+                found << title.section(QLatin1Char('\t'), 0, 0) + (action->isEnabled() ? "+" : "-");
+            if (title.startsWith(QLineEdit::tr("&Undo")))
+                undo = action;
+        }
+        if (undo)
+            undo->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &event);
+    EXPECT_EQ(found, QStringList({ "&Undo+", "&Redo-" }));
+    EXPECT_EQ(state.markers()[0].label, QStringLiteral("a"));
+    EXPECT_EQ(field->text(), QStringLiteral("a"));
     EXPECT_EQ(stack.index(), 1);
 }
 
