@@ -143,6 +143,110 @@ QPainterPath chevron(const QRectF& square, bool up)
     return strokes(polyline(square, { { 0.18, ends }, { 0.5, tip }, { 0.82, ends } }), square.width() * 0.13);
 }
 
+QPainterPath disc(const QRectF& square)
+{
+    QPainterPath circle;
+    circle.addEllipse(square.adjusted(0.5, 0.5, -0.5, -0.5));
+    return circle;
+}
+
+QPainterPath checkmarkCircle(const QRectF& square)
+{
+    return disc(square).subtracted(
+        strokes(polyline(square, { { 0.28, 0.52 }, { 0.44, 0.67 }, { 0.72, 0.36 } }), square.width() * 0.1));
+}
+
+QPainterPath checkmark(const QRectF& square)
+{
+    return strokes(polyline(square, { { 0.15, 0.55 }, { 0.4, 0.8 }, { 0.85, 0.22 } }), square.width() * 0.14);
+}
+
+// Three hundred degrees of a circle, open at the upper left; the arrowhead at the top
+// points left, the way the arc turns.
+QPainterPath arrowCounterclockwise(const QRectF& square)
+{
+    const qreal side = square.width();
+    const QPointF centre = at(square, 0.5, 0.55);
+    const qreal radius = side * 0.32;
+    const QRectF circle(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
+    QPainterPath arc;
+    arc.arcMoveTo(circle, 90);
+    arc.arcTo(circle, 90, -290);
+    QPainterPathStroker stroker;
+    stroker.setWidth(side * 0.1);
+    stroker.setCapStyle(Qt::RoundCap);
+    QPainterPath path = stroker.createStroke(arc);
+    const qreal top = centre.y() - radius;
+    QPainterPath head;
+    head.moveTo(centre.x() - side * 0.14, top);
+    head.lineTo(centre.x() + side * 0.04, top - side * 0.13);
+    head.lineTo(centre.x() + side * 0.04, top + side * 0.13);
+    head.closeSubpath();
+    return path.united(head).simplified();
+}
+
+QPainterPath chevronUpDown(const QRectF& square)
+{
+    const qreal width = square.width() * 0.1;
+    return strokes(polyline(square, { { 0.3, 0.38 }, { 0.5, 0.18 }, { 0.7, 0.38 } }), width)
+        .united(strokes(polyline(square, { { 0.3, 0.62 }, { 0.5, 0.82 }, { 0.7, 0.62 } }), width));
+}
+
+QPainterPath photo(const QRectF& square)
+{
+    const qreal side = square.width();
+    const qreal line = side * 0.07;
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(at(square, 0.08, 0.18), at(square, 0.92, 0.82)), side * 0.1, side * 0.1);
+    QPainterPathStroker stroker;
+    stroker.setWidth(line);
+    QPainterPath path = stroker.createStroke(frame);
+    const QPainterPath hills
+        = polyline(square, { { 0.18, 0.72 }, { 0.42, 0.45 }, { 0.56, 0.6 }, { 0.66, 0.5 }, { 0.82, 0.72 } }, true);
+    QPainterPath sun;
+    sun.addEllipse(at(square, 0.68, 0.34), side * 0.07, side * 0.07);
+    return path.united(hills).united(sun).simplified();
+}
+
+QPainterPath filmStack(const QRectF& square)
+{
+    const qreal side = square.width();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(at(square, 0.08, 0.34), at(square, 0.92, 0.9)), side * 0.06, side * 0.06);
+    QPainterPath holes;
+    for (const qreal x : { 0.12, 0.81 })
+        for (const qreal y : { 0.4, 0.545, 0.69, 0.835 })
+            holes.addRect(QRectF(at(square, x, y - 0.03), at(square, x + 0.07, y + 0.03)));
+    path = path.subtracted(holes);
+    path.addRoundedRect(QRectF(at(square, 0.16, 0.22), at(square, 0.84, 0.28)), side * 0.03, side * 0.03);
+    path.addRoundedRect(QRectF(at(square, 0.26, 0.1), at(square, 0.74, 0.16)), side * 0.03, side * 0.03);
+    return path.simplified();
+}
+
+QPainterPath arrowDownCircle(const QRectF& square)
+{
+    const qreal width = square.width() * 0.1;
+    const QPainterPath arrow
+        = strokes(polyline(square, { { 0.5, 0.25 }, { 0.5, 0.72 } }), width)
+              .united(strokes(polyline(square, { { 0.32, 0.54 }, { 0.5, 0.72 }, { 0.68, 0.54 } }), width));
+    return disc(square).subtracted(arrow);
+}
+
+QPainterPath exclamationTriangle(const QRectF& square)
+{
+    const qreal side = square.width();
+    const QPainterPath triangle = polyline(square, { { 0.5, 0.12 }, { 0.9, 0.84 }, { 0.1, 0.84 } }, true);
+    // Round corners: the triangle grown by a stroke with round joins.
+    QPainterPathStroker stroker;
+    stroker.setWidth(side * 0.1);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const QPainterPath body = triangle.united(stroker.createStroke(triangle));
+    QPainterPath mark = strokes(polyline(square, { { 0.5, 0.38 }, { 0.5, 0.6 } }), side * 0.1);
+    QPainterPath dot;
+    dot.addEllipse(at(square, 0.5, 0.74), side * 0.055, side * 0.055);
+    return body.subtracted(mark.united(dot)).simplified();
+}
+
 QPainterPath outline(Symbol symbol, const QRectF& square)
 {
     switch (symbol) {
@@ -166,6 +270,22 @@ QPainterPath outline(Symbol symbol, const QRectF& square)
         return chevron(square, true);
     case Symbol::chevronDown:
         return chevron(square, false);
+    case Symbol::checkmarkCircle:
+        return checkmarkCircle(square);
+    case Symbol::checkmark:
+        return checkmark(square);
+    case Symbol::arrowCounterclockwise:
+        return arrowCounterclockwise(square);
+    case Symbol::chevronUpDown:
+        return chevronUpDown(square);
+    case Symbol::photo:
+        return photo(square);
+    case Symbol::filmStack:
+        return filmStack(square);
+    case Symbol::arrowDownCircle:
+        return arrowDownCircle(square);
+    case Symbol::exclamationTriangle:
+        return exclamationTriangle(square);
     }
     return {};
 }

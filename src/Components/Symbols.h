@@ -29,6 +29,22 @@ enum class Symbol {
     chevronUp,
     // An open angle pointing down.
     chevronDown,
+    // A filled circle with a tick cut out of it: the chosen card, the loaded video.
+    checkmarkCircle,
+    // A tick: a step already passed.
+    checkmark,
+    // An open circle turning left with an arrowhead at its top: start over.
+    arrowCounterclockwise,
+    // A chevron up above a chevron down: a menu that opens.
+    chevronUpDown,
+    // A framed landscape with a sun: an image not chosen yet.
+    photo,
+    // A film frame with perforations, two more stacked behind it: a video to drop.
+    filmStack,
+    // A filled circle with a downward arrow cut out of it: a drop about to land.
+    arrowDownCircle,
+    // A filled, rounded triangle with an exclamation mark cut out of it: a failure.
+    exclamationTriangle,
 };
 
 namespace Symbols {

@@ -420,4 +420,5 @@ void AppState::reset()
     setWatermarkCorner(WatermarkCorner::bottomRight);
     setCurrentProjectURL(std::nullopt);
     Persistence::clear();
+    emit didReset();
 }

@@ -171,6 +171,9 @@ signals:
     void watermarkURLChanged();
     void watermarkCornerChanged();
     void currentProjectURLChanged();
+    // Once reset() has put every field back and deleted the saved session: work started
+    // for the match before it (a video still being read, say) no longer applies.
+    void didReset();
 
 private:
     struct NotifyOnExit {

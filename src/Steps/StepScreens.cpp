@@ -1,6 +1,10 @@
 #include "Steps/StepScreens.h"
 
 #include "Components/Palette.h"
+#include "Steps/Step0_SportPicker/SportPickerView.h"
+#include "Steps/Step1_TemplatePicker/TemplatePickerView.h"
+#include "Steps/Step2_MatchConfig/MatchConfigView.h"
+#include "Steps/Step3_VideoImport/VideoImportView.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/TextStyle.h"
 
@@ -25,13 +29,13 @@ QWidget* placeholder(const char* title, const char* name)
 // so that each step's screen replaces its entry without touching another's.
 const std::array<StepScreens::Factory, StepScreens::kStepCount> kFactories {
     // Step 0: the sport.
-    [](const StepContext&) -> QWidget* { return placeholder("Sport picker", "SportPickerView"); },
+    [](const StepContext& context) -> QWidget* { return new SportPickerView(context); },
     // Step 1: the scoreboard template.
-    [](const StepContext&) -> QWidget* { return placeholder("Template picker", "TemplatePickerView"); },
+    [](const StepContext& context) -> QWidget* { return new TemplatePickerView(context); },
     // Step 2: the match configuration.
-    [](const StepContext&) -> QWidget* { return placeholder("Match configuration", "MatchConfigView"); },
+    [](const StepContext& context) -> QWidget* { return new MatchConfigView(context); },
     // Step 3: the video.
-    [](const StepContext&) -> QWidget* { return placeholder("Video import", "VideoImportView"); },
+    [](const StepContext& context) -> QWidget* { return new VideoImportView(context); },
     // Step 4: the editor.
     [](const StepContext&) -> QWidget* { return placeholder("Editor", "EditorView"); },
 };

@@ -95,6 +95,46 @@ TEST(Symbols, LineSymbolsHaveTheirShape)
         }
 }
 
+// The screens' symbols, at the sizes they are drawn at.
+TEST(Symbols, ScreenSymbolsHaveTheirShapes)
+{
+    const struct {
+        Symbol symbol;
+        const char* name;
+        std::vector<Probe> probes;
+    } rows[] = {
+        { Symbol::checkmarkCircle, "checkmarkCircle",
+            { { 0.5, 0.2, true }, { 0.2, 0.5, true }, { 0.44, 0.66, false }, { 0.04, 0.04, false } } },
+        { Symbol::checkmark, "checkmark",
+            { { 0.4, 0.78, true }, { 0.62, 0.51, true }, { 0.15, 0.2, false }, { 0.8, 0.8, false } } },
+        { Symbol::arrowCounterclockwise, "arrowCounterclockwise",
+            { { 0.5, 0.86, true }, { 0.82, 0.55, true }, { 0.45, 0.23, true }, { 0.5, 0.55, false },
+                { 0.3, 0.28, false } } },
+        { Symbol::chevronUpDown, "chevronUpDown",
+            { { 0.5, 0.2, true }, { 0.5, 0.8, true }, { 0.5, 0.5, false }, { 0.1, 0.1, false } } },
+        { Symbol::photo, "photo",
+            { { 0.07, 0.5, true }, { 0.42, 0.6, true }, { 0.68, 0.34, true }, { 0.3, 0.3, false },
+                { 0.02, 0.5, false } } },
+        { Symbol::filmStack, "filmStack",
+            { { 0.5, 0.6, true }, { 0.5, 0.25, true }, { 0.5, 0.13, true }, { 0.5, 0.31, false }, { 0.155, 0.4, false },
+                { 0.04, 0.6, false } } },
+        { Symbol::arrowDownCircle, "arrowDownCircle",
+            { { 0.25, 0.5, true }, { 0.5, 0.12, true }, { 0.5, 0.4, false }, { 0.04, 0.04, false } } },
+        { Symbol::exclamationTriangle, "exclamationTriangle",
+            { { 0.3, 0.8, true }, { 0.5, 0.25, true }, { 0.5, 0.48, false }, { 0.5, 0.74, false },
+                { 0.1, 0.2, false } } },
+    };
+    for (const auto& row : rows)
+        for (const int side : { 48, 96 }) {
+            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(side));
+            const QImage image = drawn(row.symbol, QSize(side, side), Qt::white);
+            for (const Probe& probe : row.probes) {
+                SCOPED_TRACE(testing::Message() << "at " << probe.x << ", " << probe.y);
+                EXPECT_EQ(image.pixelColor(int(probe.x * side), int(probe.y * side)).alpha(), probe.filled ? 255 : 0);
+            }
+        }
+}
+
 // A box that is not square gets the symbol in the square at its centre.
 TEST(Symbols, FitsTheSquareAtTheCentreOfAWideBox)
 {

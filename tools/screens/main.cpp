@@ -27,6 +27,7 @@
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -203,6 +204,25 @@ void shootSidebar(Camera& camera, Dialogs& dialogs, SportID sport, const QString
     camera.shoot(frame, QStringLiteral("sidebar-") + name + QStringLiteral("-end"));
 }
 
+// A club badge drawn here, for the match configuration's logo.
+QImage drawLogo()
+{
+    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(250, 204, 21), 12));
+    painter.setBrush(QColor(22, 101, 52));
+    painter.drawEllipse(QRectF(14, 14, 228, 228));
+    QFont font;
+    font.setPixelSize(84);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(250, 204, 21));
+    painter.drawText(QRectF(0, 0, 256, 256), Qt::AlignCenter, QStringLiteral("PC"));
+    return image;
+}
+
 } // namespace
 
 static int runScreens(int argc, char* argv[])
@@ -305,6 +325,37 @@ static int runScreens(int argc, char* argv[])
 
     shootSidebar(camera, *dialogs, SportID::tennis, QStringLiteral("tennis"));
     shootSidebar(camera, *dialogs, SportID::volleyball, QStringLiteral("volleyball"));
+
+    // The wizard as a user sees it on the way: padel and a template chosen, a doubles
+    // match with flags and a club logo, and a video loaded.
+    state.reset();
+    const QString logoPath = scratch.filePath(QStringLiteral("club-logo.png"));
+    drawLogo().save(logoPath);
+    const QString videoPath = scratch.filePath(QStringLiteral("Final Halvecki-Vordun vs Temaroz-Pirel.mp4"));
+    QFile video(videoPath);
+    if (video.open(QIODevice::WriteOnly))
+        video.resize(52428800); // 50 MB, sparse
+    video.close();
+    MatchConfig doubles;
+    doubles.sport = SportID::padel;
+    doubles.format = MatchFormat::doubles;
+    doubles.team1
+        = { QStringLiteral("Halvecki"), QStringLiteral("Vordun"), QStringLiteral("FR"), QStringLiteral("ES") };
+    doubles.team2 = { QStringLiteral("Temaroz"), QStringLiteral("Pirel"), QStringLiteral("AR"), QStringLiteral("IT") };
+    doubles.numberOfSets = 3;
+    doubles.logoURL = QUrl::fromLocalFile(logoPath);
+    state.setSelectedSport(SportID::padel);
+    state.setSelectedTemplate(TemplateID::broadcast);
+    state.setMatchConfig(doubles);
+    state.setVideoURL(QUrl::fromLocalFile(videoPath));
+    state.setVideoDuration(5430.4);
+    state.setVideoWidth(1920);
+    state.setVideoHeight(1080);
+    const char* wizardSteps[] = { "sport-picker", "template-picker", "match-config", "video-import" };
+    for (qint64 step = 0; step < 4; ++step) {
+        state.setStep(step);
+        camera.shoot(*window, QStringLiteral("wizard-%1").arg(QLatin1String(wizardSteps[step])));
+    }
 
     window->close();
     return 0;

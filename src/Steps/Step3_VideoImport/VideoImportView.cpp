@@ -1,0 +1,187 @@
+#include "Steps/Step3_VideoImport/VideoImportView.h"
+
+#include "App/DocumentFlows.h"
+#include "Components/TextLabel.h"
+#include "Models/AppState.h"
+#include "Platform/Dialogs.h"
+#include "Steps/Step3_VideoImport/DropZone.h"
+#include "Steps/Step3_VideoImport/VideoLoader.h"
+#include "Steps/StepIndicator.h"
+#include "Steps/SymbolIcon.h"
+#include "Steps/WizardFrame.h"
+#include "Utils/DesignTokens.h"
+#include "Utils/TextStyle.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The platform's red, for the failure row.
+constexpr QColor kRed { 255, 69, 58 };
+constexpr int kZoneMaxWidth = 520;
+constexpr int kZoneHeight = 260;
+constexpr int kZonePadding = 32;
+
+// The movie files the panel offers: MPEG-4 and QuickTime movies ("m4v" among them) and
+// the other containers the media reader opens. Linux file names are case-sensitive.
+QString movieFilter()
+{
+    QStringList patterns;
+    for (const char* suffix : { "mp4", "m4v", "mov", "qt", "mkv", "webm", "avi", "ts", "mts", "m2ts" }) {
+        patterns << QStringLiteral("*.%1").arg(QLatin1String(suffix));
+        patterns << QStringLiteral("*.%1").arg(QLatin1String(suffix).toString().toUpper());
+    }
+    return QStringLiteral("Movies (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+VideoImportView::VideoImportView(const StepContext& context, QWidget* parent)
+    : QWidget(parent)
+    , m_state(context.state)
+    , m_dialogs(context.dialogs)
+    , m_frame(new WizardFrame(this))
+    , m_dropZone(new DropZone)
+    , m_errorRow(new QWidget)
+    , m_errorText(TextLabel::make(TextStyle::Style::callout, kRed))
+    , m_indicator(new StepIndicator(context.state, context.dialogs, 3, this))
+{
+    setObjectName(QStringLiteral("VideoImportView"));
+
+    m_dropZone->setMaximumWidth(kZoneMaxWidth);
+    m_dropZone->setFixedHeight(kZoneHeight);
+    connect(m_dropZone, &DropZone::clicked, this, &VideoImportView::openPanel);
+    connect(m_dropZone->changeButton(), &QPushButton::clicked, this, &VideoImportView::openPanel);
+    connect(m_dropZone, &DropZone::fileDropped, this,
+        [this](const QString& path) { loadVideo(QUrl::fromLocalFile(path)); });
+
+    // The failure: a red triangle and the text, 8 apart.
+    m_errorText->setWordWrap(true);
+    auto* errorLine = new QHBoxLayout(m_errorRow);
+    errorLine->setContentsMargins(kZonePadding, 0, kZonePadding, 16);
+    errorLine->setSpacing(8);
+    errorLine->addStretch(1);
+    errorLine->addWidget(new SymbolIcon(Symbol::exclamationTriangle, 14, kRed, m_errorRow));
+    errorLine->addWidget(m_errorText);
+    errorLine->addStretch(1);
+
+    auto* content = new QWidget;
+    auto* zoneRow = new QHBoxLayout;
+    zoneRow->setContentsMargins(kZonePadding, kZonePadding, kZonePadding, kZonePadding);
+    zoneRow->addWidget(m_dropZone);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addStretch(1);
+    column->addLayout(zoneRow);
+    column->addWidget(m_errorRow);
+    column->addStretch(1);
+    m_frame->setContent(content);
+    // Hidden once it has a parent: a widget hidden before would be a window of its own.
+    m_errorRow->hide();
+
+    QPushButton* back = m_frame->addBackButton();
+    connect(back, &QPushButton::clicked, this, [this] { m_state.setStep(2); });
+    m_frame->addLeading(m_indicator);
+    connect(m_frame->forwardButton(), &QPushButton::clicked, this, [this] {
+        if (m_state.videoURL())
+            m_state.setStep(4);
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+
+    connect(&m_state, &AppState::languageChanged, this, &VideoImportView::refresh);
+    connect(&m_state, &AppState::videoURLChanged, this, &VideoImportView::refresh);
+    connect(&m_state, &AppState::videoDurationChanged, this, &VideoImportView::refresh);
+    refresh();
+}
+
+VideoImportView::~VideoImportView() = default;
+
+QString VideoImportView::videoMetaString(std::optional<qint64> fileBytes, double duration)
+{
+    QStringList parts;
+    if (fileBytes)
+        parts << QString::asprintf("%.1f MB", double(*fileBytes) / 1048576.0);
+    if (duration > 0 && std::isfinite(duration)) {
+        const auto seconds = qint64(duration);
+        parts << QString::asprintf(
+            "%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QPushButton* VideoImportView::backButton() const
+{
+    return m_frame->backButton();
+}
+
+QPushButton* VideoImportView::openEditorButton() const
+{
+    return m_frame->forwardButton();
+}
+
+void VideoImportView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_openVideo = CommandBridge::shared().openVideo.install([this] { openPanel(); });
+}
+
+void VideoImportView::hideEvent(QHideEvent* event)
+{
+    m_openVideo.reset();
+    QWidget::hideEvent(event);
+}
+
+void VideoImportView::openPanel()
+{
+    Dialogs::FilePanel panel;
+    panel.title = m_state.t(L10nKey::selectVideoFile);
+    panel.nameFilters = { movieFilter() };
+    panel.startFolder = DocumentFlows(m_state, m_dialogs).startFolder();
+    // A cancelled panel leaves everything as it was, a failure shown included.
+    if (const std::optional<QString> chosen = m_dialogs.openFile(panel))
+        loadVideo(QUrl::fromLocalFile(*chosen));
+}
+
+void VideoImportView::loadVideo(const QUrl& url)
+{
+    showError(QString());
+    VideoLoader::of(m_state).load(url, this, [this](L10nKey failure) { showError(m_state.t(failure)); });
+}
+
+void VideoImportView::showError(const QString& message)
+{
+    m_error = message;
+    m_errorText->setText(message);
+    m_errorRow->setVisible(!message.isEmpty());
+}
+
+void VideoImportView::refresh()
+{
+    m_frame->setTitle(m_state.t(L10nKey::importVideo));
+    m_frame->setSubtitle(m_state.t(L10nKey::importVideoSubtitle));
+    m_frame->backButton()->setText(m_state.t(L10nKey::back));
+    m_frame->forwardButton()->setText(m_state.t(L10nKey::openEditor));
+    m_dropZone->setPrompt(m_state.t(L10nKey::dropVideoHere), m_state.t(L10nKey::orClickToBrowse));
+
+    const std::optional<QUrl>& video = m_state.videoURL();
+    std::optional<qint64> bytes;
+    if (video && video->isLocalFile()) {
+        const QFileInfo file(video->toLocalFile());
+        if (file.isFile())
+            bytes = file.size();
+    }
+    m_dropZone->setSummary(video ? video->fileName() : QString(), videoMetaString(bytes, m_state.videoDuration()),
+        m_state.t(L10nKey::changeVideo));
+    m_dropZone->setHasVideo(video.has_value());
+    m_frame->forwardButton()->setEnabled(video.has_value());
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+// The frame the wizard's steps share, top to bottom without spacing: the header (title in
+// bold large-title text over the subtitle, 4 apart, padded 32 left and right, 28 at the
+// top and 24 at the bottom), a divider, the step's content, a divider and the footer row
+// (padded 32 left and right and 16 at top and bottom). The footer ends with the forward
+// button (prominent, Ctrl+Return); a step that goes back adds the Back button (bordered,
+// Ctrl+[) at its start. A shortcut is given to its button, so a disabled button does not
+// answer it.
+class WizardFrame final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit WizardFrame(QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    void setSubtitle(const QString& subtitle);
+    // Letter spacing of the title in points (negative draws it tighter).
+    void setTitleTracking(qreal points);
+
+    // The step's content between the dividers; it takes all the height left.
+    void setContent(QWidget* content);
+    // A frameless area scrolling `content` vertically, with a slim dark scroll bar; the
+    // content is as wide as the area.
+    static QScrollArea* scrollArea(QWidget* content);
+
+    // Adds the Back button at the start of the footer; returns it.
+    QPushButton* addBackButton();
+    // A widget after the Back button, at the footer's leading end.
+    void addLeading(QWidget* widget);
+    // A widget before the forward button, at the footer's trailing end.
+    void addTrailing(QWidget* widget);
+
+    QPushButton* backButton() const { return m_back; }
+    QPushButton* forwardButton() const { return m_forward; }
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* subtitleLabel() const { return m_subtitle; }
+
+private:
+    QLabel* m_title;
+    QLabel* m_subtitle;
+    QBoxLayout* m_column;
+    QWidget* m_content = nullptr;
+    QHBoxLayout* m_footer;
+    int m_leadingCount = 0;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_forward;
+};

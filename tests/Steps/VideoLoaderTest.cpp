@@ -1,0 +1,248 @@
+// Reading a chosen video's metadata: on a worker, and only the load asked for last counts.
+
+#include "Steps/Step3_VideoImport/VideoLoader.h"
+#include "Media/MediaTestSupport.h"
+#include "Models/AppState.h"
+#include "Platform/MemorySettings.h"
+#include "Platform/Settings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPromise>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A probe whose loads finish when the test says, in the order it says.
+class HeldProbe {
+public:
+    VideoLoader::Probe probe()
+    {
+        return [this](const QString& path) {
+            auto promise = std::make_shared<QPromise<VideoLoader::ProbeResult>>();
+            promise->start();
+            m_pending[path] = promise;
+            return promise->future();
+        };
+    }
+
+    // Finishes the load of `path` with a clip of `seconds` (none: unreadable).
+    void finish(const QString& path, std::optional<double> seconds, int width = 640, int height = 360)
+    {
+        auto promise = m_pending.at(path);
+        m_pending.erase(path);
+        VideoLoader::ProbeResult result;
+        if (seconds) {
+            MediaInfo info;
+            info.duration = *seconds;
+            VideoStreamInfo video;
+            video.width = width;
+            video.height = height;
+            info.video = video;
+            result = info;
+        }
+        promise->addResult(result);
+        promise->finish();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    std::map<QString, std::shared_ptr<QPromise<VideoLoader::ProbeResult>>> m_pending;
+};
+
+QUrl file(const QString& name)
+{
+    return QUrl::fromLocalFile(QStringLiteral("/videos/") + name);
+}
+
+class VideoLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { Settings::install(std::make_shared<MemorySettings>()); }
+
+    // The loads each report their failure here, tagged with the file's name.
+    std::function<void(L10nKey)> failureOf(const QString& name)
+    {
+        return [this, name](L10nKey key) { failures.emplace_back(name, key); };
+    }
+
+    AppState state;
+    HeldProbe held;
+    VideoLoader* loader = new VideoLoader(state, held.probe());
+    QObject screen;
+    std::vector<std::pair<QString, L10nKey>> failures;
+};
+
+TEST_F(VideoLoaderTest, TheStateFindsItsOwnLoader)
+{
+    EXPECT_EQ(&VideoLoader::of(state), loader);
+    AppState other;
+    VideoLoader& made = VideoLoader::of(other);
+    EXPECT_EQ(made.parent(), &other);
+    EXPECT_EQ(&VideoLoader::of(other), &made);
+}
+
+// Picking A, then B: B is loaded whichever finishes first, and A's late answer is dropped,
+// its failure included.
+TEST_F(VideoLoaderTest, TheLoadAskedForLastWinsWhateverOrderTheyFinishIn)
+{
+    for (const bool latestFirst : { true, false }) {
+        SCOPED_TRACE(latestFirst ? "B finishes first" : "A finishes first");
+        const QString a = QStringLiteral("/videos/a%1.mp4").arg(latestFirst);
+        const QString b = QStringLiteral("/videos/b%1.mp4").arg(latestFirst);
+        loader->load(QUrl::fromLocalFile(a), &screen, failureOf(a));
+        loader->load(QUrl::fromLocalFile(b), &screen, failureOf(b));
+        EXPECT_NE(state.videoURL(), QUrl::fromLocalFile(a));
+        if (latestFirst) {
+            held.finish(b, 20.0, 1280, 720);
+            held.finish(a, std::nullopt);
+        } else {
+            held.finish(a, 10.0);
+            EXPECT_NE(state.videoURL(), QUrl::fromLocalFile(a));
+            held.finish(b, 20.0, 1280, 720);
+        }
+        EXPECT_EQ(state.videoURL(), QUrl::fromLocalFile(b));
+        EXPECT_EQ(state.videoDuration(), 20.0);
+        EXPECT_EQ(state.videoWidth(), 1280);
+        EXPECT_EQ(state.videoHeight(), 720);
+        EXPECT_TRUE(failures.empty());
+    }
+}
+
+// A new video resets the trim range and nothing else: markers, playhead, set-up stay.
+TEST_F(VideoLoaderTest, ALoadedVideoResetsTheTrimAndKeepsTheRest)
+{
+    Marker marker;
+    marker.id = QUuid::createUuid();
+    marker.startTime = 4;
+    state.setMarkers({ marker });
+    state.setCurrentTime(12.5);
+    state.setTrimStart(3);
+    state.setTrimEnd(8.0);
+    state.setStep(3);
+    loader->load(file(QStringLiteral("b.mov")), &screen, failureOf(QStringLiteral("b")));
+    held.finish(QStringLiteral("/videos/b.mov"), 30.0);
+    EXPECT_EQ(state.trimStart(), 0);
+    EXPECT_EQ(state.trimEnd(), std::nullopt);
+    EXPECT_EQ(state.markers().size(), 1u);
+    EXPECT_EQ(state.currentTime(), 12.5);
+    EXPECT_EQ(state.step(), 3);
+}
+
+// After "Start over" (or "New Session", or an opened project) nothing read for the old
+// match lands in the new one.
+TEST_F(VideoLoaderTest, AResetDropsEveryLoadStillRunning)
+{
+    loader->load(file(QStringLiteral("a.mp4")), &screen, failureOf(QStringLiteral("a")));
+    loader->load(file(QStringLiteral("b.mp4")), &screen, failureOf(QStringLiteral("b")));
+    state.reset();
+    held.finish(QStringLiteral("/videos/b.mp4"), 20.0);
+    held.finish(QStringLiteral("/videos/a.mp4"), std::nullopt);
+    EXPECT_EQ(state.videoURL(), std::nullopt);
+    EXPECT_EQ(state.videoDuration(), 0);
+    EXPECT_TRUE(failures.empty());
+
+    // A load asked for after the reset counts again.
+    loader->load(file(QStringLiteral("c.mp4")), &screen, failureOf(QStringLiteral("c")));
+    held.finish(QStringLiteral("/videos/c.mp4"), 5.0);
+    EXPECT_EQ(state.videoURL(), file(QStringLiteral("c.mp4")));
+}
+
+// A failure keeps the video loaded before; it is told to the screen that asked, if that
+// screen is still there. Leaving the step does not stop a load.
+TEST_F(VideoLoaderTest, FailuresKeepTheVideoAndReachOnlyALiveScreen)
+{
+    loader->load(file(QStringLiteral("a.mp4")), &screen, failureOf(QStringLiteral("a")));
+    held.finish(QStringLiteral("/videos/a.mp4"), 10.0);
+    loader->load(file(QStringLiteral("bad.mp4")), &screen, failureOf(QStringLiteral("bad")));
+    held.finish(QStringLiteral("/videos/bad.mp4"), 0.0);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], std::make_pair(QStringLiteral("bad"), L10nKey::couldNotReadDuration));
+    EXPECT_EQ(state.videoURL(), file(QStringLiteral("a.mp4")));
+    EXPECT_EQ(state.videoDuration(), 10.0);
+
+    auto gone = std::make_unique<QObject>();
+    loader->load(file(QStringLiteral("x.mp4")), gone.get(), failureOf(QStringLiteral("x")));
+    loader->load(file(QStringLiteral("y.mp4")), gone.get(), failureOf(QStringLiteral("y")));
+    gone.reset();
+    held.finish(QStringLiteral("/videos/x.mp4"), 3.0);
+    held.finish(QStringLiteral("/videos/y.mp4"), std::nullopt);
+    EXPECT_EQ(failures.size(), 1u);
+    auto back = std::make_unique<QObject>();
+    loader->load(file(QStringLiteral("z.mp4")), back.get(), failureOf(QStringLiteral("z")));
+    back.reset();
+    held.finish(QStringLiteral("/videos/z.mp4"), 7.0);
+    EXPECT_EQ(state.videoURL(), file(QStringLiteral("z.mp4")));
+}
+
+// The real probe, on files made here: a clip, an audio file, a rotated phone clip, a file
+// that is no media and a pipe, which must not hang the worker.
+TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    using MediaTestSupport::makeClip;
+    const QString clip = MediaTestSupport::makeTestClip(dir.filePath(QStringLiteral("clip.mp4")), "320x240", 1.2);
+    const QString sound = makeClip(dir.filePath(QStringLiteral("sound.wav")),
+        { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=2" });
+    // A phone clip: stored landscape, shown upright through its rotation tag.
+    const QString stored
+        = MediaTestSupport::makeTestClip(dir.filePath(QStringLiteral("stored.mp4")), "192x108", 1, 10, false);
+    const QString portrait = makeClip(
+        dir.filePath(QStringLiteral("portrait.mp4")), { "-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90" });
+    const QString text = dir.filePath(QStringLiteral("notes.mp4"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a video");
+    notes.close();
+    const QString pipe = dir.filePath(QStringLiteral("pipe.mp4"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    AppState real;
+    VideoLoader& probing = VideoLoader::of(real);
+    const struct {
+        QString path;
+        std::optional<L10nKey> failure;
+        qint64 width;
+        qint64 height;
+    } rows[] = {
+        { clip, std::nullopt, 320, 240 },
+        { sound, std::nullopt, 0, 0 },
+        { portrait, std::nullopt, 108, 192 },
+        { text, L10nKey::couldNotReadMetadata, 0, 0 },
+        { pipe, L10nKey::couldNotReadMetadata, 0, 0 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        real.setVideoURL(std::nullopt);
+        std::optional<L10nKey> failure;
+        bool failed = false;
+        QElapsedTimer clock;
+        clock.start();
+        probing.load(QUrl::fromLocalFile(row.path), &screen, [&](L10nKey key) {
+            failure = key;
+            failed = true;
+        });
+        // The screen goes on at once; the answer comes later.
+        EXPECT_LT(clock.elapsed(), 200);
+        EXPECT_EQ(real.videoURL(), std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failed || real.videoURL().has_value(); }, 10000));
+        EXPECT_EQ(failure, row.failure);
+        if (!row.failure) {
+            EXPECT_EQ(real.videoURL(), QUrl::fromLocalFile(row.path));
+            EXPECT_GT(real.videoDuration(), 0.9);
+            EXPECT_EQ(real.videoWidth(), row.width);
+            EXPECT_EQ(real.videoHeight(), row.height);
+        }
+    }
+}
+
+} // namespace
