@@ -34,22 +34,20 @@ qreal CardGrid::columnWidth(qreal availableWidth, int columns, int spacing)
 
 int CardGrid::arrange(int width, bool place) const
 {
-    const qreal column = columnWidth(width, m_columns, m_spacing);
-    const qreal gridWidth = column * m_columns + qreal(m_columns - 1) * m_spacing;
-    const qreal left = (width - gridWidth) / 2;
+    // Whole pixels, so that every card of the grid has the same width and its texts the
+    // same baseline.
+    const int column = int(std::floor(columnWidth(width, m_columns, m_spacing)));
+    const int gridWidth = column * m_columns + (m_columns - 1) * m_spacing;
+    const int left = (width - gridWidth) / 2;
     int y = kMargin;
     for (std::size_t first = 0; first < m_cards.size(); first += std::size_t(m_columns)) {
         const std::size_t end = std::min(m_cards.size(), first + std::size_t(m_columns));
         int rowHeight = 0;
         for (std::size_t i = first; i < end; ++i)
-            rowHeight = std::max(rowHeight, m_cards[i]->heightForWidth(int(std::lround(column))));
+            rowHeight = std::max(rowHeight, m_cards[i]->heightForWidth(column));
         if (place) {
-            for (std::size_t i = first; i < end; ++i) {
-                const qreal x = left + qreal(i - first) * (column + m_spacing);
-                const int x0 = int(std::lround(x));
-                const int x1 = int(std::lround(x + column));
-                m_cards[i]->setGeometry(x0, y, x1 - x0, rowHeight);
-            }
+            for (std::size_t i = first; i < end; ++i)
+                m_cards[i]->setGeometry(left + int(i - first) * (column + m_spacing), y, column, rowHeight);
         }
         y += rowHeight + (end < m_cards.size() ? m_spacing : 0);
     }

@@ -37,6 +37,16 @@ namespace {
 // The platform's red, as destructive text buttons show it on a dark background.
 constexpr QColor kRed { 255, 69, 58 };
 
+// Captions in capitals: at their small size the hinted face drops the marks above capitals
+// (the dots of "SÄTZE"), so this one is drawn unhinted.
+QFont captionFont(qreal tracking = 0.5)
+{
+    QFont font = TextStyle::font(TextStyle::Style::caption);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 QVBoxLayout* column(int spacing)
 {
     auto* layout = new QVBoxLayout;
@@ -134,9 +144,7 @@ public:
         , m_caption(TextLabel::make(TextStyle::Style::caption, DS::textSecondary, this))
         , m_content(content)
     {
-        QFont font = m_caption->font();
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-        m_caption->setFont(font);
+        m_caption->setFont(captionFont());
         m_caption->setBuddy(content);
         QVBoxLayout* layout = column(4);
         setLayout(layout);
@@ -353,6 +361,7 @@ void MatchConfigView::buildForm(QWidget* form)
 
     // The logo: thumbnail, name or "no logo", the hint, and its buttons.
     m_logoCaption = TextLabel::make(TextStyle::Style::caption, DS::textSecondary, form);
+    m_logoCaption->setFont(captionFont(0));
     m_thumbnail = new LogoThumbnail(form);
     m_logoName = new ElidedLabel(form);
     m_logoName->setFont(TextStyle::font(TextStyle::Style::caption));

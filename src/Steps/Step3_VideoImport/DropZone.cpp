@@ -80,6 +80,9 @@ DropZone::DropZone(QWidget* parent)
 {
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
+    // A button's content takes the button text colour; the zone's labels keep their own.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 

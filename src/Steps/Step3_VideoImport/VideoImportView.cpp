@@ -62,7 +62,6 @@ VideoImportView::VideoImportView(const StepContext& context, QWidget* parent)
         [this](const QString& path) { loadVideo(QUrl::fromLocalFile(path)); });
 
     // The failure: a red triangle and the text, 8 apart.
-    m_errorText->setWordWrap(true);
     auto* errorLine = new QHBoxLayout(m_errorRow);
     errorLine->setContentsMargins(kZonePadding, 0, kZonePadding, 16);
     errorLine->setSpacing(8);
