@@ -105,8 +105,6 @@ StepIndicator::StepIndicator(AppState& state, Dialogs& dialogs, qint64 currentSt
     , m_state(state)
     , m_dialogs(dialogs)
     , m_currentStep(currentStep)
-    , m_reset(new QToolButton(this))
-    , m_language(new LanguageMenu(this))
 {
     auto* steps = new QHBoxLayout;
     steps->setContentsMargins(0, 0, 0, 0);
@@ -126,6 +124,9 @@ StepIndicator::StepIndicator(AppState& state, Dialogs& dialogs, qint64 currentSt
         }
     }
 
+    // Made after the circles, so that Tab reaches them in the order they are shown.
+    m_reset = new QToolButton(this);
+    m_language = new LanguageMenu(this);
     const int symbolSize = 13;
     m_reset->setIcon(Symbols::icon(Symbol::arrowCounterclockwise, symbolSize, DS::textSecondary));
     m_reset->setIconSize(QSize(symbolSize, symbolSize));

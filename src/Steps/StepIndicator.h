@@ -54,6 +54,6 @@ private:
     Dialogs& m_dialogs;
     qint64 m_currentStep;
     std::vector<QAbstractButton*> m_circles;
-    QToolButton* m_reset;
-    QComboBox* m_language;
+    QToolButton* m_reset = nullptr;
+    QComboBox* m_language = nullptr;
 };

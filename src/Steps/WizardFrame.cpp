@@ -101,6 +101,8 @@ QScrollArea* WizardFrame::scrollArea(QWidget* content)
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(content);
+    // Not a stop of its own: Tab goes to the cards and fields in it, which it scrolls to.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setStyleSheet(QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
                                        "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
                                        " min-height: 32px; }"
@@ -128,9 +130,45 @@ QPushButton* WizardFrame::addBackButton()
 void WizardFrame::addLeading(QWidget* widget)
 {
     m_footer->insertWidget(m_leadingCount++, widget);
+    m_leading.push_back(widget);
 }
 
 void WizardFrame::addTrailing(QWidget* widget)
 {
     m_footer->insertWidget(m_footer->indexOf(m_forward), widget);
+    m_trailing.push_back(widget);
+}
+
+void WizardFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_focusOrdered) {
+        m_focusOrdered = true;
+        orderFocus();
+    }
+}
+
+// Widgets join the focus chain in the order they were made, which is not the order the
+// frame shows them in (its buttons are made before the step's content).
+void WizardFrame::orderFocus()
+{
+    std::vector<QWidget*> chain;
+    const auto collect = [&](QWidget* root) {
+        if (!root)
+            return;
+        QList<QWidget*> widgets { root };
+        widgets += root->findChildren<QWidget*>();
+        for (QWidget* widget : widgets)
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->window() == window())
+                chain.push_back(widget);
+    };
+    collect(m_content);
+    collect(m_back);
+    for (QWidget* widget : m_leading)
+        collect(widget);
+    for (QWidget* widget : m_trailing)
+        collect(widget);
+    collect(m_forward);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }

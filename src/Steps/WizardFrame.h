@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
@@ -14,7 +16,7 @@ class QScrollArea;
 // (padded 32 left and right and 16 at top and bottom). The footer ends with the forward
 // button (prominent, Ctrl+Return); a step that goes back adds the Back button (bordered,
 // Ctrl+[) at its start. A shortcut is given to its button, so a disabled button does not
-// answer it.
+// answer it. Tab goes through the content first, then the footer from its start to its end.
 class WizardFrame final : public QWidget {
     Q_OBJECT
 
@@ -44,7 +46,12 @@ public:
     QLabel* titleLabel() const { return m_title; }
     QLabel* subtitleLabel() const { return m_subtitle; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void orderFocus();
+
     QLabel* m_title;
     QLabel* m_subtitle;
     QBoxLayout* m_column;
@@ -53,4 +60,7 @@ private:
     int m_leadingCount = 0;
     QPushButton* m_back = nullptr;
     QPushButton* m_forward;
+    std::vector<QWidget*> m_leading;
+    std::vector<QWidget*> m_trailing;
+    bool m_focusOrdered = false;
 };

@@ -222,6 +222,20 @@ TEST_F(WizardTest, EveryControlIsNamedAndReachableByKeyboard)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(languages)->text(QAccessible::Description),
         QStringLiteral("Language / Langue / Idioma"));
 
+    // Tab goes through the content, then the footer from its start to its end.
+    state->setSelectedSport(SportID::squash);
+    open(0);
+    open(1);
+    auto* picker = screen<TemplatePickerView>();
+    picker->cards()[0]->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int i = 0; i < 9 && QApplication::focusWidget(); ++i) {
+        order << accessibleName(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(
+        order.join(QLatin1Char(',')).toStdString(), "Court,Dark Pro,Neon,Minimal,Back,0,Start over,English,Continue");
+
     // The cards answer Space and Return.
     open(0);
     auto* sports = screen<SportPickerView>();
@@ -367,6 +381,7 @@ TEST_F(WizardTest, TemplatePickerOffersTheSportsTemplates)
 {
     open(0);
     state->setSelectedSport(SportID::squash);
+    open(0);
     open(1);
     auto* picker = screen<TemplatePickerView>();
     ASSERT_EQ(picker->cards().size(), 4u);
