@@ -8,8 +8,8 @@
 #include "Models/AppState.h"
 #include "Models/Persistence.h"
 #include "Platform/Dialogs.h"
+#include "Platform/ImageFile.h"
 #include "Steps/ElidedLabel.h"
-#include "Steps/Step2_MatchConfig/LogoFile.h"
 #include "Steps/StepIndicator.h"
 #include "Steps/WizardFrame.h"
 #include "Templates/TemplateRenderer.h"
@@ -45,6 +45,17 @@ QFont captionFont(qreal tracking = 0.5)
     font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+// The logo the user picked, read as the program reads every picture the user picks (a
+// regular file of bounded size, opened without blocking) and scaled down, never up, to fit
+// `maxSide` pixels. Null when it is no readable picture.
+QImage readThumbnail(const QString& path, int maxSide)
+{
+    const QImage image = ImageFile::read(path);
+    if (image.isNull() || (image.width() <= maxSide && image.height() <= maxSide))
+        return image;
+    return image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QVBoxLayout* column(int spacing)
@@ -535,7 +546,7 @@ void MatchConfigView::logoChanged()
             m_thumbnail->setImage(watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run(&LogoFile::readThumbnail, m_form.logoURL->toLocalFile(), kThumbnailPixels));
+    watcher->setFuture(QtConcurrent::run(&readThumbnail, m_form.logoURL->toLocalFile(), kThumbnailPixels));
 }
 
 void MatchConfigView::pickLogo()
