@@ -113,10 +113,12 @@ qint64 Reader::toInteger() const
     const double d = toDouble();
     if (!std::isfinite(d) || d != std::trunc(d))
         fail(QStringLiteral("expected a whole number, found %1").arg(d));
-    // 2^63 itself is not representable as qint64, so the upper bound is exclusive.
-    if (d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+    // The parser keeps a whole number that fits 64 bits as that integer; its nearest double
+    // would be off above 2^53 and out of range at 2^63 - 1. Anything else gives the default.
+    const qint64 value = m_value.toInteger(0);
+    if (value != m_value.toInteger(1))
         fail(QStringLiteral("number %1 is out of range").arg(d));
-    return qint64(d);
+    return value;
 }
 
 bool Reader::toBool() const

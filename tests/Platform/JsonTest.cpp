@@ -22,6 +22,8 @@ TEST(Json, FailuresNameTheKeyPath)
         {"string for number", R"({"n":"1"})", [](const Json::Reader& r) { r.at("n").toDouble(); }, "n"},
         {"fraction for integer", R"({"n":6.5})", [](const Json::Reader& r) { r.at("n").toInteger(); }, "n"},
         {"integer out of range", R"({"n":1e19})", [](const Json::Reader& r) { r.at("n").toInteger(); }, "n"},
+        {"integer at 2^63", R"({"n":9223372036854775808})",
+         [](const Json::Reader& r) { r.at("n").toInteger(); }, "n"},
         {"number for bool", R"({"b":1})", [](const Json::Reader& r) { r.at("b").toBool(); }, "b"},
         {"object for array", R"({"xs":{}})", [](const Json::Reader& r) { r.at("xs").elements(); }, "xs"},
         {"array element", R"({"xs":[1,"x"]})",
@@ -58,6 +60,25 @@ TEST(Json, OptionalsAndUnknownKeys)
     EXPECT_FALSE(doc.has("nothing"));
     EXPECT_EQ(doc.at("present").toInteger(), 3);
     EXPECT_EQ(Json::Reader::parse(R"({"n":-9007199254740992})").at("n").toInteger(), -9007199254740992LL);
+}
+
+// Integers are read as integers, not through a double that is off beyond 2^53.
+TEST(Json, IntegersReadExactly)
+{
+    const struct {
+        const char* text;
+        qint64 value;
+    } cases[] = {
+        { "9007199254740993", (qint64(1) << 53) + 1 },
+        { "9223372036854775807", std::numeric_limits<qint64>::max() },
+        { "-9223372036854775808", std::numeric_limits<qint64>::min() },
+        { "1e3", 1000 },
+        { "7.0", 7 },
+    };
+    for (const auto& c : cases) {
+        const QByteArray text = QByteArray("{\"n\":") + c.text + "}";
+        EXPECT_EQ(Json::Reader::parse(text).at("n").toInteger(), c.value) << c.text;
+    }
 }
 
 TEST(Json, UuidsReadInEitherCaseAndWriteUpperCase)
