@@ -5,7 +5,6 @@
 #include "Models/LegacyProjectFile.h"
 #include "Models/Persistence.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -45,94 +44,44 @@ bool looksCurrent(const QByteArray& bytes)
         [&](const QJsonValue& m) { return tagged(m.toObject().value(QStringLiteral("score"))); });
 }
 
-ProjectFile decodeCurrent(const QByteArray& bytes)
-{
-    using DocumentCoding::optionalDouble;
-    using DocumentCoding::optionalString;
-    using DocumentCoding::optionalValue;
-    const Json::Reader r = Json::Reader::parse(bytes);
-    ProjectFile d;
-    d.version = r.at(QStringLiteral("version")).toInteger();
-    d.selectedSport = optionalValue<SportID>(r, QStringLiteral("selectedSport"));
-    d.selectedTemplate = optionalValue<TemplateID>(r, QStringLiteral("selectedTemplate"));
-    d.matchConfig = optionalValue<MatchConfig>(r, QStringLiteral("matchConfig"));
-    d.markers = r.at(QStringLiteral("markers")).map<Marker>([](const Json::Reader& e) { return e.as<Marker>(); });
-    d.initialScore = optionalValue<SportScoreState>(r, QStringLiteral("initialScore"));
-    d.scoreboardPositionX = r.at(QStringLiteral("scoreboardPositionX")).toDouble();
-    d.scoreboardPositionY = r.at(QStringLiteral("scoreboardPositionY")).toDouble();
-    d.scoreboardUserScale = optionalDouble(r, QStringLiteral("scoreboardUserScale"));
-    d.trimStart = r.at(QStringLiteral("trimStart")).toDouble();
-    d.trimEnd = optionalDouble(r, QStringLiteral("trimEnd"));
-    d.watermarkPath = optionalString(r, QStringLiteral("watermarkPath"));
-    d.watermarkCorner = optionalValue<WatermarkCorner>(r, QStringLiteral("watermarkCorner"));
-    d.videoPath = optionalString(r, QStringLiteral("videoPath"));
-    return d;
-}
-
 } // namespace
 
 ProjectFile::ProjectFile(const AppState& state)
-    : version(1)
-    , selectedSport(state.selectedSport())
-    , selectedTemplate(state.selectedTemplate())
-    , matchConfig(state.matchConfig())
-    , markers(state.markers())
-    , initialScore(state.initialScore())
-    , scoreboardPositionX(state.scoreboardPosition().x())
-    , scoreboardPositionY(state.scoreboardPosition().y())
-    , scoreboardUserScale(state.scoreboardUserScale())
-    , trimStart(state.trimStart())
-    , trimEnd(state.trimEnd())
-    , watermarkCorner(state.watermarkCorner())
+    : DocumentFields(state)
+    , version(1)
 {
-    if (state.watermarkURL())
-        watermarkPath = DocumentCoding::storedPath(*state.watermarkURL());
     if (state.videoURL())
         videoPath = DocumentCoding::storedPath(*state.videoURL());
 }
 
-ProjectFile::ProjectFile(const LegacyProjectFile& older)
-    : version(older.version.value_or(1))
-    , selectedSport(older.selectedSport)
-    , selectedTemplate(older.selectedTemplate)
-    , matchConfig(older.matchConfig)
-    , markers(older.markers)
-    , scoreboardPositionX(older.scoreboardPositionX)
-    , scoreboardPositionY(older.scoreboardPositionY)
-    , trimStart(older.trimStart)
-    , trimEnd(older.trimEnd)
-    , watermarkPath(older.watermarkPath)
-    , watermarkCorner(older.watermarkCorner)
-    , videoPath(older.videoPath)
+ProjectFile::ProjectFile(DocumentFields fields, qint64 layoutVersion, std::optional<QString> video)
+    : DocumentFields(std::move(fields))
+    , version(layoutVersion)
+    , videoPath(std::move(video))
 {
-    if (older.initialScore)
-        initialScore = SportScoreState(*older.initialScore);
+}
+
+ProjectFile::ProjectFile(const LegacyProjectFile& older)
+    : ProjectFile(older, older.version.value_or(1), older.videoPath)
+{
 }
 
 QByteArray ProjectFile::encode() const
 {
-    using namespace Json;
-    const auto text = [](const QString& s) { return QJsonValue(s); };
     QJsonObject o;
     o.insert(QStringLiteral("version"), QJsonValue(version));
-    putOptional(o, QStringLiteral("selectedSport"), selectedSport, [](SportID v) { return Json::encode(v); });
-    putOptional(o, QStringLiteral("selectedTemplate"), selectedTemplate, [](TemplateID v) { return Json::encode(v); });
-    putOptional(o, QStringLiteral("matchConfig"), matchConfig, [](const MatchConfig& v) { return Json::encode(v); });
-    o.insert(QStringLiteral("markers"), encodeArray(markers));
-    putOptional(
-        o, QStringLiteral("initialScore"), initialScore, [](const SportScoreState& v) { return Json::encode(v); });
-    o.insert(QStringLiteral("scoreboardPositionX"), number(scoreboardPositionX, QStringLiteral("scoreboardPositionX")));
-    o.insert(QStringLiteral("scoreboardPositionY"), number(scoreboardPositionY, QStringLiteral("scoreboardPositionY")));
-    putOptional(o, QStringLiteral("scoreboardUserScale"), scoreboardUserScale,
-        [](double v) { return number(v, QStringLiteral("scoreboardUserScale")); });
-    o.insert(QStringLiteral("trimStart"), number(trimStart, QStringLiteral("trimStart")));
-    putOptional(o, QStringLiteral("trimEnd"), trimEnd, [](double v) { return number(v, QStringLiteral("trimEnd")); });
-    putOptional(o, QStringLiteral("watermarkPath"), watermarkPath, text);
-    putOptional(
-        o, QStringLiteral("watermarkCorner"), watermarkCorner, [](WatermarkCorner v) { return Json::encode(v); });
-    putOptional(o, QStringLiteral("videoPath"), videoPath, text);
+    DocumentFields::encode(o);
+    Json::putOptional(o, QStringLiteral("videoPath"), videoPath, [](const QString& s) { return QJsonValue(s); });
     // QJsonObject keeps its keys sorted, at every level.
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+ProjectFile ProjectFile::decodeCurrent(const QByteArray& bytes)
+{
+    const Json::Reader r = Json::Reader::parse(bytes);
+    const qint64 version = r.at(QStringLiteral("version")).toInteger();
+    DocumentFields shared = DocumentFields::decode(r, {});
+    return { std::move(shared), version, DocumentCoding::optionalString(r, QStringLiteral("videoPath")) };
 }
 
 ProjectFile ProjectFile::decode(const QByteArray& bytes)
@@ -195,30 +144,11 @@ ProjectFile ProjectFile::load(const QUrl& url)
     return decodeDocument(bytes, QStringLiteral("“%1”").arg(name));
 }
 
-QUrl ProjectFile::fileURL(const QString& path, const QUrl& documentURL)
-{
-    if (QDir::isAbsolutePath(path) || !documentURL.isLocalFile())
-        return QUrl::fromLocalFile(path);
-    return QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(documentURL.toLocalFile()).dir().absoluteFilePath(path)));
-}
-
 void ProjectFile::apply(AppState& state, const QUrl& sourceURL) const
 {
     state.reset();
-    state.setSelectedSport(selectedSport.value_or(SportID::tennis));
-    state.setSelectedTemplate(selectedTemplate);
-    state.setMatchConfig(matchConfig);
-    // Stored order, not sorted again.
-    state.setMarkers(markers);
-    state.setInitialScore(initialScore);
-    state.setScoreboardPosition(DocumentCoding::restoredScoreboardPosition(scoreboardPositionX, scoreboardPositionY));
+    restore(state, sourceURL);
     state.setScoreboardUserScale(std::min(scoreboardUserScale.value_or(1.0), kMaxScoreboardScale));
-    state.setTrimStart(trimStart);
-    state.setTrimEnd(trimEnd);
-    if (watermarkCorner)
-        state.setWatermarkCorner(*watermarkCorner);
-    if (watermarkPath)
-        state.setWatermarkURL(fileURL(*watermarkPath, sourceURL));
     if (videoPath)
         state.setVideoURL(fileURL(*videoPath, sourceURL));
     state.setCurrentProjectURL(sourceURL);
