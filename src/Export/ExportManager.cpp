@@ -7,6 +7,7 @@
 #include "Export/TemplateScoreboardRenderer.h"
 #include "Models/ScoreTimeline.h"
 #include "Platform/BoundedQueue.h"
+#include "Platform/Diagnostics.h"
 #include "Platform/Media/AudioMixer.h"
 #include "Platform/Media/FramePool.h"
 #include "Platform/Media/MediaDecoder.h"
@@ -19,7 +20,6 @@
 #include "Platform/StagedFile.h"
 #include "Templates/TemplateRegistry.h"
 #include "Utils/CrashReporting/CrashReporter.h"
-#include "Utils/Diagnostics.h"
 
 #include <algorithm>
 #include <atomic>

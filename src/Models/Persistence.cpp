@@ -3,8 +3,8 @@
 #include "Models/AppState.h"
 #include "Models/DocumentCoding.h"
 #include "Models/DocumentFields.h"
+#include "Platform/Diagnostics.h"
 #include "Platform/Settings.h"
-#include "Utils/Diagnostics.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

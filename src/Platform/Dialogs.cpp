@@ -1,8 +1,7 @@
 #include "Platform/Dialogs.h"
 
+#include "Platform/Diagnostics.h"
 #include "Platform/FileManager.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -12,8 +11,7 @@ public:
     std::optional<QString> saveFile(const FilePanel&) override { return std::nullopt; }
     void alert(AlertStyle, const QString& title, const QString& message) override
     {
-        std::printf("[Dialogs] %s: %s\n", qPrintable(title), qPrintable(message));
-        std::fflush(stdout);
+        Diagnostics::print(QStringLiteral("[Dialogs] %1: %2").arg(title, message));
     }
     bool confirm(const Confirmation&) override { return false; }
     void reveal(const QString& path) override { FileManager::reveal(path); }

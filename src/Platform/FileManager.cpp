@@ -1,5 +1,7 @@
 #include "Platform/FileManager.h"
 
+#include "Platform/Diagnostics.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -8,16 +10,13 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <cstdio>
-
 namespace {
 
 void openFolder(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
-        std::printf("[FileManager] could not open %s\n", qPrintable(folder));
-    std::fflush(stdout);
+        Diagnostics::print(QStringLiteral("[FileManager] could not open ") + folder);
 }
 
 } // namespace

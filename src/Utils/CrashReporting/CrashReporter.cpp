@@ -1,11 +1,11 @@
 #include "Utils/CrashReporting/CrashReporter.h"
 
+#include "Platform/Diagnostics.h"
 #include "Platform/Settings.h"
 #include "Utils/CrashReporting/CrashReporterGlobals.h"
 #include "Utils/CrashReporting/PendingCrashReport.h"
 #include "Utils/CrashReporting/SentryEnvelope.h"
 #include "Utils/CrashReporting/SentryTransport.h"
-#include "Utils/Diagnostics.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Utils/Diagnostics.h"
+#include "Platform/Diagnostics.h"
 
 #include <cstdio>
 #include <mutex>
