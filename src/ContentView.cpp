@@ -9,19 +9,13 @@
 #include "Preferences/PreferencesView.h"
 #include "Steps/StepScreens.h"
 #include "Utils/DesignTokens.h"
+#include "Utils/SettingsKeys.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QUndoStack>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kConsentAskedKey = QStringLiteral("crashConsentAsked");
-const QString kCrashReportingKey = QStringLiteral("crashReportingEnabled");
-
-} // namespace
 
 ContentView::ContentView(QUndoStack& undoStack, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent)
@@ -67,8 +61,9 @@ void ContentView::appear()
     m_commands.push_back(bridge.showPreferences.install([this] { presentPreferencesSheet(); }));
 
     // Written before the user answers: a dialog left open at quit is not asked again.
-    if (!Settings::shared().boolValue(kConsentAskedKey, false)) {
-        Settings::shared().setValue(kConsentAskedKey, true);
+    const std::shared_ptr<Settings> settings = Settings::shared();
+    if (!settings->boolValue(SettingsKeys::crashConsentAsked, false)) {
+        settings->setValue(SettingsKeys::crashConsentAsked, true);
         presentCrashConsentDialog();
     }
 }
@@ -138,8 +133,9 @@ void ContentView::presentCrashConsentDialog()
     dialog->setEscapeButton(decline);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &QMessageBox::buttonClicked, this,
-        [enable](QAbstractButton* button) { Settings::shared().setValue(kCrashReportingKey, button == enable); });
+    connect(dialog, &QMessageBox::buttonClicked, this, [enable](QAbstractButton* button) {
+        Settings::shared()->setValue(SettingsKeys::crashReportingEnabled, button == enable);
+    });
     m_consentDialog = dialog;
     dialog->open();
 }

@@ -5,13 +5,12 @@
 #include "Models/DocumentFields.h"
 #include "Platform/Diagnostics.h"
 #include "Platform/Settings.h"
+#include "Utils/SettingsKeys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
-
-const QString kKey = QStringLiteral("tallyvantage.session");
 
 void diagnostic(const QString& text)
 {
@@ -74,12 +73,12 @@ void save(const AppState& state)
         diagnostic(QStringLiteral("save failed: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
-    Settings::shared().setValue(kKey, bytes);
+    Settings::shared()->setValue(SettingsKeys::session, bytes);
 }
 
 void load(AppState& into)
 {
-    const QByteArray bytes = Settings::shared().dataValue(kKey);
+    const QByteArray bytes = Settings::shared()->dataValue(SettingsKeys::session);
     if (bytes.isEmpty())
         return;
     // The layout is recognised only by which reading succeeds, the current one first.
@@ -104,7 +103,7 @@ void load(AppState& into)
 
 void clear()
 {
-    Settings::shared().remove(kKey);
+    Settings::shared()->remove(SettingsKeys::session);
 }
 
 } // namespace Persistence

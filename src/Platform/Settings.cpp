@@ -32,13 +32,13 @@ QByteArray Settings::dataValue(const QString& key) const
     return v.isValid() ? v.toByteArray() : QByteArray();
 }
 
-Settings& Settings::shared()
+std::shared_ptr<Settings> Settings::shared()
 {
     std::lock_guard lock(sharedMutex());
     auto& store = sharedStore();
     if (!store)
         store = std::make_shared<SystemSettings>();
-    return *store;
+    return store;
 }
 
 void Settings::install(std::shared_ptr<Settings> store)

@@ -22,6 +22,8 @@ public:
     QByteArray dataValue(const QString& key) const;
 
     // The process-wide store: the system settings unless another store was installed.
-    static Settings& shared();
+    // Hold the pointer for the length of a use: a store that install() replaces meanwhile
+    // lives on until its last user lets it go (the crash reporter reads it on its worker).
+    static std::shared_ptr<Settings> shared();
     static void install(std::shared_ptr<Settings> store);
 };

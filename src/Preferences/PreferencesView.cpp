@@ -5,6 +5,7 @@
 #include "Components/SheetHeader.h"
 #include "Platform/Settings.h"
 #include "Utils/DesignTokens.h"
+#include "Utils/SettingsKeys.h"
 #include "Utils/TextStyle.h"
 
 #include <QCheckBox>
@@ -12,12 +13,6 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kCrashReportingKey = QStringLiteral("crashReportingEnabled");
-
-} // namespace
 
 PreferencesView::PreferencesView(QWidget* parent)
     : QDialog(parent)
@@ -32,9 +27,9 @@ PreferencesView::PreferencesView(QWidget* parent)
 
     m_crashReporting->setFont(TextStyle::font(TextStyle::Style::body));
     Palette::setColor(m_crashReporting, QPalette::WindowText, DS::textPrimary);
-    m_crashReporting->setChecked(Settings::shared().boolValue(kCrashReportingKey, false));
+    m_crashReporting->setChecked(Settings::shared()->boolValue(SettingsKeys::crashReportingEnabled, false));
     connect(m_crashReporting, &QCheckBox::toggled, this,
-        [](bool checked) { Settings::shared().setValue(kCrashReportingKey, checked); });
+        [](bool checked) { Settings::shared()->setValue(SettingsKeys::crashReportingEnabled, checked); });
 
     auto* caption = new QLabel(QStringLiteral("No personal data is included. Helps improve Tallyvantage."), this);
     caption->setFont(TextStyle::font(TextStyle::Style::caption));

@@ -11,6 +11,7 @@
 
 #include "Platform/MemorySettings.h"
 #include "Utils/CrashReporting/CrashReporter.h"
+#include "Utils/SettingsKeys.h"
 
 #include <QString>
 
@@ -138,7 +139,7 @@ int run(int argc, char* argv[], QString& crashKind)
     }
 
     auto settings = std::make_shared<MemorySettings>();
-    settings->setValue(QStringLiteral("crashReportingEnabled"), consent);
+    settings->setValue(SettingsKeys::crashReportingEnabled, consent);
     Settings::install(settings);
 
     CrashReporter& reporter = CrashReporter::shared();

@@ -6,6 +6,7 @@
 #include "Utils/CrashReporting/PendingCrashReport.h"
 #include "Utils/CrashReporting/SentryEnvelope.h"
 #include "Utils/CrashReporting/SentryTransport.h"
+#include "Utils/SettingsKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr auto kConsentKey = "crashReportingEnabled";
 constexpr auto kRecordName = "pending_crash.json";
 constexpr auto kSendTimeout = std::chrono::seconds(60);
 // A record is a few kilobytes; anything far bigger is not one of ours.
@@ -149,7 +149,7 @@ void CrashReporter::installHandlers()
 
 bool CrashReporter::consentGiven()
 {
-    return Settings::shared().boolValue(QLatin1String(kConsentKey), false);
+    return Settings::shared()->boolValue(SettingsKeys::crashReportingEnabled, false);
 }
 
 std::optional<SentryDSN> CrashReporter::dsn() const
