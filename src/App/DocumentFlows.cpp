@@ -1,5 +1,6 @@
 #include "App/DocumentFlows.h"
 
+#include "App/SampleCSV.h"
 #include "Models/AppState.h"
 #include "Models/ProjectFile.h"
 #include "Platform/Dialogs.h"
@@ -11,17 +12,6 @@
 #include <exception>
 
 namespace {
-
-// Six lines joined by line feeds, no final one: 252 bytes in the column layout of the
-// CSV marker import.
-constexpr char kSampleCSV[] = "startTime,label,servingTeam,game_team1,game_team2,set1_t1,set1_t2,set2_t1,set2_t2,"
-                              "set3_t1,set3_t2\n"
-                              "0,Start,1,0,0,0,0,0,0,0,0\n"
-                              "15,Game Halvecki,1,0,0,1,0,0,0,0,0\n"
-                              "30,Break,2,0,0,2,1,0,0,0,0\n"
-                              "45,Second set,1,15,0,6,3,0,0,0,0\n"
-                              "60,Match point,1,40,0,6,3,5,4,0,0";
-static_assert(sizeof kSampleCSV - 1 == 252);
 
 Dialogs::FilePanel projectPanel(const QString& title)
 {
@@ -157,9 +147,11 @@ void DocumentFlows::downloadSampleCSV()
         return;
 
     QSaveFile file(*chosen);
-    const QByteArray bytes(kSampleCSV, sizeof kSampleCSV - 1);
+    const QByteArray bytes = SampleCSV::fileContents();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        showErrorAlert(QStringLiteral("Could not save CSV"), file.errorString());
+        showErrorAlert(QStringLiteral("Could not save CSV"),
+            QStringLiteral("The sample CSV could not be saved to “%1”: %2.")
+                .arg(QFileInfo(*chosen).fileName(), file.errorString()));
 }
 
 void DocumentFlows::showErrorAlert(const QString& title, const QString& message)

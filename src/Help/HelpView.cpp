@@ -1,5 +1,6 @@
 #include "Help/HelpView.h"
 
+#include "App/SampleCSV.h"
 #include "Components/Divider.h"
 #include "Components/Palette.h"
 #include "Components/SheetHeader.h"
@@ -16,13 +17,12 @@
 
 namespace {
 
-// The header is cut after the first set's columns; the rows are those of the sample file.
-const QString kSampleBlock = QStringLiteral("startTime,label,servingTeam,game_team1,game_team2,set1_t1,set1_t2,...\n"
-                                            "0,Start,1,0,0,0,0,0,0,0,0\n"
-                                            "15,Game Halvecki,1,0,0,1,0,0,0,0,0\n"
-                                            "30,Break,2,0,0,2,1,0,0,0,0\n"
-                                            "45,Second set,1,15,0,6,3,0,0,0,0\n"
-                                            "60,Match point,1,40,0,6,3,5,4,0,0");
+// The sample file with its header cut after the first set's columns.
+QString sampleBlock()
+{
+    const QString header = SampleCSV::header().section(QLatin1Char(','), 0, 6) + QStringLiteral(",...");
+    return (QStringList { header } + SampleCSV::rows()).join(QLatin1Char('\n'));
+}
 
 QLabel* text(const QString& content, TextStyle::Style style, const QColor& color, QWidget* parent)
 {
@@ -87,7 +87,7 @@ HelpView::HelpView(Language lang, std::function<void()> onDownloadCSV, QWidget* 
     items->addWidget(new Divider(content));
 
     QVBoxLayout* csv = section(say(L10nKey::helpCSVSection), say(L10nKey::helpCSVDetail), 10, content);
-    auto* sample = new QLabel(kSampleBlock, content);
+    auto* sample = new QLabel(sampleBlock(), content);
     sample->setTextFormat(Qt::PlainText);
     sample->setFont(TextStyle::monospacedFont(TextStyle::Style::caption));
     sample->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 10px; }")
