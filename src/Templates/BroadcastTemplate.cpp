@@ -1,13 +1,10 @@
 #include "Templates/BroadcastTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+#include "Templates/ScoreboardLayout.h"
 
-BroadcastTemplate::BroadcastTemplate()
-    : ScoreboardTemplate(TemplateID::broadcast, QStringLiteral("Broadcast"))
-{
-}
+namespace {
 
-void BroadcastTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
     style.kind = RowTemplateStyle::ScoreKind::tennis;
@@ -21,11 +18,18 @@ void BroadcastTemplate::draw(QPainter& painter, const TemplatePayload& payload, 
         rgba(0, 0.188, 0.529, 1) };
     style.team2 = RowColors { rgba(0.784, 0.063, 0.18, 1), rgba(1, 1, 1, 1), rgba(0.851, 0.125, 0.208, 1),
         rgba(1, 1, 1, 1), rgba(0.784, 0.063, 0.18, 1) };
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+    return style;
+}
+
+} // namespace
+
+BroadcastTemplate::BroadcastTemplate()
+    : RowTemplate(TemplateID::broadcast, makeStyle())
+{
 }
 
 QSizeF BroadcastTemplate::canvasSize(qint64 numSets, const MatchConfig& config) const
 {
-    const ScoreboardLayout layout(40, 30, 48, config);
+    const ScoreboardLayout layout(style().rowH, style().setW, style().gameW, config);
     return { layout.totalW(numSets) + 20, layout.totalH() + 20 };
 }

@@ -1,13 +1,8 @@
 #include "Templates/ClassicTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-ClassicTemplate::ClassicTemplate()
-    : ScoreboardTemplate(TemplateID::classic, QStringLiteral("Classic"))
-{
-}
-
-void ClassicTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
     style.kind = RowTemplateStyle::ScoreKind::tennis;
@@ -24,5 +19,12 @@ void ClassicTemplate::draw(QPainter& painter, const TemplatePayload& payload, QP
     style.team2 = RowColors { rgba(0.102, 0.2, 0.329, 1), rgba(1, 1, 1, 1), rgba(0.071, 0.157, 0.282, 1),
         rgba(0.784, 0.294, 0.067, 1), rgba(1, 1, 1, 1) };
     style.separator = rgba(1, 1, 1, 0.15);
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+    return style;
+}
+
+} // namespace
+
+ClassicTemplate::ClassicTemplate()
+    : RowTemplate(TemplateID::classic, makeStyle())
+{
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Classic" two-row scoreboard for tennis-style scores.
-class ClassicTemplate final : public ScoreboardTemplate {
+class ClassicTemplate final : public RowTemplate {
 public:
     ClassicTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

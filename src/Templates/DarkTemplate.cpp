@@ -1,13 +1,8 @@
 #include "Templates/DarkTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-DarkTemplate::DarkTemplate()
-    : ScoreboardTemplate(TemplateID::dark, QStringLiteral("Dark Pro"))
-{
-}
-
-void DarkTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
     style.kind = RowTemplateStyle::ScoreKind::tennis;
@@ -23,5 +18,12 @@ void DarkTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPoin
         rgba(0.722, 0.525, 0.043, 1), rgba(1, 1, 1, 1) };
     style.team2 = RowColors { rgba(0.039, 0.039, 0.039, 1), rgba(0.8, 0.8, 0.8, 1), rgba(0.067, 0.067, 0.067, 1),
         rgba(0.722, 0.525, 0.043, 1), rgba(1, 1, 1, 1) };
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+    return style;
+}
+
+} // namespace
+
+DarkTemplate::DarkTemplate()
+    : RowTemplate(TemplateID::dark, makeStyle())
+{
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Dark Pro" two-row scoreboard for tennis-style scores.
-class DarkTemplate final : public ScoreboardTemplate {
+class DarkTemplate final : public RowTemplate {
 public:
     DarkTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

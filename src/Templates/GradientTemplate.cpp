@@ -1,13 +1,8 @@
 #include "Templates/GradientTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-GradientTemplate::GradientTemplate()
-    : ScoreboardTemplate(TemplateID::gradient, QStringLiteral("Gradient"))
-{
-}
-
-void GradientTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
     style.kind = RowTemplateStyle::ScoreKind::tennis;
@@ -24,5 +19,12 @@ void GradientTemplate::draw(QPainter& painter, const TemplatePayload& payload, Q
         rgba(0.706, 0.392, 1, 0.6), rgba(1, 1, 1, 1) };
     style.team2 = style.team1;
     style.separator = rgba(1, 1, 1, 0.1);
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+    return style;
+}
+
+} // namespace
+
+GradientTemplate::GradientTemplate()
+    : RowTemplate(TemplateID::gradient, makeStyle())
+{
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Gradient" two-row scoreboard for tennis-style scores.
-class GradientTemplate final : public ScoreboardTemplate {
+class GradientTemplate final : public RowTemplate {
 public:
     GradientTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

@@ -1,13 +1,8 @@
 #include "Templates/MinimalTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-MinimalTemplate::MinimalTemplate()
-    : ScoreboardTemplate(TemplateID::minimal, QStringLiteral("Minimal"))
-{
-}
-
-void MinimalTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
     style.kind = RowTemplateStyle::ScoreKind::tennis;
@@ -23,5 +18,12 @@ void MinimalTemplate::draw(QPainter& painter, const TemplatePayload& payload, QP
         = RowColors { rgba(0, 0, 0, 0), rgba(1, 1, 1, 1), rgba(1, 1, 1, 0.08), rgba(1, 1, 1, 0.15), rgba(1, 1, 1, 1) };
     style.team2 = style.team1;
     style.separator = rgba(1, 1, 1, 0.2);
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+    return style;
+}
+
+} // namespace
+
+MinimalTemplate::MinimalTemplate()
+    : RowTemplate(TemplateID::minimal, makeStyle())
+{
 }

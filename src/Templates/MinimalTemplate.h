@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Minimal" two-row scoreboard for tennis-style scores.
-class MinimalTemplate final : public ScoreboardTemplate {
+class MinimalTemplate final : public RowTemplate {
 public:
     MinimalTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

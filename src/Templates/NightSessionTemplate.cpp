@@ -1,13 +1,8 @@
 #include "Templates/NightSessionTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-NightSessionTemplate::NightSessionTemplate()
-    : ScoreboardTemplate(TemplateID::nightsession, QStringLiteral("Night Session"))
-{
-}
-
-void NightSessionTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
     style.kind = RowTemplateStyle::ScoreKind::tennis;
@@ -26,5 +21,12 @@ void NightSessionTemplate::draw(QPainter& painter, const TemplatePayload& payloa
     style.team2 = RowColors { rgba(0, 0, 0, 0), rgba(0.667, 0.831, 1, 1), rgba(0, 0.588, 1, 0.08), rgba(0, 0.439, 1, 1),
         rgba(1, 1, 1, 1) };
     style.separator = rgba(0, 0.588, 1, 0.3);
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+    return style;
+}
+
+} // namespace
+
+NightSessionTemplate::NightSessionTemplate()
+    : RowTemplate(TemplateID::nightsession, makeStyle())
+{
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Night Session" two-row scoreboard for tennis-style scores.
-class NightSessionTemplate final : public ScoreboardTemplate {
+class NightSessionTemplate final : public RowTemplate {
 public:
     NightSessionTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

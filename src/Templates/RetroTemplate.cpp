@@ -1,13 +1,8 @@
 #include "Templates/RetroTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-RetroTemplate::RetroTemplate()
-    : ScoreboardTemplate(TemplateID::retro, QStringLiteral("Retro"))
-{
-}
-
-void RetroTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
     style.kind = RowTemplateStyle::ScoreKind::tennis;
@@ -25,5 +20,12 @@ void RetroTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPoi
     style.team2 = RowColors { rgba(0.082, 0.18, 0.082, 1), rgba(0.831, 0.784, 0.29, 1), rgba(0.067, 0.141, 0.067, 1),
         rgba(0.722, 0.588, 0.047, 1), rgba(0, 0, 0, 1) };
     style.separator = rgba(0.722, 0.588, 0.047, 1);
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+    return style;
+}
+
+} // namespace
+
+RetroTemplate::RetroTemplate()
+    : RowTemplate(TemplateID::retro, makeStyle())
+{
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Retro" two-row scoreboard for tennis-style scores.
-class RetroTemplate final : public ScoreboardTemplate {
+class RetroTemplate final : public RowTemplate {
 public:
     RetroTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

@@ -35,6 +35,11 @@ public:
     virtual QSizeF canvasSize(qint64 numSets, const MatchConfig& config) const;
 
 protected:
+    // Named as its identity is (TemplateID's display name).
+    explicit ScoreboardTemplate(TemplateID id)
+        : ScoreboardTemplate(id, ::displayName(id))
+    {
+    }
     ScoreboardTemplate(TemplateID id, QString displayName)
         : m_id(id)
         , m_displayName(std::move(displayName))

@@ -42,7 +42,7 @@ double cardWidth(double column, qint64 numSets)
 } // namespace
 
 StackedTemplate::StackedTemplate()
-    : ScoreboardTemplate(TemplateID::stacked, QStringLiteral("Stacked"))
+    : ScoreboardTemplate(TemplateID::stacked)
 {
 }
 

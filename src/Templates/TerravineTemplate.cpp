@@ -1,13 +1,8 @@
 #include "Templates/TerravineTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-TerravineTemplate::TerravineTemplate()
-    : ScoreboardTemplate(TemplateID::terravine, QStringLiteral("Terra Vine"))
-{
-}
-
-void TerravineTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
     style.kind = RowTemplateStyle::ScoreKind::tennis;
@@ -25,5 +20,12 @@ void TerravineTemplate::draw(QPainter& painter, const TemplatePayload& payload, 
     style.team2 = RowColors { rgba(0.086, 0.043, 0.024, 1), rgba(0.91, 0.788, 0.627, 1), rgba(0.133, 0.067, 0.047, 1),
         rgba(0.627, 0.259, 0.102, 1), rgba(1, 1, 1, 1) };
     style.separator = rgba(1, 0.784, 0.392, 0.2);
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+    return style;
+}
+
+} // namespace
+
+TerravineTemplate::TerravineTemplate()
+    : RowTemplate(TemplateID::terravine, makeStyle())
+{
 }

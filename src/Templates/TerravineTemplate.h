@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Terra Vine" two-row scoreboard for tennis-style scores.
-class TerravineTemplate final : public ScoreboardTemplate {
+class TerravineTemplate final : public RowTemplate {
 public:
     TerravineTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

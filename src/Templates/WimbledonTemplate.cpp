@@ -1,13 +1,8 @@
 #include "Templates/WimbledonTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-WimbledonTemplate::WimbledonTemplate()
-    : ScoreboardTemplate(TemplateID::wimbledon, QStringLiteral("Wimbledon"))
-{
-}
-
-void WimbledonTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
     style.kind = RowTemplateStyle::ScoreKind::tennis;
@@ -25,5 +20,12 @@ void WimbledonTemplate::draw(QPainter& painter, const TemplatePayload& payload, 
     style.team2 = RowColors { rgba(0, 0.22, 0.149, 1), rgba(0.831, 0.929, 0.855, 1), rgba(0, 0.271, 0.184, 1),
         rgba(0.298, 0.153, 0.459, 1), rgba(1, 1, 1, 1) };
     style.separator = rgba(1, 1, 1, 0.15);
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+    return style;
+}
+
+} // namespace
+
+WimbledonTemplate::WimbledonTemplate()
+    : RowTemplate(TemplateID::wimbledon, makeStyle())
+{
 }

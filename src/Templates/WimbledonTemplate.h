@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Wimbledon" two-row scoreboard for tennis-style scores.
-class WimbledonTemplate final : public ScoreboardTemplate {
+class WimbledonTemplate final : public RowTemplate {
 public:
     WimbledonTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

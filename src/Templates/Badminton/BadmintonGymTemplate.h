@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Gymnasium" scoreboard for badminton scores.
-class BadmintonGymTemplate final : public ScoreboardTemplate {
+class BadmintonGymTemplate final : public RowTemplate {
 public:
     BadmintonGymTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Minimal" scoreboard for badminton scores.
-class BadmintonMinimalTemplate final : public ScoreboardTemplate {
+class BadmintonMinimalTemplate final : public RowTemplate {
 public:
     BadmintonMinimalTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

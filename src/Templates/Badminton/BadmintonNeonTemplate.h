@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Neon" scoreboard for badminton scores.
-class BadmintonNeonTemplate final : public ScoreboardTemplate {
+class BadmintonNeonTemplate final : public RowTemplate {
 public:
     BadmintonNeonTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

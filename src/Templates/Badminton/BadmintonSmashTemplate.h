@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Smash" scoreboard for badminton scores.
-class BadmintonSmashTemplate final : public ScoreboardTemplate {
+class BadmintonSmashTemplate final : public RowTemplate {
 public:
     BadmintonSmashTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Classic" scoreboard for pickleball scores.
-class PickleballClassicTemplate final : public ScoreboardTemplate {
+class PickleballClassicTemplate final : public RowTemplate {
 public:
     PickleballClassicTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

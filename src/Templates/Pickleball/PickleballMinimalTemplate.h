@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Minimal" scoreboard for pickleball scores.
-class PickleballMinimalTemplate final : public ScoreboardTemplate {
+class PickleballMinimalTemplate final : public RowTemplate {
 public:
     PickleballMinimalTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

@@ -1,18 +1,19 @@
 #include "Templates/Pickleball/PickleballNeonTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-PickleballNeonTemplate::PickleballNeonTemplate()
-    : ScoreboardTemplate(TemplateID::pickleballNeon, QStringLiteral("Neon"))
+RowTemplateStyle makeStyle()
 {
-}
-
-void PickleballNeonTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
-{
-    RowTemplateStyle style = pointCountStyle(RowColors { rgba(0.05, 0.05, 0.08, 0.92), rgba(1, 1, 1, 1),
-                                                 rgba(0.08, 0.08, 0.12, 0.92), rgba(0, 0.9, 0.6, 1), rgba(0, 0, 0, 1) },
+    return pointCountStyle(RowColors { rgba(0.05, 0.05, 0.08, 0.92), rgba(1, 1, 1, 1), rgba(0.08, 0.08, 0.12, 0.92),
+                               rgba(0, 0.9, 0.6, 1), rgba(0, 0, 0, 1) },
         RowColors { rgba(0.08, 0.08, 0.12, 0.92), rgba(1, 1, 1, 1), rgba(0.08, 0.08, 0.12, 0.92), rgba(0, 0.9, 0.6, 1),
             rgba(0, 0, 0, 1) },
         rgba(1, 1, 1, 0.1));
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+}
+
+} // namespace
+
+PickleballNeonTemplate::PickleballNeonTemplate()
+    : RowTemplate(TemplateID::pickleballNeon, makeStyle())
+{
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Neon" scoreboard for pickleball scores.
-class PickleballNeonTemplate final : public ScoreboardTemplate {
+class PickleballNeonTemplate final : public RowTemplate {
 public:
     PickleballNeonTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Retro" scoreboard for pickleball scores.
-class PickleballRetroTemplate final : public ScoreboardTemplate {
+class PickleballRetroTemplate final : public RowTemplate {
 public:
     PickleballRetroTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

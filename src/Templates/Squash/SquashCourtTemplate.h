@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Court" scoreboard for squash scores.
-class SquashCourtTemplate final : public ScoreboardTemplate {
+class SquashCourtTemplate final : public RowTemplate {
 public:
     SquashCourtTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

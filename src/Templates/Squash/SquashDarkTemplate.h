@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Dark" scoreboard for squash scores.
-class SquashDarkTemplate final : public ScoreboardTemplate {
+class SquashDarkTemplate final : public RowTemplate {
 public:
     SquashDarkTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

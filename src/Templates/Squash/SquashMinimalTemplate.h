@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Minimal" scoreboard for squash scores.
-class SquashMinimalTemplate final : public ScoreboardTemplate {
+class SquashMinimalTemplate final : public RowTemplate {
 public:
     SquashMinimalTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

@@ -1,18 +1,19 @@
 #include "Templates/Squash/SquashNeonTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-SquashNeonTemplate::SquashNeonTemplate()
-    : ScoreboardTemplate(TemplateID::squashNeon, QStringLiteral("Neon"))
+RowTemplateStyle makeStyle()
 {
-}
-
-void SquashNeonTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
-{
-    RowTemplateStyle style = pointCountStyle(RowColors { rgba(0.06, 0.06, 0.06, 0.92), rgba(1, 1, 1, 1),
-                                                 rgba(0.1, 0.1, 0.1, 0.92), rgba(0.5, 1, 0, 1), rgba(0, 0, 0, 1) },
+    return pointCountStyle(RowColors { rgba(0.06, 0.06, 0.06, 0.92), rgba(1, 1, 1, 1), rgba(0.1, 0.1, 0.1, 0.92),
+                               rgba(0.5, 1, 0, 1), rgba(0, 0, 0, 1) },
         RowColors { rgba(0.1, 0.1, 0.1, 0.92), rgba(1, 1, 1, 1), rgba(0.1, 0.1, 0.1, 0.92), rgba(0.5, 1, 0, 1),
             rgba(0, 0, 0, 1) },
         rgba(0.5, 1, 0, 0.3));
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+}
+
+} // namespace
+
+SquashNeonTemplate::SquashNeonTemplate()
+    : RowTemplate(TemplateID::squashNeon, makeStyle())
+{
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Neon" scoreboard for squash scores.
-class SquashNeonTemplate final : public ScoreboardTemplate {
+class SquashNeonTemplate final : public RowTemplate {
 public:
     SquashNeonTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

@@ -1,18 +1,19 @@
 #include "Templates/TableTennis/TTClassicTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-TTClassicTemplate::TTClassicTemplate()
-    : ScoreboardTemplate(TemplateID::ttClassic, QStringLiteral("Classic"))
+RowTemplateStyle makeStyle()
 {
-}
-
-void TTClassicTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
-{
-    RowTemplateStyle style = pointCountStyle(RowColors { rgba(0, 0.35, 0.7, 1), rgba(1, 1, 1, 1), rgba(0, 0.28, 0.6, 1),
-                                                 rgba(1, 1, 1, 1), rgba(0, 0.35, 0.7, 1) },
+    return pointCountStyle(RowColors { rgba(0, 0.35, 0.7, 1), rgba(1, 1, 1, 1), rgba(0, 0.28, 0.6, 1), rgba(1, 1, 1, 1),
+                               rgba(0, 0.35, 0.7, 1) },
         RowColors {
             rgba(0, 0.28, 0.6, 1), rgba(1, 1, 1, 1), rgba(0, 0.22, 0.5, 1), rgba(1, 1, 1, 1), rgba(0, 0.35, 0.7, 1) },
         rgba(1, 1, 1, 0.15));
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+}
+
+} // namespace
+
+TTClassicTemplate::TTClassicTemplate()
+    : RowTemplate(TemplateID::ttClassic, makeStyle())
+{
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Classic" scoreboard for table tennis scores.
-class TTClassicTemplate final : public ScoreboardTemplate {
+class TTClassicTemplate final : public RowTemplate {
 public:
     TTClassicTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

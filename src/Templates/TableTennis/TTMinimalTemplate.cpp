@@ -1,16 +1,17 @@
 #include "Templates/TableTennis/TTMinimalTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-TTMinimalTemplate::TTMinimalTemplate()
-    : ScoreboardTemplate(TemplateID::ttMinimal, QStringLiteral("Minimal"))
-{
-}
-
-void TTMinimalTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+RowTemplateStyle makeStyle()
 {
     const RowColors team1 = RowColors { rgba(0, 0, 0, 0.65), rgba(1, 1, 1, 1), rgba(0, 0, 0, 0.55), rgba(1, 1, 1, 0.15),
         rgba(1, 1, 1, 1) };
-    RowTemplateStyle style = pointCountStyle(team1, team1, rgba(1, 1, 1, 0.1));
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+    return pointCountStyle(team1, team1, rgba(1, 1, 1, 0.1));
+}
+
+} // namespace
+
+TTMinimalTemplate::TTMinimalTemplate()
+    : RowTemplate(TemplateID::ttMinimal, makeStyle())
+{
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Minimal" scoreboard for table tennis scores.
-class TTMinimalTemplate final : public ScoreboardTemplate {
+class TTMinimalTemplate final : public RowTemplate {
 public:
     TTMinimalTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Neon" scoreboard for table tennis scores.
-class TTNeonTemplate final : public ScoreboardTemplate {
+class TTNeonTemplate final : public RowTemplate {
 public:
     TTNeonTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Retro" scoreboard for table tennis scores.
-class TTRetroTemplate final : public ScoreboardTemplate {
+class TTRetroTemplate final : public RowTemplate {
 public:
     TTRetroTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

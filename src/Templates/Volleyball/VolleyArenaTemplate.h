@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Arena" scoreboard for volleyball scores.
-class VolleyArenaTemplate final : public ScoreboardTemplate {
+class VolleyArenaTemplate final : public RowTemplate {
 public:
     VolleyArenaTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Court Side" scoreboard for volleyball scores.
-class VolleyCourtTemplate final : public ScoreboardTemplate {
+class VolleyCourtTemplate final : public RowTemplate {
 public:
     VolleyCourtTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

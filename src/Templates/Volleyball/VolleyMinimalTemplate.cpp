@@ -1,17 +1,19 @@
 #include "Templates/Volleyball/VolleyMinimalTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-VolleyMinimalTemplate::VolleyMinimalTemplate()
-    : ScoreboardTemplate(TemplateID::volleyMinimal, QStringLiteral("Minimal"))
-{
-}
-
-void VolleyMinimalTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+RowTemplateStyle makeStyle()
 {
     const RowColors team1 = RowColors { rgba(0, 0, 0, 0.65), rgba(1, 1, 1, 1), rgba(0, 0, 0, 0.55), rgba(1, 1, 1, 0.15),
         rgba(1, 1, 1, 1) };
     RowTemplateStyle style = pointCountStyle(team1, team1, rgba(1, 1, 1, 0.12));
     style.shadowColor = rgba(0, 0, 0, 0.4);
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
+    return style;
+}
+
+} // namespace
+
+VolleyMinimalTemplate::VolleyMinimalTemplate()
+    : RowTemplate(TemplateID::volleyMinimal, makeStyle())
+{
 }

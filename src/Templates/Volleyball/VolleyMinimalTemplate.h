@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Minimal" scoreboard for volleyball scores.
-class VolleyMinimalTemplate final : public ScoreboardTemplate {
+class VolleyMinimalTemplate final : public RowTemplate {
 public:
     VolleyMinimalTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };

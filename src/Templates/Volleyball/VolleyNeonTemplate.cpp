@@ -1,19 +1,19 @@
 #include "Templates/Volleyball/VolleyNeonTemplate.h"
 
-#include "Templates/TemplateRenderer.h"
+namespace {
 
-VolleyNeonTemplate::VolleyNeonTemplate()
-    : ScoreboardTemplate(TemplateID::volleyNeon, QStringLiteral("Neon"))
+RowTemplateStyle makeStyle()
 {
+    return pointCountStyle(RowColors { rgba(0.05, 0.05, 0.1, 0.92), rgba(1, 1, 1, 1), rgba(0.08, 0.08, 0.14, 0.92),
+                               rgba(0, 0.85, 0.9, 1), rgba(0, 0, 0, 1) },
+        RowColors { rgba(0.08, 0.08, 0.14, 0.92), rgba(1, 1, 1, 1), rgba(0.11, 0.11, 0.18, 0.92), rgba(0, 0.85, 0.9, 1),
+            rgba(0, 0, 0, 1) },
+        rgba(0, 0.85, 0.9, 0.4));
 }
 
-void VolleyNeonTemplate::draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const
+} // namespace
+
+VolleyNeonTemplate::VolleyNeonTemplate()
+    : RowTemplate(TemplateID::volleyNeon, makeStyle())
 {
-    RowTemplateStyle style
-        = pointCountStyle(RowColors { rgba(0.05, 0.05, 0.1, 0.92), rgba(1, 1, 1, 1), rgba(0.08, 0.08, 0.14, 0.92),
-                              rgba(0, 0.85, 0.9, 1), rgba(0, 0, 0, 1) },
-            RowColors { rgba(0.08, 0.08, 0.14, 0.92), rgba(1, 1, 1, 1), rgba(0.11, 0.11, 0.18, 0.92),
-                rgba(0, 0.85, 0.9, 1), rgba(0, 0, 0, 1) },
-            rgba(0, 0.85, 0.9, 0.4));
-    TemplateRenderer::drawRowTemplate(painter, payload, at, style);
 }

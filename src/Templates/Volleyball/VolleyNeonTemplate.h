@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Templates/ScoreboardTemplate.h"
+#include "Templates/RowTemplate.h"
 
 // The "Neon" scoreboard for volleyball scores.
-class VolleyNeonTemplate final : public ScoreboardTemplate {
+class VolleyNeonTemplate final : public RowTemplate {
 public:
     VolleyNeonTemplate();
-    void draw(QPainter& painter, const TemplatePayload& payload, QPointF at) const override;
 };
