@@ -13,7 +13,7 @@ struct RowTemplateStyle {
     enum class Card {
         fill, // one rounded card in `cardFill`
         splitHalves, // two square halves in the rows' `bg`, each casting the shadow
-        gradient, // a diagonal gradient from `gradientStart` to `gradientEnd`
+        gradient, // a diagonal gradient from `gradientStart` to `gradientEnd`, its shadow clipped to the card
     };
     struct Stroke {
         QColor color;

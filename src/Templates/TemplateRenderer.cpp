@@ -512,12 +512,17 @@ void drawRowTemplate(QPainter& painter, const TemplatePayload& payload, QPointF 
         break;
     }
     case RowTemplateStyle::Card::gradient: {
+        // Shadow and gradient are drawn inside the card's clip: the glow never shows
+        // outside the card, and inside it the gradient covers it.
+        const QPainterPath card = cgRoundRect(cardRect, style.cornerRadius);
         QLinearGradient gradient(cardRect.topLeft(), cardRect.bottomRight());
         gradient.setColorAt(0, style.gradientStart);
         gradient.setColorAt(1, style.gradientEnd);
         gradient.setSpread(QGradient::PadSpread);
-        fillWithShadow(
-            painter, cgRoundRect(cardRect, style.cornerRadius), gradient, style.shadowBlur, style.shadowColor);
+        painter.save();
+        painter.setClipPath(card, Qt::IntersectClip);
+        fillWithShadow(painter, card, gradient, style.shadowBlur, style.shadowColor);
+        painter.restore();
         break;
     }
     }

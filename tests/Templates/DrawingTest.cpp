@@ -83,6 +83,21 @@ TEST(TemplateDrawing, NameCellColours)
     }
 }
 
+// The Gradient card's glow is drawn inside the card's clip, so nothing of it shows beside
+// the card; a card with an ordinary shadow shows one at the same places.
+TEST(TemplateDrawing, GradientGlowStaysInsideTheCard)
+{
+    const SportScoreState score = tennisScore({ { 6, 4, {} } });
+    const QImage gradient = render(TemplateID::gradient, score);
+    const QImage classic = render(TemplateID::classic, score);
+    const QPointF beside[] = { { kX - 3, kY + 38 }, { kX + 60, kY - 3 }, { kX + 60, kY + 77 + 3 } };
+    for (const QPointF& p : beside) {
+        EXPECT_EQ(pixel(gradient, p.x(), p.y()).alpha(), 0) << p.x() << ", " << p.y();
+        EXPECT_GT(pixel(classic, p.x(), p.y()).alpha(), 20) << p.x() << ", " << p.y();
+    }
+    EXPECT_EQ(pixel(gradient, kX + 1, kY + 38).alpha(), 255) << "the card itself is whole up to its edge";
+}
+
 TEST(TemplateDrawing, ServingDotMarksOnlyTheServingRow)
 {
     struct Board {
