@@ -18,6 +18,10 @@ constexpr double kCardHeight = 82;
 constexpr double kTileW = 68;
 constexpr double kTileH = 72;
 constexpr double kTileGap = 7;
+constexpr double kDividerY = 35; // in the tile, one point high
+// The least room between two marks of a tile, and between a mark and the tile's edge or
+// divider.
+constexpr double kMarkClearance = 1;
 
 QString upperName(const TeamConfig& team, MatchFormat format)
 {
@@ -31,6 +35,32 @@ double namesColumn(const MatchConfig& config)
     const double widest = std::max(TemplateRenderer::ctTextWidth(upperName(config.team1, config.format), font, nullptr),
         TemplateRenderer::ctTextWidth(upperName(config.team2, config.format), font, nullptr));
     return StackedTemplate::namesColumnWidth(widest);
+}
+
+// The loser's half of a tie-break tile, from `top` to `bottom` in the tile: its count with
+// the tie-break points above it.
+struct TiebreakHalf {
+    double countY;
+    double pointsY;
+    double pointsScale; // of the tie-break font
+};
+
+// The marks stay where the tile's layout puts them (`countY`, `pointsY`) unless their ink
+// would touch the divider, the tile's edge or each other: then the count rises off the
+// half's lower edge, the points move into the room left above the count and, where even
+// that is too tight for the font's tall brackets, they are set smaller to fit it.
+// `count` and `points` are the inks of the two texts around their centre lines.
+TiebreakHalf layoutTiebreakHalf(
+    double top, double bottom, double countY, double pointsY, const QRectF& count, const QRectF& points)
+{
+    TiebreakHalf half { std::min(countY, bottom - kMarkClearance - count.bottom()), pointsY, 1 };
+    const double roomTop = top + kMarkClearance;
+    const double roomBottom = half.countY + count.top() - kMarkClearance;
+    half.pointsScale = std::clamp((roomBottom - roomTop) / points.height(), 0.5, 1.0);
+    const double highest = roomTop - points.top() * half.pointsScale;
+    const double lowest = roomBottom - points.bottom() * half.pointsScale;
+    half.pointsY = std::max(highest, std::min(pointsY, lowest));
+    return half;
 }
 
 double cardWidth(double column, qint64 numSets)
@@ -120,7 +150,7 @@ void StackedTemplate::draw(QPainter& painter, const TemplatePayload& payload, QP
         const QColor color1 = isGame && team1Serves ? cardColor : dark;
         const QColor color2 = isGame && !team1Serves ? cardColor : dark;
         const auto drawDivider
-            = [&] { TemplateRenderer::fillRectBanded(painter, QRectF(tx + 8, ty + 35, 52, 1), tileDivider); };
+            = [&] { TemplateRenderer::fillRectBanded(painter, QRectF(tx + 8, ty + kDividerY, 52, 1), tileDivider); };
 
         if (isGame) {
             drawCenteredText(painter, displayString(score->currentGame.team1), countFont, color1, { cx, ty + 19.44 });
@@ -140,13 +170,20 @@ void StackedTemplate::draw(QPainter& painter, const TemplatePayload& payload, QP
         // The loser's count sits lower, with the tie-break points above it.
         const bool team1Won = set.team1 > set.team2;
         const QString points = QStringLiteral("(%1)").arg(*set.tiebreak);
-        drawCenteredText(painter, count1, countFont, color1, { cx, ty + (team1Won ? 19.44 : 23.76) });
+        const QRectF countInk = TemplateRenderer::centeredTextInk(team1Won ? count2 : count1, countFont, device);
+        const QRectF pointsInk = TemplateRenderer::centeredTextInk(points, tiebreakFont, device);
+        const TiebreakHalf half = team1Won ? layoutTiebreakHalf(kDividerY + 1, kTileH, 57.6, 41.04, countInk, pointsInk)
+                                           : layoutTiebreakHalf(0, kDividerY, 23.76, 7.2, countInk, pointsInk);
+        const QFont pointsFont = half.pointsScale < 1
+            ? Fonts::font(Fonts::Face::impact, kTiebreakFontSize * half.pointsScale, device)
+            : tiebreakFont;
+        drawCenteredText(painter, count1, countFont, color1, { cx, ty + (team1Won ? 19.44 : half.countY) });
         if (!team1Won)
-            drawCenteredText(painter, points, tiebreakFont, color1, { cx, ty + 7.2 });
+            drawCenteredText(painter, points, pointsFont, color1, { cx, ty + half.pointsY });
         drawDivider();
-        drawCenteredText(painter, count2, countFont, color2, { cx, ty + (team1Won ? 57.6 : 53.28) });
+        drawCenteredText(painter, count2, countFont, color2, { cx, ty + (team1Won ? half.countY : 53.28) });
         if (team1Won)
-            drawCenteredText(painter, points, tiebreakFont, color2, { cx, ty + 41.04 });
+            drawCenteredText(painter, points, pointsFont, color2, { cx, ty + half.pointsY });
     }
 
     TemplateRenderer::drawLogoInScoreboard(painter, payload.logo, at, kCardHeight);

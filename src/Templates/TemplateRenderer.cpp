@@ -248,12 +248,19 @@ void drawShadow(QPainter& painter, const QPainterPath& path, const QBrush& fill,
 
 // ---- Text ---------------------------------------------------------------------------------
 
+// How far below the centre line the baseline lies when the box from ascent to descent is
+// centred on that line.
+double baselineBelowCenter(const QFontMetricsF& metrics)
+{
+    return (metrics.ascent() - metrics.descent()) / 2;
+}
+
 // Draws `text` from `left`, its box from ascent to descent centred on `centerY`.
 void drawTextLine(
     QPainter& painter, const QString& text, const QFont& font, const QColor& color, double left, double centerY)
 {
     const QFontMetricsF metrics(font, painter.device());
-    const double baseline = centerY + (metrics.ascent() - metrics.descent()) / 2;
+    const double baseline = centerY + baselineBelowCenter(metrics);
     painter.setFont(font);
     painter.setPen(color);
     FlagGlyphs::drawText(painter, text, QPointF(left, baseline));
@@ -389,6 +396,12 @@ void drawClippedText(QPainter& painter, const QString& text, const QFont& font, 
     painter.setClipRect(clipRect, Qt::IntersectClip);
     drawTextLine(painter, text, font, color, leftEdge, clipRect.center().y());
     painter.restore();
+}
+
+QRectF centeredTextInk(const QString& text, const QFont& font, const QPaintDevice* device)
+{
+    const QFontMetricsF metrics(font, device ? device : Fonts::referenceDevice());
+    return metrics.tightBoundingRect(text).translated(0, baselineBelowCenter(metrics));
 }
 
 double ctTextWidth(const QString& text, const QFont& font, const QPaintDevice* device)

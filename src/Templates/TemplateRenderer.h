@@ -71,6 +71,9 @@ void drawLeftText(QPainter& painter, const QString& text, const QFont& font, con
 // Begins at `leftEdge`, centred in `clipRect` and cut off at its edges.
 void drawClippedText(QPainter& painter, const QString& text, const QFont& font, const QColor& color,
     const QRectF& clipRect, double leftEdge);
+// The ink of one line of text as the functions above draw it: x from its left end, y from
+// the line it is centred on. `device` as for Fonts::font.
+QRectF centeredTextInk(const QString& text, const QFont& font, const QPaintDevice* device);
 // Width of one line of text; `device` as for Fonts::font.
 double ctTextWidth(const QString& text, const QFont& font, const QPaintDevice* device);
 

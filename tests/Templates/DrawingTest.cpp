@@ -260,6 +260,40 @@ TEST(TemplateDrawing, StackedTiebreakPointsAboveTheLosersCount)
     }
 }
 
+// In the loser's half of a tie-break tile the points and the count each keep clear of the
+// other, of the divider and of the tile's edge: from top to bottom the half reads plain
+// tile, points, plain tile, count, plain tile.
+TEST(TemplateDrawing, StackedTiebreakMarksTouchNothing)
+{
+    struct Case {
+        SetScore set;
+        int top; // the loser's half, in points from the board's top
+        int bottom;
+    };
+    // Tiles from y 15: team 1's half above the divider at 50, team 2's below it.
+    const std::vector<Case> cases {
+        { { 7, 6, 5 }, 51, 87 },
+        { { 6, 7, 4 }, 15, 50 },
+        { { 17, 16, 12 }, 51, 87 },
+        { { 16, 17, 10 }, 15, 50 },
+    };
+    constexpr int kScale = 2;
+    for (const Case& c : cases) {
+        const TemplatePayload payload { tennisScore({ c.set }), config(), {}, {} };
+        const QImage image = TemplateRenderer::renderImage(templ(TemplateID::stacked), payload, kScale);
+        // The set tile's inner width, from x 185 to 237.
+        const auto rowHasInk
+            = [&](int y) { return inkPixels(image, QRect(185 * kScale, y, 52 * kScale, 1), Qt::white) > 0; };
+        QString rows;
+        for (int y = c.top * kScale; y < c.bottom * kScale; ++y) {
+            const QChar mark = rowHasInk(y) ? QLatin1Char('#') : QLatin1Char('.');
+            if (rows.isEmpty() || rows.back() != mark)
+                rows += mark;
+        }
+        EXPECT_EQ(rows.toStdString(), ".#.#.") << c.set.team1 << "-" << c.set.team2;
+    }
+}
+
 TEST(TemplateDrawing, LogoInTheLeftSlotOfTennisBoardsOnly)
 {
     const QImage logo = solidImage(10, 20, Qt::red); // not square: stretched
