@@ -1,5 +1,6 @@
 #include "Preferences/PreferencesView.h"
 
+#include "Components/CheckBoxStyle.h"
 #include "Components/Divider.h"
 #include "Components/Palette.h"
 #include "Components/SheetHeader.h"
@@ -26,6 +27,7 @@ PreferencesView::PreferencesView(QWidget* parent)
     connect(header, &SheetHeader::closeRequested, this, &QDialog::accept);
 
     m_crashReporting->setFont(TextStyle::font(TextStyle::Style::body));
+    m_crashReporting->setStyle(new CheckBoxStyle(this));
     Palette::setColor(m_crashReporting, QPalette::WindowText, DS::textPrimary);
     m_crashReporting->setChecked(Settings::shared()->boolValue(SettingsKeys::crashReportingEnabled, false));
     connect(m_crashReporting, &QCheckBox::toggled, this,

@@ -3,9 +3,12 @@
 #include "Components/SheetHeader.h"
 #include "Platform/MemorySettings.h"
 #include "Platform/Settings.h"
+#include "Utils/DesignTokens.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -69,6 +72,25 @@ TEST_F(PreferencesViewTest, FixedSizeAndEnglishTexts)
     EXPECT_TRUE(texts.contains(QStringLiteral("Preferences")));
     EXPECT_TRUE(texts.contains(QStringLiteral("No personal data is included. Helps improve Tallyvantage.")));
     EXPECT_EQ(sheet.crashReportingCheckBox()->text(), QStringLiteral("Send anonymous crash reports"));
+}
+
+// The box of the checkbox is outlined in the secondary text colour, which stands out from
+// the dark sheet (the style's own frame is a shade of the sheet's colour).
+TEST_F(PreferencesViewTest, CheckboxHasAVisibleBorder)
+{
+    PreferencesView sheet;
+    sheet.show();
+    QCheckBox* box = sheet.crashReportingCheckBox();
+    for (const bool checked : { false, true }) {
+        box->setChecked(checked);
+        const QImage image = box->grab().toImage();
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        for (const QPoint edge : { QPoint(indicator.left(), indicator.center().y()),
+                 QPoint(indicator.center().x(), indicator.top()), QPoint(indicator.right(), indicator.center().y()) })
+            EXPECT_EQ(image.pixelColor(edge), DS::textSecondary) << checked << " " << edge.x() << ", " << edge.y();
+    }
 }
 
 } // namespace
