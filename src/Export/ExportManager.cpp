@@ -18,6 +18,7 @@
 #include "Platform/Media/VideoShaper.h"
 #include "Platform/Media/YuvOverlay.h"
 #include "Platform/StagedFile.h"
+#include "Platform/Threads.h"
 #include "Templates/TemplateRegistry.h"
 #include "Utils/CrashReporting/CrashReporter.h"
 
@@ -83,7 +84,7 @@ public:
 
     void run(std::function<void()> body)
     {
-        m_threads.emplace_back([this, body = std::move(body)] {
+        m_threads.push_back(Threads::start([this, body = std::move(body)] {
             try {
                 body();
             } catch (...) {
@@ -94,7 +95,7 @@ public:
                 }
                 halt();
             }
-        });
+        }));
     }
 
     void halt()

@@ -36,11 +36,13 @@ ProbeRun runProbe(const char* program, const QStringList& args)
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Under the sanitizers the probe's own handlers must see its crashes: ASan leaves the
-    // signals it would otherwise catch to the program.
+    // signals it would otherwise catch to the program, and the threads' signal stacks to
+    // the program too.
     const QString asan = env.value("ASAN_OPTIONS");
     env.insert("ASAN_OPTIONS",
         (asan.isEmpty() ? QString() : asan + ":")
-            + "handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigill=0:allow_user_segv_handler=1");
+            + "handle_segv=0:handle_sigbus=0:handle_abort=0:handle_sigill=0:allow_user_segv_handler=1"
+              ":use_sigaltstack=0");
     process.setProcessEnvironment(env);
     process.setChildProcessModifier([] {
         const rlimit none { 0, 0 };
@@ -179,6 +181,22 @@ TEST_F(CrashProbe, EachFatalSignalLeavesItsOneLineRecord)
     EXPECT_EQ(QFileInfo(dataDir()).permissions() & 0x7777,
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     EXPECT_TRUE(m_receiver.requests().empty());
+}
+
+// The handler of a stack overflow needs a stack of its own, on whichever thread the
+// overflow happens: the main thread, a thread of the program's own, a thread of the pool.
+TEST_F(CrashProbe, StackOverflowOnAnyThreadLeavesItsRecord)
+{
+    for (const char* kind : { "overflow", "overflow-thread", "overflow-pool" }) {
+        QFile::remove(recordPath());
+        const ProbeRun run = crash(kind);
+        EXPECT_TRUE(run.crashed) << kind;
+        EXPECT_EQ(run.code, SIGSEGV) << kind;
+        const QByteArray record = readFile(recordPath());
+        EXPECT_TRUE(
+            QRegularExpression(R"(^\{"timestamp":"\d+","signal":11\}\n$)").match(QString::fromUtf8(record)).hasMatch())
+            << kind << ": " << record.constData();
+    }
 }
 
 TEST_F(CrashProbe, UncaughtExceptionKeepsTheRicherRecord)

@@ -1,15 +1,19 @@
 // Crashes, reports and hands over errors on request, so that crash capture and reporting
 // can be watched end to end without the application:
 //
-//   tallyvantage-crash-probe --data-dir DIR --dsn URL --crash segv|abort|illegal|bus|overflow|exception
+//   tallyvantage-crash-probe --data-dir DIR --dsn URL --crash KIND
+//       KIND: segv|abort|illegal|bus|overflow|overflow-thread|overflow-pool|exception
 //   tallyvantage-crash-probe --data-dir DIR --dsn URL --report [--consent]
 //   tallyvantage-crash-probe --data-dir DIR --dsn URL --error TEXT [--consent]
 //
-// The record lives in DIR and the consent setting is held in memory, so the user's own
-// data and settings are never touched. --report and --error wait until the send is over.
+// overflow-thread and overflow-pool overflow the stack of a thread of the probe's own and of
+// a thread of the global pool. The record lives in DIR and the consent setting is held in
+// memory, so the user's own data and settings are never touched. --report and --error
+// wait until the send is over.
 #include "../ToolMain.h"
 
 #include "Platform/MemorySettings.h"
+#include "Platform/Threads.h"
 #include "Utils/CrashReporting/CrashReporter.h"
 #include "Utils/SettingsKeys.h"
 
@@ -36,7 +40,8 @@ public:
 
 constexpr const char* kUsage
     = "usage: tallyvantage-crash-probe --data-dir DIR --dsn URL\n"
-      "         (--crash segv|abort|illegal|bus|overflow|exception | --report | --error TEXT) [--consent]\n"
+      "         (--crash segv|abort|illegal|bus|overflow|overflow-thread|overflow-pool|exception\n"
+      "          | --report | --error TEXT) [--consent]\n"
       "Crashes, reports pending crash records or hands over an error, with the record in DIR.\n";
 
 int usage()
@@ -94,6 +99,14 @@ int crash(const QString& kind)
         busError();
     if (kind == QLatin1String("overflow")) {
         std::printf("%d\n", exhaustStack(0));
+        std::abort();
+    }
+    if (kind == QLatin1String("overflow-thread")) {
+        Threads::start([] { std::printf("%d\n", exhaustStack(0)); }).join();
+        std::abort();
+    }
+    if (kind == QLatin1String("overflow-pool")) {
+        Threads::run([] { std::printf("%d\n", exhaustStack(0)); }).waitForFinished();
         std::abort();
     }
     if (kind == QLatin1String("exception"))

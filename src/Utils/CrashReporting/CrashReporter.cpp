@@ -2,6 +2,7 @@
 
 #include "Platform/Diagnostics.h"
 #include "Platform/Settings.h"
+#include "Platform/Threads.h"
 #include "Utils/CrashReporting/CrashReporterGlobals.h"
 #include "Utils/CrashReporting/PendingCrashReport.h"
 #include "Utils/CrashReporting/SentryEnvelope.h"
@@ -26,10 +27,6 @@ constexpr auto kSendTimeout = std::chrono::seconds(60);
 constexpr qint64 kRecordReadLimit = 1 << 20;
 // Errors waiting to be sent; beyond this a burst of errors is dropped, not queued forever.
 constexpr std::size_t kQueueLimit = 32;
-constexpr std::size_t kAltStackSize = 256 * 1024;
-
-alignas(16) char altStack[kAltStackSize];
-
 } // namespace
 
 CrashReporter& CrashReporter::shared()
@@ -128,12 +125,10 @@ void CrashReporter::installHandlers()
 {
     std::set_terminate(&CrashReporterGlobals::onTerminate);
 
-    // A stack overflow leaves no stack to run the handler on; give it its own.
-    stack_t stack {};
-    stack.ss_sp = altStack;
-    stack.ss_size = sizeof altStack;
-    stack.ss_flags = 0;
-    ::sigaltstack(&stack, nullptr);
+    // A stack overflow leaves no stack to run the handler on; each thread has a signal
+    // stack of its own, this (the main) thread's given here, every other thread's by
+    // Threads when it starts.
+    Threads::ensureSignalStack();
 
     struct sigaction action { };
     action.sa_handler = &CrashReporterGlobals::onFatalSignal;
@@ -264,7 +259,7 @@ void CrashReporter::enqueue(std::function<void()> job, bool bounded)
         }
         m_jobs.push_back(std::move(job));
         if (!m_worker.joinable())
-            m_worker = std::thread([this] { workerLoop(); });
+            m_worker = Threads::start([this] { workerLoop(); });
     }
     m_wake.notify_one();
 }

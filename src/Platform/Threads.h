@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <thread>
+#include <utility>
+
+// Threads the program starts. A fatal signal is handled on the thread that caused it, and a
+// thread that dies of a stack overflow has no stack left to run the crash handler on: each
+// thread needs an alternate signal stack of its own. Every thread the program starts gets
+// one first thing, through these helpers: start() for a thread of its own, run() for a
+// task on a pool, guarded() for any other API that runs a callable on a thread.
+namespace Threads {
+
+// Gives the calling thread an alternate signal stack, unless it has one already (the main
+// thread's, or a sanitizer's); the stack is freed when the thread ends. Cheap after the
+// first call on a thread.
+void ensureSignalStack();
+
+// `body`, first making sure of the signal stack of the thread it runs on.
+template <typename F> auto guarded(F&& body)
+{
+    return [body = std::forward<F>(body)]() mutable -> decltype(auto) {
+        ensureSignalStack();
+        return body();
+    };
+}
+
+// A thread of its own running `body`.
+template <typename F> std::thread start(F&& body)
+{
+    return std::thread(guarded(std::forward<F>(body)));
+}
+
+// `body` on a thread of `pool` (the global pool when none), as QtConcurrent::run does.
+template <typename F> auto run(F&& body, QThreadPool* pool = QThreadPool::globalInstance())
+{
+    return QtConcurrent::run(pool, guarded(std::forward<F>(body)));
+}
+
+} // namespace Threads
