@@ -18,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -31,9 +34,9 @@ struct ProbeRun {
     QByteArray out;
 };
 
-ProbeRun runProbe(const char* program, const QStringList& args)
+// Starts the probe; the caller waits for it.
+void startProbe(QProcess& process, const char* program, const QStringList& args)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Under the sanitizers the probe's own handlers must see its crashes: ASan leaves the
     // signals it would otherwise catch to the program, and the threads' signal stacks to
@@ -49,12 +52,25 @@ ProbeRun runProbe(const char* program, const QStringList& args)
         ::setrlimit(RLIMIT_CORE, &none);
     });
     process.start(QString::fromUtf8(program), args);
-    EXPECT_TRUE(process.waitForFinished(120000)) << program;
+}
+
+// What the probe did, once it ended; a probe still running after `timeoutMs` fails the
+// test and is killed.
+ProbeRun finished(QProcess& process, int timeoutMs = 120000)
+{
+    EXPECT_TRUE(process.waitForFinished(timeoutMs)) << "still running after " << timeoutMs << " ms";
     ProbeRun run;
     run.crashed = process.exitStatus() == QProcess::CrashExit;
     run.code = process.exitCode();
     run.out = process.readAllStandardOutput();
     return run;
+}
+
+ProbeRun runProbe(const char* program, const QStringList& args, int timeoutMs = 120000)
+{
+    QProcess process;
+    startProbe(process, program, args);
+    return finished(process, timeoutMs);
 }
 
 QByteArray readFile(const QString& path)
@@ -264,9 +280,19 @@ TEST_F(CrashProbe, NextStartReportsTheExceptionWithItsStack)
     EXPECT_EQ(event["level"].toString(), "fatal");
     EXPECT_EQ(exceptionOf(event)["type"].toString(), "std::runtime_error");
     EXPECT_EQ(exceptionOf(event)["value"].toString(), "crash probe: uncaught exception");
-    QStringList expected = *record->callStack;
-    std::reverse(expected.begin(), expected.end());
-    EXPECT_EQ(framesOf(event), expected);
+    // The record's stack, outermost first, each file named without the folders that hold
+    // the program (and may hold the user's name).
+    QStringList recorded = *record->callStack;
+    std::reverse(recorded.begin(), recorded.end());
+    const QStringList sent = framesOf(event);
+    ASSERT_EQ(sent.size(), recorded.size());
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+        EXPECT_TRUE(recorded[i].endsWith(sent[i])) << recorded[i].toStdString() << " sent as " << sent[i].toStdString();
+        EXPECT_FALSE(sent[i].contains('/')) << sent[i].toStdString();
+    }
+    EXPECT_TRUE(recorded.join('\n').contains(QFileInfo(TALLYVANTAGE_TOOL_CRASH_PROBE).absolutePath()))
+        << "the record on disk keeps them";
+    EXPECT_TRUE(sent.join('\n').contains("tallyvantage-crash-probe(")) << sent.join('\n').toStdString();
 }
 
 TEST_F(CrashProbe, RecordFieldsBecomeTheEventsTypeAndValue)
@@ -346,6 +372,60 @@ TEST_F(CrashProbe, WithoutConsentNothingIsSent)
     EXPECT_EQ(exceptionOf(receivedEvent())["type"].toString(), "Signal-6");
 }
 
+// A start that finds another start sending the record leaves it to that one: the crash is
+// sent once, however many starts fall within the first one's upload.
+TEST_F(CrashProbe, RecordIsSentOnceWhileAnotherStartIsSendingIt)
+{
+    writeFile(recordPath(), R"({"timestamp":"5","signal":11})");
+    const QStringList args { "--report", "--consent", "--dsn", dsn(), "--data-dir", dataDir() };
+    m_receiver.setStatus(0); // the first start's upload waits for its answer
+    QProcess first;
+    startProbe(first, TALLYVANTAGE_TOOL_CRASH_PROBE, args);
+    ASSERT_TRUE(m_receiver.waitForRequests(1, std::chrono::seconds(60)));
+
+    const ProbeRun second = runProbe(TALLYVANTAGE_TOOL_CRASH_PROBE, args, 20000);
+    EXPECT_EQ(second.code, 0);
+    EXPECT_EQ(second.out, "");
+
+    m_receiver.setStatus(200);
+    EXPECT_EQ(finished(first).code, 0);
+    EXPECT_EQ(m_receiver.requests().size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(recordPath()));
+}
+
+// Only a regular file of a record's size is taken: a FIFO in the record's place would block
+// the reporter (and the program at exit), a link to a device would be read without end.
+// Neither is read nor sent, and each stays as it is.
+TEST_F(CrashProbe, RecordThatIsNoRegularFileIsLeftAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        { "fifo", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); } },
+        { "link to a device", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); } },
+        { "link to a record",
+            [this](const QString& path) {
+                writeFile(m_dir.filePath("elsewhere.json"), R"({"timestamp":"5","signal":11})");
+                ASSERT_TRUE(QFile::link(m_dir.filePath("elsewhere.json"), path));
+            } },
+        { "too large",
+            [](const QString& path) { writeFile(path, QByteArray(2 << 20, ' ') + "{\"timestamp\":\"5\"}"); } },
+    };
+    for (const Case& c : cases) {
+        QDir().mkpath(dataDir());
+        QFile::remove(recordPath());
+        c.make(recordPath());
+        const ProbeRun run = runProbe(
+            TALLYVANTAGE_TOOL_CRASH_PROBE, { "--report", "--consent", "--dsn", dsn(), "--data-dir", dataDir() }, 20000);
+        EXPECT_EQ(run.code, 0) << c.name;
+        EXPECT_EQ(run.out, "") << c.name;
+        EXPECT_TRUE(QFileInfo(recordPath()).exists() || QFileInfo(recordPath()).isSymLink()) << c.name;
+    }
+    EXPECT_TRUE(m_receiver.requests().empty());
+}
+
 TEST_F(CrashProbe, UndecodableRecordStaysAndNothingIsSent)
 {
     for (const QByteArray& broken :
@@ -373,6 +453,7 @@ TEST_F(CrashProbe, HandedErrorArrivesWithTypeMessageStackAndTags)
     const QString frames = framesOf(event).join('\n');
     EXPECT_GE(framesOf(event).size(), 2) << frames.toStdString();
     EXPECT_TRUE(frames.contains("crash-probe")) << frames.toStdString();
+    EXPECT_FALSE(frames.contains('/')) << "files are named without their folders: " << frames.toStdString();
     EXPECT_EQ(event["tags"].toObject(), (QJsonObject { { "step", "crash_probe" } }));
 }
 

@@ -49,6 +49,30 @@ TEST(SentryEnvelope, EventHasTheProtocolFields)
     EXPECT_EQ(event["tags"].toObject(), (QJsonObject { { "step", "csv_import" } }));
 }
 
+// Frames name their files without folders, which may hold the user's name.
+TEST(SentryEnvelope, FramesNameTheirFilesWithoutFolders)
+{
+    const struct {
+        const char* line;
+        const char* sent;
+    } cases[] = {
+        { "/home/ann/bin/Tallyvantage(_ZN5Crash3runEv+0x2a) [0x55d0c0ffee00]",
+            "Tallyvantage(_ZN5Crash3runEv+0x2a) [0x55d0c0ffee00]" },
+        { "/lib/x86_64-linux-gnu/libc.so.6(+0x271ca) [0x7f00aa0271ca]", "libc.so.6(+0x271ca) [0x7f00aa0271ca]" },
+        { "/home/ann (work)/a/b/prog(main+0x1) [0x10]", "prog(main+0x1) [0x10]" },
+        { "./relative/prog(main+0x1) [0x10]", "prog(main+0x1) [0x10]" },
+        { "prog(main+0x1) [0x10]", "prog(main+0x1) [0x10]" },
+        { "[0x7f00aa0271ca]", "[0x7f00aa0271ca]" },
+        { "/opt/t/prog [0x10]", "prog [0x10]" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SentryEnvelope::frameWithoutFolders(c.line).toStdString(), c.sent) << c.line;
+
+    const QJsonObject event = SentryEnvelope::buildEvent("fatal", "X", "Y", { "/home/ann/bin/prog(f+0x1) [0x2]" }, {});
+    EXPECT_EQ(functions(event), QStringList { "prog(f+0x1) [0x2]" });
+}
+
 TEST(SentryEnvelope, EmptyFramesAndTagsStayPresent)
 {
     const QJsonObject event = SentryEnvelope::buildEvent("fatal", "Signal-11", "Low-level signal crash", {}, {});

@@ -14,8 +14,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <exception>
 
@@ -27,6 +31,86 @@ constexpr auto kSendTimeout = std::chrono::seconds(60);
 constexpr qint64 kRecordReadLimit = 1 << 20;
 // Errors waiting to be sent; beyond this a burst of errors is dropped, not queued forever.
 constexpr std::size_t kQueueLimit = 32;
+
+// The pending record while one start sends it. It is taken only as a regular file of a
+// record's size, opened without blocking and without following a link, so that a FIFO or
+// a device in its place is never waited on or read. It is locked for the length of the
+// send, so that another start meanwhile leaves it alone instead of sending it again; the
+// lock goes with the descriptor, also when the process dies.
+class HeldRecord {
+public:
+    explicit HeldRecord(const QString& path)
+        : m_path(QFile::encodeName(path))
+    {
+        m_fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        struct stat info { };
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kRecordReadLimit
+            || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            release();
+            return;
+        }
+        m_device = info.st_dev;
+        m_inode = info.st_ino;
+        // Sent and removed by another start between our open and our lock.
+        if (!stillAtPath()) {
+            release();
+            return;
+        }
+        QByteArray bytes(qsizetype(kRecordReadLimit) + 1, Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(m_fd, bytes.data() + done, std::size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                release();
+                return;
+            }
+            if (n == 0)
+                break;
+            done += n;
+        }
+        // A file that grew past the limit meanwhile is not one of ours either.
+        if (done <= kRecordReadLimit)
+            m_bytes = bytes.left(done);
+    }
+
+    ~HeldRecord() { release(); }
+    HeldRecord(const HeldRecord&) = delete;
+    HeldRecord& operator=(const HeldRecord&) = delete;
+
+    // The record's bytes; none when there is no record to send now.
+    const std::optional<QByteArray>& bytes() const { return m_bytes; }
+
+    // Removes the record, unless the path names another file by now (a newer crash's).
+    void remove()
+    {
+        if (m_fd >= 0 && stillAtPath())
+            ::unlink(m_path.constData());
+    }
+
+private:
+    bool stillAtPath() const
+    {
+        struct stat now { };
+        return ::lstat(m_path.constData(), &now) == 0 && now.st_dev == m_device && now.st_ino == m_inode;
+    }
+
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    QByteArray m_path;
+    int m_fd = -1;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
+    std::optional<QByteArray> m_bytes;
+};
 } // namespace
 
 CrashReporter& CrashReporter::shared()
@@ -197,14 +281,14 @@ void CrashReporter::flushPendingCrash()
     if (!endpoint)
         return;
     const QString path = crashFileURL_sync();
-    QFile file(path);
-    if (path.isEmpty() || !file.exists())
+    if (path.isEmpty())
         return;
-    // An unreadable or undecodable record stays where it is.
-    if (file.size() > kRecordReadLimit || !file.open(QIODevice::ReadOnly))
+    // Held until the send is over. A record that cannot be read or decoded stays where it
+    // is; so does one that another start is sending.
+    HeldRecord held(path);
+    if (!held.bytes())
         return;
-    const std::optional<PendingCrashReport> record = PendingCrashReport::decode(file.readAll());
-    file.close();
+    const std::optional<PendingCrashReport> record = PendingCrashReport::decode(*held.bytes());
     if (!record)
         return;
 
@@ -222,7 +306,7 @@ void CrashReporter::flushPendingCrash()
     // The record goes only once the service has it or refused it for good; otherwise
     // the next start tries again.
     if (isFinalAnswer(send(event, *endpoint)))
-        QFile::remove(path);
+        held.remove();
 }
 
 bool CrashReporter::isFinalAnswer(std::optional<long> status)

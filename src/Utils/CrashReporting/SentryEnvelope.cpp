@@ -45,12 +45,26 @@ QString isoTimestamp(const QDateTime& time)
     return time.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'"));
 }
 
+QString frameWithoutFolders(const QString& line)
+{
+    // Symbols come mangled, without brackets or slashes: the file ends at the last "("
+    // before the address.
+    const qsizetype address = line.lastIndexOf(QLatin1String(" ["));
+    const qsizetype symbol
+        = address > 0 ? line.lastIndexOf(QLatin1Char('('), address) : line.lastIndexOf(QLatin1Char('('));
+    const qsizetype fileEnd = symbol >= 0 ? symbol : (address >= 0 ? address : line.size());
+    if (fileEnd <= 0)
+        return line;
+    const qsizetype folderEnd = line.lastIndexOf(QLatin1Char('/'), fileEnd - 1);
+    return folderEnd < 0 ? line : line.mid(folderEnd + 1);
+}
+
 QJsonObject buildEvent(const QString& level, const QString& type, const QString& value, const QStringList& frames,
     const QMap<QString, QString>& tags, const AppVersion& app, const QDateTime& now, const QUuid& eventId)
 {
     QJsonArray frameObjects;
     for (auto it = frames.crbegin(); it != frames.crend(); ++it)
-        frameObjects.append(QJsonObject { { QStringLiteral("function"), *it } });
+        frameObjects.append(QJsonObject { { QStringLiteral("function"), frameWithoutFolders(*it) } });
 
     QJsonObject tagObject;
     for (auto it = tags.cbegin(); it != tags.cend(); ++it)

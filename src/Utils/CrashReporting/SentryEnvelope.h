@@ -26,10 +26,17 @@ struct AppVersion {
 // "yyyy-MM-ddTHH:mm:ssZ" in UTC with whole seconds.
 QString isoTimestamp(const QDateTime& time);
 
+// A call-stack line as it is sent: its file named without the folders, which may hold the
+// user's name ("/home/ann/bin/Tallyvantage(main+0x2a) [0x55d0]" gives
+// "Tallyvantage(main+0x2a) [0x55d0]"). Lines are "<file>(<symbol>+<offset>) [<address>]",
+// or just "[<address>]".
+QString frameWithoutFolders(const QString& line);
+
 // The event: event_id (32 lower-case hex digits), timestamp, platform "native", level,
 // release "Tallyvantage@<version>+<build>", environment "production", exception (one value
-// with type, value and the frames outermost first, as the protocol orders them), contexts
-// (os name and version, app version and build) and tags. `frames` is innermost first.
+// with type, value and the frames outermost first, as the protocol orders them, each
+// without its file's folders), contexts (os name and version, app version and build) and
+// tags. `frames` is innermost first.
 QJsonObject buildEvent(const QString& level, const QString& type, const QString& value, const QStringList& frames,
     const QMap<QString, QString>& tags, const AppVersion& app = AppVersion::current(),
     const QDateTime& now = QDateTime::currentDateTimeUtc(), const QUuid& eventId = QUuid::createUuid());
