@@ -2,6 +2,7 @@
 
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
+#include "Platform/Threads.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>
@@ -132,7 +133,7 @@ std::shared_ptr<MpvSession> MpvSession::start(const QString& path, Sink sink)
     std::shared_ptr<MpvSession> session(new MpvSession(path, std::move(sink)));
     auto done = std::make_shared<std::atomic<bool>>(false);
     session->m_done = done;
-    session->m_thread = std::thread([session, done]() mutable {
+    session->m_thread = Threads::start([session, done]() mutable {
         session->run();
         session.reset(); // the last owner may be this thread
         done->store(true);
