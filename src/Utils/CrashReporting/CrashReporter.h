@@ -43,8 +43,8 @@ public:
 
     // Arms crash capture with the build's endpoint (TALLYVANTAGE_SENTRY_DSN, empty: off)
     // and the record in defaultDataFolder(), then sends the previous run's record on the
-    // worker. Call on the main thread: the alternate stack for the signal handler is the
-    // calling thread's.
+    // worker. Call on the main thread, which it gives its signal stack; every other thread
+    // gets its own when it starts through Threads (Platform/Threads.h).
     void setup() noexcept;
     // The same with a given endpoint and data folder (the crash probe and tests). Only the
     // first set-up of a process has any effect.
