@@ -57,3 +57,13 @@ inline RowTemplateStyle pointCountStyle(RowColors team1, RowColors team2, const 
     style.drawsLogo = false;
     return style;
 }
+
+// The Minimal point-count look: both rows in translucent black with a faint game cell;
+// the five sports' Minimal templates differ only in the separator's alpha (and volleyball's
+// in its lighter shadow).
+inline RowTemplateStyle minimalPointCountStyle(double separatorAlpha)
+{
+    const RowColors row { rgba(0, 0, 0, 0.65), rgba(1, 1, 1, 1), rgba(0, 0, 0, 0.55), rgba(1, 1, 1, 0.15),
+        rgba(1, 1, 1, 1) };
+    return pointCountStyle(row, row, rgba(1, 1, 1, separatorAlpha));
+}

@@ -1,17 +1,6 @@
 #include "Templates/Badminton/BadmintonMinimalTemplate.h"
 
-namespace {
-
-RowTemplateStyle makeStyle()
-{
-    const RowColors team1 = RowColors { rgba(0, 0, 0, 0.65), rgba(1, 1, 1, 1), rgba(0, 0, 0, 0.55), rgba(1, 1, 1, 0.15),
-        rgba(1, 1, 1, 1) };
-    return pointCountStyle(team1, team1, rgba(1, 1, 1, 0.12));
-}
-
-} // namespace
-
 BadmintonMinimalTemplate::BadmintonMinimalTemplate()
-    : RowTemplate(TemplateID::badmintonMinimal, makeStyle())
+    : RowTemplate(TemplateID::badmintonMinimal, minimalPointCountStyle(0.12))
 {
 }

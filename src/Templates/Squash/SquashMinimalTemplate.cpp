@@ -1,17 +1,6 @@
 #include "Templates/Squash/SquashMinimalTemplate.h"
 
-namespace {
-
-RowTemplateStyle makeStyle()
-{
-    const RowColors team1 = RowColors { rgba(0, 0, 0, 0.65), rgba(1, 1, 1, 1), rgba(0, 0, 0, 0.55), rgba(1, 1, 1, 0.15),
-        rgba(1, 1, 1, 1) };
-    return pointCountStyle(team1, team1, rgba(1, 1, 1, 0.15));
-}
-
-} // namespace
-
 SquashMinimalTemplate::SquashMinimalTemplate()
-    : RowTemplate(TemplateID::squashMinimal, makeStyle())
+    : RowTemplate(TemplateID::squashMinimal, minimalPointCountStyle(0.15))
 {
 }
