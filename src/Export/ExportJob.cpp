@@ -1,6 +1,7 @@
 #include "Export/ExportJob.h"
 
 #include "Export/ExportError.h"
+#include "Platform/Threads.h"
 
 #include <QMetaObject>
 
@@ -41,7 +42,7 @@ ExportJob::ExportJob(ExportRequest request, QObject* context, Listener listener,
     // The worker holds its own copies: it never touches the job, which may be waiting for
     // it. The context outlives the thread (the job is destroyed, and so joined, first).
     auto handlers = std::make_shared<const Listener>(std::move(listener));
-    m_thread = std::thread(
+    m_thread = Threads::start(
         [id = m_id, token = m_token, request = std::move(request), context, handlers, engine = std::move(engine)] {
             const auto post = [context](std::function<void()> call) {
                 // Qt drops the call if the context is destroyed before it runs.
