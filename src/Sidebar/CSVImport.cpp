@@ -1,11 +1,11 @@
 #include "Sidebar/CSVImport.h"
 
 #include "Models/CSVParser.h"
+#include "Platform/Threads.h"
 
 #include <QFile>
 #include <QFutureWatcher>
 #include <QStringDecoder>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -58,5 +58,5 @@ void CSVImport::start(const QString& path)
         const Result result = watcher->result();
         emit finished(result);
     });
-    watcher->setFuture(QtConcurrent::run([path] { return read(path); }));
+    watcher->setFuture(Threads::run([path] { return read(path); }));
 }

@@ -9,6 +9,7 @@
 #include "Models/Persistence.h"
 #include "Platform/Dialogs.h"
 #include "Platform/ImageFile.h"
+#include "Platform/Threads.h"
 #include "Steps/ElidedLabel.h"
 #include "Steps/StepIndicator.h"
 #include "Steps/WizardFrame.h"
@@ -26,7 +27,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include <functional>
 #include <utility>
@@ -546,7 +546,8 @@ void MatchConfigView::logoChanged()
             m_thumbnail->setImage(watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run(&readThumbnail, m_form.logoURL->toLocalFile(), kThumbnailPixels));
+    watcher->setFuture(
+        Threads::run([path = m_form.logoURL->toLocalFile()] { return readThumbnail(path, kThumbnailPixels); }));
 }
 
 void MatchConfigView::pickLogo()

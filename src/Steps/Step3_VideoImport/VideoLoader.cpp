@@ -2,9 +2,9 @@
 
 #include "Models/AppState.h"
 #include "Platform/Media/MediaProbe.h"
+#include "Platform/Threads.h"
 
 #include <QFutureWatcher>
-#include <QtConcurrent>
 
 #include <cmath>
 #include <exception>
@@ -28,7 +28,7 @@ VideoLoader::VideoLoader(AppState& state, Probe probe)
 VideoLoader::Probe VideoLoader::mediaProbe()
 {
     return [](const QString& path) {
-        return QtConcurrent::run([path]() -> ProbeResult {
+        return Threads::run([path]() -> ProbeResult {
             try {
                 return MediaProbe::probe(path);
             } catch (const std::exception&) {
