@@ -1,9 +1,11 @@
 #include "Components/Symbols.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPixmap>
+#include <QTransform>
 
 #include <algorithm>
 #include <initializer_list>
@@ -247,6 +249,62 @@ QPainterPath exclamationTriangle(const QRectF& square)
     return body.subtracted(mark.united(dot)).simplified();
 }
 
+QPainterPath chevronLeft(const QRectF& square)
+{
+    return strokes(polyline(square, { { 0.64, 0.14 }, { 0.3, 0.5 }, { 0.64, 0.86 } }), square.width() * 0.13);
+}
+
+QPainterPath ring(const QRectF& square, QPointF centre, qreal radius, qreal width)
+{
+    QPainterPath circle;
+    circle.addEllipse(at(square, centre.x(), centre.y()), radius * square.width(), radius * square.width());
+    QPainterPathStroker stroker;
+    stroker.setWidth(square.width() * width);
+    return stroker.createStroke(circle).simplified();
+}
+
+// The turning arrow, mirrored to turn right for forward, with the figure 5 in its circle.
+QPainterPath skip(const QRectF& square, bool forward)
+{
+    QPainterPath path = arrowCounterclockwise(square);
+    if (forward) {
+        const qreal middle = square.center().x();
+        path = QTransform().translate(middle, 0).scale(-1, 1).translate(-middle, 0).map(path);
+    }
+    QFont font;
+    font.setPixelSize(std::max(1, int(square.width() * 0.34)));
+    font.setBold(true);
+    QPainterPath figure;
+    figure.addText(0, 0, font, QStringLiteral("5"));
+    figure.translate(at(square, 0.5, 0.55) - figure.boundingRect().center());
+    return path.united(figure);
+}
+
+QPainterPath plusCircle(const QRectF& square)
+{
+    return ring(square, { 0.5, 0.5 }, 0.42, 0.09).united(plus(QRectF(at(square, 0.24, 0.24), square.size() * 0.52)));
+}
+
+QPainterPath magnifier(const QRectF& square, bool withPlus)
+{
+    const qreal side = square.width();
+    QPainterPath path = ring(square, { 0.42, 0.42 }, 0.29, 0.09);
+    path = path.united(strokes(polyline(square, { { 0.64, 0.64 }, { 0.88, 0.88 } }), side * 0.12));
+    QPainterPath sign = polyline(square, { { 0.3, 0.42 }, { 0.54, 0.42 } });
+    if (withPlus)
+        sign.addPath(polyline(square, { { 0.42, 0.3 }, { 0.42, 0.54 } }));
+    return path.united(strokes(sign, side * 0.08));
+}
+
+QPainterPath scissors(const QRectF& square)
+{
+    const qreal side = square.width();
+    QPainterPath path = ring(square, { 0.27, 0.75 }, 0.13, 0.08).united(ring(square, { 0.73, 0.75 }, 0.13, 0.08));
+    QPainterPath blades = polyline(square, { { 0.35, 0.64 }, { 0.74, 0.1 } });
+    blades.addPath(polyline(square, { { 0.65, 0.64 }, { 0.26, 0.1 } }));
+    return path.united(strokes(blades, side * 0.08));
+}
+
 QPainterPath outline(Symbol symbol, const QRectF& square)
 {
     switch (symbol) {
@@ -286,6 +344,20 @@ QPainterPath outline(Symbol symbol, const QRectF& square)
         return arrowDownCircle(square);
     case Symbol::exclamationTriangle:
         return exclamationTriangle(square);
+    case Symbol::chevronLeft:
+        return chevronLeft(square);
+    case Symbol::skipBack5:
+        return skip(square, false);
+    case Symbol::skipForward5:
+        return skip(square, true);
+    case Symbol::plusCircle:
+        return plusCircle(square);
+    case Symbol::zoomOut:
+        return magnifier(square, false);
+    case Symbol::zoomIn:
+        return magnifier(square, true);
+    case Symbol::scissors:
+        return scissors(square);
     }
     return {};
 }

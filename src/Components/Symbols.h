@@ -45,6 +45,19 @@ enum class Symbol {
     arrowDownCircle,
     // A filled, rounded triangle with an exclamation mark cut out of it: a failure.
     exclamationTriangle,
+    // A stroke bent to the left, for going back.
+    chevronLeft,
+    // The turning arrow with a 5 in its circle: back 5 seconds.
+    skipBack5,
+    // The same turning right: forward 5 seconds.
+    skipForward5,
+    // A ring with a plus inside.
+    plusCircle,
+    // A magnifying glass with a minus, and with a plus, in its lens.
+    zoomOut,
+    zoomIn,
+    // Two rings with crossing blades above them.
+    scissors,
 };
 
 namespace Symbols {

@@ -41,6 +41,21 @@ TEST(Symbols, EachSymbolHasItsShapeAtAnySizeAndColour)
         { Symbol::plus, "plus",
             { { 0.5, 0.5, true }, { 0.5, 0.22, true }, { 0.22, 0.5, true }, { 0.25, 0.25, false },
                 { 0.8, 0.8, false } } },
+        // Thin strokes are only probed where they cover whole pixels at both sizes.
+        { Symbol::chevronLeft, "chevronLeft",
+            { { 0.6, 0.15, true }, { 0.34, 0.5, true }, { 0.6, 0.5, false }, { 0.1, 0.5, false } } },
+        // The arrowhead at the top points the way of the turn; the circle is open behind it.
+        { Symbol::skipBack5, "skipBack5",
+            { { 0.47, 0.23, true }, { 0.26, 0.34, false }, { 0.03, 0.03, false }, { 0.97, 0.97, false } } },
+        { Symbol::skipForward5, "skipForward5",
+            { { 0.53, 0.23, true }, { 0.74, 0.34, false }, { 0.97, 0.03, false }, { 0.03, 0.97, false } } },
+        { Symbol::plusCircle, "plusCircle",
+            { { 0.09, 0.47, true }, { 0.4, 0.09, true }, { 0.3, 0.3, false }, { 0.02, 0.02, false } } },
+        { Symbol::zoomOut, "zoomOut",
+            { { 0.14, 0.34, true }, { 0.78, 0.78, true }, { 0.42, 0.33, false }, { 0.9, 0.1, false } } },
+        { Symbol::zoomIn, "zoomIn", { { 0.14, 0.34, true }, { 0.78, 0.78, true }, { 0.9, 0.1, false } } },
+        { Symbol::scissors, "scissors",
+            { { 0.27, 0.75, false }, { 0.5, 0.95, false }, { 0.05, 0.3, false } } },
     };
     for (const auto& row : rows)
         for (const int side : { 16, 64 })

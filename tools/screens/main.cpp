@@ -12,10 +12,14 @@
 #include "ContentView.h"
 #include "Models/AppState.h"
 #include "Platform/Dialogs.h"
+#include "Platform/Media/MediaProbe.h"
 #include "Platform/MemorySettings.h"
+#include "Platform/Player/Player.h"
 #include "Platform/Settings.h"
 #include "Sidebar/InitialScoreSection.h"
 #include "Sidebar/SidebarView.h"
+#include "Steps/Step4_Editor/EditorView.h"
+#include "Steps/Step4_Editor/ScoreboardOverlayView.h"
 #include "TallyvantageApp.h"
 #include "Utils/L10n.h"
 
@@ -27,7 +31,9 @@
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -223,6 +229,81 @@ QImage drawLogo()
     return image;
 }
 
+// A 20-second 1080p clip with sound, made by the ffmpeg CLI.
+bool makeClip(const QString& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=20", "-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=48000:duration=20", "-ac", "2", "-c:a", "aac", "-c:v", "libx264", "-preset",
+            "ultrafast", "-g", "30", "-pix_fmt", "yuv420p", path });
+    return ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+Marker scoreMarker(double time, const QString& label, int games1, int games2, GamePoint point1, GamePoint point2)
+{
+    ScoreState score;
+    score.sets = { { 6, 4, std::nullopt }, { games1, games2, std::nullopt }, { 0, 0, std::nullopt } };
+    score.currentGame = { point1, point2 };
+    score.servingTeam = 1;
+    Marker marker;
+    marker.id = QUuid::createUuid();
+    marker.startTime = time;
+    marker.score = score;
+    marker.label = label;
+    return marker;
+}
+
+// The editor over a frame of a real clip played by the real player: three markers, a trim
+// range, the playhead past the second marker and the pointer over the scoreboard.
+void shootEditor(QMainWindow& window, ContentView& content, Camera& camera, const QString& folder)
+{
+    const QString clip = QDir(folder).filePath(QStringLiteral("editor-clip.mp4"));
+    if (!makeClip(clip)) {
+        std::fprintf(stderr, "[screens] could not make a clip with ffmpeg; no editor picture\n");
+        return;
+    }
+    AppState& state = *content.appState();
+    MatchConfig config;
+    config.team1.player1 = QStringLiteral("Halvecki");
+    config.team2.player1 = QStringLiteral("Vordun");
+    config.numberOfSets = 3;
+    state.setSelectedTemplate(TemplateID::classic);
+    state.setMatchConfig(config);
+    state.setVideoURL(QUrl::fromLocalFile(clip));
+    const MediaInfo info = MediaProbe::probe(clip);
+    state.setVideoDuration(info.duration.value_or(0));
+    state.setVideoWidth(info.video ? info.video->orientedWidth() : 0);
+    state.setVideoHeight(info.video ? info.video->orientedHeight() : 0);
+    state.setMarkers({ scoreMarker(2.5, QStringLiteral("Marker 1"), 1, 0, GamePoint::fifteen, GamePoint::zero),
+        scoreMarker(6.0, QStringLiteral("Marker 2"), 2, 1, GamePoint::forty, GamePoint::thirty),
+        scoreMarker(13.0, QStringLiteral("Marker 3"), 3, 1, GamePoint::zero, GamePoint::zero) });
+    state.setSelectedMarkerID(state.markers()[1].id);
+    state.setTrimStart(1.5);
+    state.setTrimEnd(17.0);
+    state.setCurrentTime(7.4);
+    state.setStep(4);
+
+    auto* editor = qobject_cast<EditorView*>(content.currentStepView());
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()
+        && !(editor && editor->player() && !editor->player()->frame().isNull() && editor->player()->time() > 7))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!editor || !editor->player() || editor->player()->frame().isNull()) {
+        std::fprintf(stderr, "[screens] the editor showed no frame\n");
+        return;
+    }
+    ScoreboardOverlayView* overlay = editor->overlay();
+    if (const auto layout = overlay->layout()) {
+        const QPointF at = layout->board.center();
+        QMouseEvent hover(QEvent::MouseMove, at, overlay->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(overlay, &hover);
+    }
+    camera.shoot(window, QStringLiteral("editor"));
+    state.setStep(0);
+    settle();
+}
+
 } // namespace
 
 static int runScreens(int argc, char* argv[])
@@ -291,9 +372,9 @@ static int runScreens(int argc, char* argv[])
     }
 
     // The question before starting over.
-    dialogs->confirm({ L10n::t(Language::en, L10nKey::resetDialogTitle),
-        L10n::t(Language::en, L10nKey::resetDialogMessage), L10n::t(Language::en, L10nKey::resetConfirm),
-        L10n::t(Language::en, L10nKey::cancel) });
+    dialogs->confirm(
+        { L10n::t(Language::en, L10nKey::resetDialogTitle), L10n::t(Language::en, L10nKey::resetDialogMessage),
+            L10n::t(Language::en, L10nKey::resetConfirm), L10n::t(Language::en, L10nKey::cancel) });
 
     // The sample file, then a folder that does not exist.
     dialogs->answers = { scratch.filePath(QStringLiteral("tallyvantage_sample.csv")),
@@ -356,6 +437,7 @@ static int runScreens(int argc, char* argv[])
         state.setStep(step);
         camera.shoot(*window, QStringLiteral("wizard-%1").arg(QLatin1String(wizardSteps[step])));
     }
+    shootEditor(*window, *content, camera, scratch.path());
 
     window->close();
     return 0;

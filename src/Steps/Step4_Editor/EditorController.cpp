@@ -1,0 +1,113 @@
+#include "Steps/Step4_Editor/EditorController.h"
+
+#include "Models/AppState.h"
+#include "Platform/Player/Player.h"
+#include "Steps/Step4_Editor/VideoMetadataLoader.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qint64 kVideoImportStep = 3;
+
+} // namespace
+
+EditorController::EditorController(AppState& state, QUndoStack* undo, PlayerFactory makePlayer, QObject* parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_undo(undo)
+    , m_makePlayer(std::move(makePlayer))
+{
+}
+
+// The state may be gone already (its window is being destroyed): only the player goes.
+EditorController::~EditorController() = default;
+
+void EditorController::setupPlayer()
+{
+    const std::optional<QUrl>& video = m_state.videoURL();
+    if (!video || m_player)
+        return;
+    std::unique_ptr<Player> made = m_makePlayer();
+    if (!made)
+        return;
+    m_player = std::move(made);
+    Player* player = m_player.get();
+    connect(player, &Player::timeChanged, this, [this](double seconds) { m_state.setCurrentTime(seconds); });
+    connect(player, &Player::ended, this, [this] { m_state.setIsPlaying(false); });
+    connect(player, &Player::loaded, this, &EditorController::startAtPlayhead);
+    player->open(video->isLocalFile() ? video->toLocalFile() : video->toString());
+    if (m_state.videoDuration() == 0)
+        VideoMetadataLoader::load(m_state, *video);
+    emit playerChanged();
+}
+
+void EditorController::teardownPlayer()
+{
+    if (m_player) {
+        m_player->disconnect(this);
+        m_player->pause();
+        m_player.reset();
+        emit playerChanged();
+    }
+    // Nothing plays any more; a flag left on would show a pause symbol over a paused video
+    // in the next editor, and make its first press of Space do nothing.
+    m_state.setIsPlaying(false);
+}
+
+// A new player starts at the video's beginning; the playhead may lie elsewhere (the editor
+// shown again, or another video). Put the picture where the playhead is, or the playhead
+// at the start, so that the frame shown, the score over it and a new marker agree.
+void EditorController::startAtPlayhead()
+{
+    const double duration = m_player->duration() > 0 ? m_player->duration() : m_state.videoDuration();
+    const double time = m_state.currentTime();
+    if (time > 0 && time <= duration)
+        m_player->seek(time);
+    else if (time != 0)
+        m_state.setCurrentTime(0);
+}
+
+void EditorController::seekTo(double seconds)
+{
+    if (m_player && std::isfinite(seconds))
+        m_player->seek(std::round(seconds * kSeekTimeScale) / kSeekTimeScale);
+    m_state.setCurrentTime(seconds);
+}
+
+void EditorController::seekRelative(double offset)
+{
+    seekTo(std::max(0.0, std::min(m_state.currentTime() + offset, m_state.videoDuration())));
+}
+
+void EditorController::togglePlay()
+{
+    if (!m_player)
+        return;
+    if (m_state.isPlaying()) {
+        m_player->pause();
+        m_state.setIsPlaying(false);
+    } else {
+        m_player->play();
+        m_state.setIsPlaying(true);
+    }
+}
+
+void EditorController::addMarkerAtCurrentTime()
+{
+    m_state.addMarkerAtCurrentTime(m_undo);
+}
+
+void EditorController::back()
+{
+    if (m_player)
+        m_player->pause();
+    m_state.setIsPlaying(false);
+    m_state.setStep(kVideoImportStep);
+}
+
+void EditorController::openVideo()
+{
+    m_state.setStep(kVideoImportStep);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// The match logo the editor's scoreboard shows, decoded once per version of its file.
+// Each refresh looks at the file (one stat); a file that is another, or was changed, is
+// read again on a worker and only the latest read is applied, so the picture follows the
+// file without the main thread ever reading it. Main thread only.
+class ScoreboardLogo final : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // `url`: the logo's file, none for no logo.
+    void refresh(const std::optional<QUrl>& url);
+    // The decoded logo; null without one, or while a file cannot be read.
+    const QImage& image() const { return m_image; }
+
+    // The one way a logo file is read: a regular file only, opened without blocking, at
+    // most 64 MiB, decoded within an allocation limit. A null image otherwise. Any thread.
+    static QImage readFile(const QString& path);
+
+signals:
+    // image() changed.
+    void changed();
+
+private:
+    struct Identity {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const Identity&) const = default;
+    };
+
+    void setImage(const QImage& image);
+
+    std::optional<Identity> m_identity; // of the file last asked for
+    QImage m_image;
+    quint64 m_request = 0;
+};

@@ -1,0 +1,190 @@
+#include "EditorFixtures.h"
+
+#include "Models/ScoringEngine.h"
+
+#include <QUndoStack>
+
+namespace {
+
+class EditorControllerTest : public EditorTest {
+protected:
+    EditorController& controller()
+    {
+        if (!m_controller)
+            m_controller = std::make_unique<EditorController>(state, &undo, fakePlayers());
+        return *m_controller;
+    }
+
+    std::unique_ptr<EditorController> m_controller;
+};
+
+TEST_F(EditorControllerTest, WithoutAVideoThereIsNoPlayerAndSeeksOnlyMoveThePlayhead)
+{
+    controller().setupPlayer();
+    EXPECT_EQ(controller().player(), nullptr);
+    EXPECT_EQ(playersMade, 0);
+
+    state.setVideoDuration(10);
+    controller().seekRelative(5);
+    EXPECT_EQ(state.currentTime(), 5);
+    controller().seekTo(7.25);
+    EXPECT_EQ(state.currentTime(), 7.25);
+
+    state.setIsPlaying(true);
+    controller().togglePlay();
+    EXPECT_TRUE(state.isPlaying()) << "no player: the flag is not touched";
+
+    controller().teardownPlayer();
+    EXPECT_FALSE(state.isPlaying()) << "nothing plays after a teardown";
+}
+
+TEST_F(EditorControllerTest, OnePlayerPerShowingOpensTheVideoAndFollowsIt)
+{
+    importVideo(QStringLiteral("/videos/match.mp4"));
+    controller().setupPlayer();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->openedPaths(), QStringList { QStringLiteral("/videos/match.mp4") });
+    controller().setupPlayer();
+    EXPECT_EQ(playersMade, 1) << "set-up twice makes one player";
+
+    player->setLoaded(60, QSize(1920, 1080));
+    player->setTime(12.5);
+    EXPECT_EQ(state.currentTime(), 12.5);
+
+    controller().togglePlay();
+    EXPECT_TRUE(state.isPlaying());
+    EXPECT_EQ(player->playCount(), 1);
+    player->reachEnd();
+    EXPECT_FALSE(state.isPlaying()) << "the end of the video clears the flag";
+    EXPECT_EQ(state.currentTime(), 12.5) << "and rewinds nothing";
+
+    controller().togglePlay();
+    controller().teardownPlayer();
+    EXPECT_FALSE(player) << "the player is gone";
+    EXPECT_EQ(controller().player(), nullptr);
+    EXPECT_FALSE(state.isPlaying()) << "a teardown while playing leaves nothing playing";
+
+    controller().setupPlayer();
+    EXPECT_EQ(playersMade, 2) << "a new showing makes a new player";
+}
+
+TEST_F(EditorControllerTest, PlayToggleFollowsTheFlag)
+{
+    importVideo();
+    controller().setupPlayer();
+    controller().togglePlay();
+    EXPECT_TRUE(state.isPlaying());
+    EXPECT_EQ(player->playCount(), 1);
+    controller().togglePlay();
+    EXPECT_FALSE(state.isPlaying());
+    EXPECT_EQ(player->pauseCount(), 1);
+}
+
+TEST_F(EditorControllerTest, ANewPlayerStartsAtThePlayheadOrMovesItToTheStart)
+{
+    const struct {
+        const char* name;
+        double playhead;
+        std::vector<double> seeks;
+        double after;
+    } rows[] = {
+        { "inside the video", 12.0, { 12.0 }, 12.0 },
+        { "at the end", 60.0, { 60.0 }, 60.0 },
+        { "at the start", 0.0, {}, 0.0 },
+        { "past the end", 75.0, {}, 0.0 },
+        { "before the start", -3.0, {}, 0.0 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        importVideo();
+        state.setCurrentTime(row.playhead);
+        EditorController editor(state, &undo, fakePlayers());
+        editor.setupPlayer();
+        player->setLoaded(60, QSize(1920, 1080));
+        EXPECT_EQ(player->seeks(), row.seeks);
+        EXPECT_EQ(state.currentTime(), row.after);
+    }
+}
+
+TEST_F(EditorControllerTest, SeeksAreExactAndMoveThePlayheadAtOnce)
+{
+    importVideo();
+    controller().setupPlayer();
+    controller().seekTo(1.2345);
+    EXPECT_EQ(state.currentTime(), 1.2345) << "the playhead moves to the time asked";
+    ASSERT_EQ(player->seeks().size(), 1U);
+    EXPECT_DOUBLE_EQ(player->seeks()[0], 741.0 / 600) << "the player to the nearest 1/600 s";
+}
+
+TEST_F(EditorControllerTest, SkipsStayInsideTheVideo)
+{
+    const struct {
+        double time, duration, offset, expected;
+    } rows[] = {
+        { 3.0, 4.0, 5, 4.0 },
+        { 2.0, 4.0, -5, 0.0 },
+        { 10.0, 60.0, 5, 15.0 },
+        { 10.0, 60.0, -5, 5.0 },
+        { 7.0, 0.0, 5, 0.0 },
+        { 7.0, 0.0, -5, 0.0 },
+    };
+    for (const auto& row : rows) {
+        state.setVideoDuration(row.duration);
+        state.setCurrentTime(row.time);
+        controller().seekRelative(row.offset);
+        EXPECT_EQ(state.currentTime(), row.expected) << row.time << " " << row.duration << " " << row.offset;
+    }
+}
+
+TEST_F(EditorControllerTest, AddsMarkersAtThePlayheadWithTheScoreInForce)
+{
+    controller().addMarkerAtCurrentTime();
+    EXPECT_TRUE(state.markers().empty()) << "no match: no marker";
+    EXPECT_EQ(undo.count(), 0);
+
+    state.setMatchConfig(match());
+    state.setMarkers({ marker(5, 3, 2) });
+    state.setCurrentTime(8);
+    controller().addMarkerAtCurrentTime();
+    ASSERT_EQ(state.markers().size(), 2U);
+    const Marker& added = state.markers()[1];
+    EXPECT_EQ(added.startTime, 8);
+    EXPECT_EQ(added.score, score(3, 2)) << "the score in force, so the overlay shows no change";
+    EXPECT_EQ(added.label, QStringLiteral("Marker 2"));
+    EXPECT_EQ(state.selectedMarkerID(), added.id);
+    EXPECT_EQ(undo.count(), 1);
+    EXPECT_EQ(undo.undoText(), QStringLiteral("Add Marker"));
+
+    // Numbered by count: three, one deleted, the next is number 3 again.
+    controller().addMarkerAtCurrentTime();
+    state.removeMarker(state.markers()[0].id, &undo);
+    controller().addMarkerAtCurrentTime();
+    EXPECT_EQ(state.markers().back().label, QStringLiteral("Marker 3"));
+}
+
+TEST_F(EditorControllerTest, BackPausesAndGoesToTheVideoStep)
+{
+    importVideo();
+    state.setStep(4);
+    controller().setupPlayer();
+    controller().togglePlay();
+    controller().back();
+    EXPECT_EQ(player->pauseCount(), 1);
+    EXPECT_FALSE(state.isPlaying());
+    EXPECT_EQ(state.step(), 3);
+}
+
+TEST_F(EditorControllerTest, OpenVideoGoesToTheVideoStepAndTheTeardownStopsPlaying)
+{
+    importVideo();
+    state.setStep(4);
+    controller().setupPlayer();
+    controller().togglePlay();
+    controller().openVideo();
+    EXPECT_EQ(state.step(), 3);
+    EXPECT_TRUE(state.isPlaying()) << "until the editor goes";
+    controller().teardownPlayer();
+    EXPECT_FALSE(state.isPlaying());
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+#include "Steps/Step4_Editor/OverlayGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace OverlayGeometry;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+void expectRect(const QRectF& actual, const QRectF& expected)
+{
+    EXPECT_DOUBLE_EQ(actual.x(), expected.x());
+    EXPECT_DOUBLE_EQ(actual.y(), expected.y());
+    EXPECT_DOUBLE_EQ(actual.width(), expected.width());
+    EXPECT_DOUBLE_EQ(actual.height(), expected.height());
+}
+
+TEST(OverlayGeometry, DisplayRectAndPreviewScale)
+{
+    const struct {
+        const char* name;
+        qint64 width, height;
+        QSizeF area;
+        QRectF rect;
+        double scale;
+    } rows[] = {
+        { "landscape fills the width", 1920, 1080, { 960, 720 }, { 0, 90, 960, 540 }, 0.5 },
+        { "portrait fills the height", 1080, 1920, { 960, 720 }, { 277.5, 0, 405, 720 }, 0.375 },
+        { "equal ratios fill both", 1600, 1200, { 800, 600 }, { 0, 0, 800, 600 }, 0.5 },
+        { "size unknown: whole area, height over 1080", 0, 0, { 800, 600 }, { 0, 0, 800, 600 }, 600.0 / 1080 },
+        { "only the width counts for the scale", 1920, 0, { 800, 600 }, { 0, 0, 800, 600 }, 800.0 / 1920 },
+        { "empty area", 1920, 1080, { 0, 0 }, { 0, 0, 0, 0 }, 0 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QRectF rect = videoDisplayRect(row.area, row.width, row.height);
+        expectRect(rect, row.rect);
+        EXPECT_DOUBLE_EQ(previewScale(rect, row.width), row.scale);
+    }
+}
+
+TEST(OverlayGeometry, DisplayPositionFollowsTheDragInsideTheVideo)
+{
+    const QRectF r(0, 90, 960, 540);
+    const struct {
+        const char* name;
+        QPointF position, offset, expected;
+    } rows[] = {
+        { "default position", { 0.15, 0.10 }, {}, { 144, 144 } },
+        { "with the drag", { 0.15, 0.10 }, { 96, -27 }, { 240, 117 } },
+        { "stops at the right edge", { 0.15, 0.10 }, { 10000, 0 }, { 960, 144 } },
+        { "stops at the top edge", { 0.15, 0.10 }, { 0, -1000 }, { 144, 90 } },
+        { "a stored position outside the picture shows at its edge", { 1.7, -0.4 }, {}, { 960, 90 } },
+        { "a position that is no number shows at the default", { kNaN, 0.5 }, {}, { 144, 144 } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QPointF p = displayPosition(r, row.position, row.offset);
+        EXPECT_DOUBLE_EQ(p.x(), row.expected.x());
+        EXPECT_DOUBLE_EQ(p.y(), row.expected.y());
+    }
+}
+
+TEST(OverlayGeometry, MoveStoresTheClampedPositionAndNeverANonNumber)
+{
+    const QRectF r(0, 90, 960, 540);
+    const struct {
+        const char* name;
+        QRectF rect;
+        QPointF translation;
+        std::optional<QPointF> stored;
+    } rows[] = {
+        { "a move", r, { 96, -27 }, QPointF(0.25, 0.05) },
+        { "far beyond the right edge", r, { 10000, 0 }, QPointF(0.98, 0.10) },
+        { "beyond the top-left corner", r, { -10000, -10000 }, QPointF(0.02, 0.02) },
+        { "a video rectangle without width", QRectF(0, 0, 0, 540), { 10, 10 }, std::nullopt },
+        { "a video rectangle without height", QRectF(0, 0, 960, 0), { 10, 10 }, std::nullopt },
+        { "a translation that is no number", r, { kNaN, 0 }, std::nullopt },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto stored = movedPosition(row.rect, QPointF(0.15, 0.10), row.translation);
+        ASSERT_EQ(stored.has_value(), row.stored.has_value());
+        if (stored) {
+            EXPECT_NEAR(stored->x(), row.stored->x(), 1e-12);
+            EXPECT_NEAR(stored->y(), row.stored->y(), 1e-12);
+        }
+    }
+}
+
+TEST(OverlayGeometry, ResizeFollowsTheMeanTranslationWithinItsRange)
+{
+    // A canvas 400 wide at preview scale 0.5: 200 points wide at scale 1.
+    const struct {
+        const char* name;
+        double base, start;
+        QPointF translation;
+        std::optional<double> stored;
+    } rows[] = {
+        { "grows by the mean of both translations", 200, 1.0, { 40, 20 }, 1.15 },
+        { "shrinks to no less than 0.3", 200, 1.0, { -300, -300 }, 0.3 },
+        { "grows to no more than 5", 200, 1.0, { 1000, 1000 }, 5.0 },
+        { "a scale beyond the range comes back into it", 200, 7.0, { 10, 10 }, 5.0 },
+        { "from a small start", 200, 0.5, { 20, 0 }, 0.55 },
+        { "no base width", 0, 1.0, { 40, 20 }, std::nullopt },
+        { "a base that is no number", kNaN, 1.0, { 40, 20 }, std::nullopt },
+        { "an infinite base", kInf, 1.0, { 40, 20 }, std::nullopt },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto stored = resizedScale(row.base, row.start, row.translation);
+        ASSERT_EQ(stored.has_value(), row.stored.has_value());
+        if (stored) {
+            EXPECT_NEAR(*stored, *row.stored, 1e-12);
+        }
+    }
+}
+
+TEST(OverlayGeometry, ShownScaleIsTheExportsAndStaysBounded)
+{
+    const QSizeF canvas(400, 100);
+    const QSizeF area(960, 720);
+    const struct {
+        const char* name;
+        double previewScale, userScale, expected;
+    } rows[] = {
+        { "preview scale times the user's", 0.5, 1.0, 0.5 },
+        { "the largest scale a resize stores", 0.5, 5.0, 2.5 },
+        { "below 0.1 counts as 0.1, as in the export", 0.5, 0.05, 0.05 },
+        { "no number counts as 1, as in the export", 0.5, kNaN, 0.5 },
+        { "an absurd scale stops at four areas wide", 0.5, 1e6, 4 * 960.0 / 400 },
+        { "nor does an infinite one", 0.5, kInf, 0.5 },
+        { "no preview", 0, 1.0, 0 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(shownScale(row.previewScale, row.userScale, canvas, area), row.expected, 1e-12);
+    }
+    EXPECT_EQ(shownScale(0.5, 1.0, QSizeF(0, 0), area), 0);
+}
+
+TEST(OverlayGeometry, ClampNormKeepsStoredPositionsInside)
+{
+    const struct {
+        QPointF in, out;
+    } rows[] = {
+        { { 0.5, 0.5 }, { 0.5, 0.5 } },
+        { { 0.01, 0.99 }, { 0.02, 0.98 } },
+        { { -3, 4 }, { 0.02, 0.98 } },
+        { { 0.02, 0.98 }, { 0.02, 0.98 } },
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(clampNorm(row.in).x(), row.out.x());
+        EXPECT_EQ(clampNorm(row.in).y(), row.out.y());
+    }
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+#include "EditorFixtures.h"
+#include "Media/MediaTestSupport.h"
+
+#include "Steps/Step4_Editor/VideoMetadataLoader.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+using namespace MediaTestSupport;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+TEST(VideoMetadataLoader, TakesALengthAboveZeroAndTheUprightSize)
+{
+    const auto video = [](int width, int height, int turns) {
+        VideoStreamInfo info;
+        info.width = width;
+        info.height = height;
+        info.quarterTurns = turns;
+        return info;
+    };
+    const struct {
+        const char* name;
+        MediaInfo info;
+        std::optional<VideoMetadata> expected;
+    } rows[] = {
+        { "a video", { 42.0, video(1920, 1080, 0), {} }, VideoMetadata { 42.0, 1920, 1080 } },
+        { "turned a quarter", { 42.0, video(1920, 1080, 1), {} }, VideoMetadata { 42.0, 1080, 1920 } },
+        { "turned upside down", { 42.0, video(640, 360, 2), {} }, VideoMetadata { 42.0, 640, 360 } },
+        { "sound only", { 42.0, std::nullopt, {} }, VideoMetadata { 42.0, 0, 0 } },
+        { "no length", { std::nullopt, video(1920, 1080, 0), {} }, std::nullopt },
+        { "length 0", { 0.0, video(1920, 1080, 0), {} }, std::nullopt },
+        { "negative length", { -1.0, video(1920, 1080, 0), {} }, std::nullopt },
+        { "length no number", { std::numeric_limits<double>::quiet_NaN(), video(1920, 1080, 0), {} }, std::nullopt },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(VideoMetadataLoader::fromMediaInfo(row.info), row.expected) << row.name;
+}
+
+class VideoMetadataLoaderTest : public EditorTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        s_clip = makeTestClip(s_dir->filePath(QStringLiteral("clip.mp4")), QStringLiteral("320x240"), 2);
+        s_turned = makeClip(s_dir->filePath(QStringLiteral("turned.mp4")),
+            { "-i", s_clip, "-c", "copy", "-metadata:s:v:0", "rotate=90" });
+        s_sound = makeClip(s_dir->filePath(QStringLiteral("sound.m4a")),
+            { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=2", "-c:a", "aac" });
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    // Waits until the state's length is set, or the wait is over.
+    bool waitForLength()
+    {
+        return QTest::qWaitFor([this] { return state.videoDuration() > 0; }, kWaitMs);
+    }
+
+    static inline QTemporaryDir* s_dir = nullptr;
+    static inline QString s_clip;
+    static inline QString s_turned;
+    static inline QString s_sound;
+};
+
+TEST_F(VideoMetadataLoaderTest, ReadsFilesOnAWorker)
+{
+    const struct {
+        QString path;
+        qint64 width, height;
+    } rows[] = { { s_clip, 320, 240 }, { s_turned, 240, 320 }, { s_sound, 0, 0 } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        AppState fresh;
+        const QUrl url = QUrl::fromLocalFile(row.path);
+        fresh.setVideoURL(url);
+        VideoMetadataLoader::load(fresh, url);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.videoDuration() > 0; }, kWaitMs));
+        EXPECT_NEAR(fresh.videoDuration(), 2.0, 0.1);
+        EXPECT_EQ(fresh.videoWidth(), row.width);
+        EXPECT_EQ(fresh.videoHeight(), row.height);
+        EXPECT_EQ(fresh.trimEnd(), fresh.videoDuration()) << "no trim end: the whole video";
+    }
+    EXPECT_EQ(VideoMetadataLoader::read(s_dir->filePath(QStringLiteral("missing.mp4"))), std::nullopt);
+    EXPECT_EQ(VideoMetadataLoader::read(s_dir->path()), std::nullopt) << "a folder is no video";
+}
+
+TEST_F(VideoMetadataLoaderTest, KeepsATrimEndThatIsSet)
+{
+    const QUrl url = QUrl::fromLocalFile(s_clip);
+    state.setVideoURL(url);
+    state.setTrimEnd(1.25);
+    VideoMetadataLoader::load(state, url);
+    ASSERT_TRUE(waitForLength());
+    EXPECT_EQ(state.trimEnd(), 1.25);
+    EXPECT_EQ(state.videoWidth(), 320);
+}
+
+TEST_F(VideoMetadataLoaderTest, AnEarlierVideosResultNeverLandsOnALaterOne)
+{
+    const QUrl first = QUrl::fromLocalFile(s_clip);
+    state.setVideoURL(first);
+    VideoMetadataLoader::load(state, first);
+    // Another video is chosen before the first one's result comes back.
+    state.setVideoURL(QUrl::fromLocalFile(s_turned));
+    QTest::qWait(500);
+    EXPECT_EQ(state.videoDuration(), 0);
+    EXPECT_EQ(state.videoWidth(), 0);
+    EXPECT_EQ(state.trimEnd(), std::nullopt);
+}
+
+TEST_F(VideoMetadataLoaderTest, AnUnreadableFileWritesNothing)
+{
+    const QUrl url = QUrl::fromLocalFile(s_dir->filePath(QStringLiteral("missing.mp4")));
+    state.setVideoURL(url);
+    VideoMetadataLoader::load(state, url);
+    QTest::qWait(300);
+    EXPECT_EQ(state.videoDuration(), 0);
+    EXPECT_EQ(state.trimEnd(), std::nullopt);
+}
+
+TEST_F(VideoMetadataLoaderTest, TheEditorReadsAnUnknownLengthAndKeepsItAfterLeaving)
+{
+    // As after opening a project: the video is known, its length and size are not.
+    state.setVideoURL(QUrl::fromLocalFile(s_clip));
+    {
+        EditorController editor(state, &undo, fakePlayers());
+        editor.setupPlayer();
+        editor.teardownPlayer();
+    }
+    ASSERT_TRUE(waitForLength()) << "the result lands after the editor has gone";
+    EXPECT_EQ(state.videoWidth(), 320);
+    EXPECT_EQ(state.videoHeight(), 240);
+
+    // A length already known is not read again.
+    state.setVideoWidth(1);
+    EditorController again(state, &undo, fakePlayers());
+    again.setupPlayer();
+    QTest::qWait(300);
+    EXPECT_EQ(state.videoWidth(), 1);
+}
+
+} // namespace
