@@ -70,11 +70,17 @@ void PlaybackBench::play(double seconds, double frameRate)
     watch(true);
     const double startTime = m_player.time();
     const int framesBefore = m_frames;
-    m_player.play();
+    if (m_controls.play)
+        m_controls.play();
+    else
+        m_player.play();
     QElapsedTimer playing;
     playing.start();
     waitUntil([&] { return playing.nsecsElapsed() >= qint64(seconds * 1e9); }, int(seconds * 1000) + 1000);
-    m_player.pause();
+    if (m_controls.pause)
+        m_controls.pause();
+    else
+        m_player.pause();
     const double played = m_player.time() - startTime;
     m_framesShown = m_frames - framesBefore;
     m_framesExpected = int(std::lround(played * frameRate));
@@ -95,7 +101,10 @@ void PlaybackBench::seek(int count)
         const int framesBefore = m_frames;
         m_seekFrames.clear();
         const qint64 start = m_clock.nsecsElapsed();
-        m_player.seek(target);
+        if (m_controls.seek)
+            m_controls.seek(target);
+        else
+            m_player.seek(target);
         // Done when the seek was reported and a frame came after it, and no further frame
         // followed for a while: the last one is the seek's. It may have been shown before
         // (mpv draws a paused frame again a little later): the first showing counts.

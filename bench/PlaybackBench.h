@@ -20,6 +20,15 @@ class PlaybackBench {
 public:
     explicit PlaybackBench(Player& player, std::function<void()> onFrame = {});
 
+    // Plays, pauses and seeks through these in place of the player's own operations (the
+    // editor's actions, which also move its playhead); an empty one keeps the player's.
+    struct Controls {
+        std::function<void()> play;
+        std::function<void()> pause;
+        std::function<void(double)> seek;
+    };
+    void setControls(Controls controls) { m_controls = std::move(controls); }
+
     // Opens the clip and waits for it and its first frame; false after `timeoutMs`.
     bool open(const QString& clip, int timeoutMs = 10000);
     // Plays from the start for `seconds`, then pauses.
@@ -47,6 +56,7 @@ private:
 
     Player& m_player;
     std::function<void()> m_onFrame;
+    Controls m_controls;
     QTimer m_ticker;
     QElapsedTimer m_sinceTick;
     qint64 m_longestStallNs = 0;
