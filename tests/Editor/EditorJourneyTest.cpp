@@ -75,8 +75,9 @@ TEST_F(EditorJourneyTest, AnOpenedProjectIsEditedWithTheRealPlayer)
 
     // A click on the track seeks there, and the player lands on it.
     TimelineTrackView* track = editor->timeline()->track();
-    QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(track->width() / 4, 18));
-    const double target = state->videoDuration() * (track->width() / 4) / track->width();
+    const int quarter = int(track->trackWidth() / 4);
+    QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(quarter + TimelineTrackView::kOverhang, 18));
+    const double target = state->videoDuration() * quarter / track->trackWidth();
     EXPECT_NEAR(state->currentTime(), target, 1e-9);
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(editor->player()->time() - target) < 0.05; }, kWaitMs));
 

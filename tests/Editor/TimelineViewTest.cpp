@@ -26,7 +26,7 @@ protected:
         timeline->show();
         settle();
         track = timeline->track();
-        ASSERT_EQ(track->width(), 600);
+        ASSERT_EQ(track->trackWidth(), 600);
     }
 
     QStringList shownTexts() const
@@ -45,9 +45,11 @@ protected:
         return nullptr;
     }
 
-    void press(double x) { QTest::mousePress(track, Qt::LeftButton, {}, QPoint(int(x), 18)); }
-    void move(double x) { QTest::mouseMove(track, QPoint(int(x), 18)); }
-    void release(double x) { QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(int(x), 18)); }
+    // At `x` points from the track's left end.
+    QPoint at(double x) const { return QPoint(int(x) + TimelineTrackView::kOverhang, 18); }
+    void press(double x) { QTest::mousePress(track, Qt::LeftButton, {}, at(x)); }
+    void move(double x) { QTest::mouseMove(track, at(x)); }
+    void release(double x) { QTest::mouseRelease(track, Qt::LeftButton, {}, at(x)); }
 
     std::unique_ptr<TimelineView> timeline;
     TimelineTrackView* track = nullptr;
@@ -268,7 +270,7 @@ TEST_F(TimelineViewTest, ACancelledDragEndsItsState)
     // The button came up elsewhere: the next move without it ends the drag.
     press(300);
     move(320);
-    QMouseEvent bare(QEvent::MouseMove, QPointF(330, 18), track->mapToGlobal(QPointF(330, 18)), Qt::NoButton,
+    QMouseEvent bare(QEvent::MouseMove, QPointF(at(330)), track->mapToGlobal(QPointF(at(330))), Qt::NoButton,
         Qt::NoButton, Qt::NoModifier);
     const size_t before = seeks.size();
     QCoreApplication::sendEvent(track, &bare);

@@ -61,7 +61,17 @@ TimelineTrackView::TimelineTrackView(
 
 QSize TimelineTrackView::sizeHint() const
 {
-    return { 400, kHeight };
+    return { 400 + 2 * kOverhang, kHeight };
+}
+
+double TimelineTrackView::trackWidth() const
+{
+    return std::max(0, width() - 2 * kOverhang);
+}
+
+QPointF TimelineTrackView::onTrack(QPointF point) const
+{
+    return point - QPointF(kOverhang, 0);
 }
 
 double TimelineTrackView::duration() const
@@ -97,7 +107,7 @@ QRectF TimelineTrackView::pinRect(double x) const
 TimelineTrackView::Target TimelineTrackView::targetAt(QPointF point) const
 {
     const TimelineMath::Window window = m_window();
-    const double w = width();
+    const double w = trackWidth();
     const auto& markers = m_state.markers();
     for (auto it = markers.rbegin(); it != markers.rend(); ++it)
         if (pinRect(xAt(it->startTime, window, w)).contains(point))
@@ -112,10 +122,11 @@ TimelineTrackView::Target TimelineTrackView::targetAt(QPointF point) const
 void TimelineTrackView::paintEvent(QPaintEvent*)
 {
     const TimelineMath::Window window = m_window();
-    const double w = width();
+    const double w = trackWidth();
     const double h = kHeight;
     const auto x = [&](double t) { return xAt(t, window, w); };
     QPainter painter(this);
+    painter.translate(kOverhang, 0);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
 
@@ -162,7 +173,7 @@ bool TimelineTrackView::event(QEvent* event)
     switch (event->type()) {
     case QEvent::ToolTip: {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const Target target = targetAt(QPointF(help->pos()));
+        const Target target = targetAt(onTrack(QPointF(help->pos())));
         if (target.kind == Target::Kind::startHandle || target.kind == Target::Kind::endHandle) {
             const double time = target.kind == Target::Kind::startHandle ? m_state.trimStart() : trimEnd();
             QToolTip::showText(help->globalPos(), TimeFormatter::hmmss(time), this);
@@ -190,10 +201,10 @@ void TimelineTrackView::mousePressEvent(QMouseEvent* event)
         return;
     }
     Press press;
-    press.target = targetAt(event->position());
-    press.point = event->position();
+    press.point = onTrack(event->position());
+    press.target = targetAt(press.point);
     press.window = m_window();
-    press.width = width();
+    press.width = trackWidth();
     if (press.target.kind == Target::Kind::pin)
         for (const Marker& marker : m_state.markers())
             if (marker.id == press.target.marker) {
@@ -206,7 +217,7 @@ void TimelineTrackView::mousePressEvent(QMouseEvent* event)
 void TimelineTrackView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_press) {
-        const Target::Kind kind = targetAt(event->position()).kind;
+        const Target::Kind kind = targetAt(onTrack(event->position())).kind;
         if (kind == Target::Kind::track)
             unsetCursor();
         else
@@ -219,13 +230,13 @@ void TimelineTrackView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     if (!m_press->dragging) {
-        const QPointF moved = event->position() - m_press->point;
+        const QPointF moved = onTrack(event->position()) - m_press->point;
         const double threshold = m_press->target.kind == Target::Kind::track ? kScrubThreshold : kDragThreshold;
         if (std::hypot(moved.x(), moved.y()) < threshold)
             return;
         m_press->dragging = true;
     }
-    drag(*m_press, event->position());
+    drag(*m_press, onTrack(event->position()));
 }
 
 void TimelineTrackView::mouseReleaseEvent(QMouseEvent* event)
@@ -300,7 +311,7 @@ void TimelineTrackView::tap(const Press& press)
     // A click on a handle is a click on the track: only its drag is its own.
     if (!m_draggingMarkerID) {
         const TimelineMath::Window window = m_window();
-        m_seekTo(TimelineMath::timeFromX(press.point.x(), width(), window.start, window.dur, duration()));
+        m_seekTo(TimelineMath::timeFromX(press.point.x(), trackWidth(), window.start, window.dur, duration()));
     }
 }
 

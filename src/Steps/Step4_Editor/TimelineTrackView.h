@@ -26,12 +26,20 @@ class TimelineTrackView final : public QWidget {
 
 public:
     static constexpr int kHeight = 36;
+    // Room on each side of the track for what stands at its ends and reaches past them
+    // (the end handle's head, half a pin).
+    static constexpr int kOverhang = 10;
 
     // `window` gives the part of the video the timeline shows now.
     TimelineTrackView(AppState& state, std::function<void(double)> seekTo, std::function<TimelineMath::Window()> window,
         QWidget* parent = nullptr);
 
-    // What a press at `point` takes, topmost first: pins (the last drawn first), the end
+    // The track's width: the widget's, less the room at its ends. Positions on the track
+    // run from 0 at its left end.
+    double trackWidth() const;
+    QPointF onTrack(QPointF widgetPoint) const;
+
+    // What a press at `point` (on the track) takes, topmost first: pins (the last drawn first), the end
     // handle, the start handle, else the track.
     struct Target {
         enum class Kind { track, startHandle, endHandle, pin };

@@ -19,6 +19,7 @@ namespace {
 
 using EditorControls::label;
 
+constexpr int kMargin = 12;
 constexpr int kSymbolSize = 14;
 constexpr int kZoomLabelWidth = 28;
 constexpr int kHeaderDividerHeight = 14;
@@ -38,11 +39,14 @@ TimelineView::TimelineView(AppState& state, std::function<void(double)> seekTo, 
     Palette::fillBackground(this, DS::background);
     const QFont caption = TextStyle::font(TextStyle::Style::caption);
 
+    // The track reaches into the side margins with what stands at its ends.
+    const int inset = kMargin - TimelineTrackView::kOverhang;
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 6, 12, 6);
+    column->setContentsMargins(inset, 6, inset, 6);
     column->setSpacing(4);
 
     auto* header = new QHBoxLayout;
+    header->setContentsMargins(TimelineTrackView::kOverhang, 0, TimelineTrackView::kOverhang, 0);
     header->setSpacing(4);
     m_windowStart = label(caption, DS::textSecondary, this);
     m_windowMiddle = label(caption, DS::textSecondary, this);
@@ -72,7 +76,7 @@ TimelineView::TimelineView(AppState& state, std::function<void(double)> seekTo, 
 
     m_trimRow = new QWidget(this);
     auto* trim = new QHBoxLayout(m_trimRow);
-    trim->setContentsMargins(0, 0, 0, 0);
+    trim->setContentsMargins(TimelineTrackView::kOverhang, 0, TimelineTrackView::kOverhang, 0);
     auto* scissors = new QLabel(m_trimRow);
     scissors->setPixmap(Symbols::icon(Symbol::scissors, 11, DS::accent).pixmap(11));
     m_trimRange = label(caption, DS::accent, m_trimRow);
