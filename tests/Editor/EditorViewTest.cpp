@@ -201,23 +201,24 @@ TEST_F(EditorViewTest, KeysPlaySkipAndAddMarkersAndGoNoFurther)
     EXPECT_TRUE(state.isPlaying());
 }
 
-TEST_F(EditorViewTest, AFocusedTextFieldKeepsItsKeys)
+TEST_F(EditorViewTest, TheSidebarsLabelFieldKeepsItsKeys)
 {
     importVideo();
     state.setCurrentTime(10);
+    const Marker selected = marker(4);
+    state.setMarkers({ selected });
+    state.setSelectedMarkerID(selected.id);
     show();
-    // The sidebar's label field, as it will sit beside the editor.
-    auto* sidebar = editor->findChild<QWidget*>(QStringLiteral("EditorSidebarColumn"));
-    ASSERT_NE(sidebar, nullptr);
-    auto* field = new QLineEdit(sidebar);
-    field->show();
+    auto* field = editor->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr) << "the selected marker's label field";
     QApplication::setActiveWindow(window);
     field->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }));
     QTest::keyClicks(nullptr, QStringLiteral("a m"));
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Left);
     EXPECT_EQ(field->text(), QStringLiteral("a m"));
-    EXPECT_TRUE(state.markers().empty());
+    EXPECT_EQ(state.markers().size(), 1U);
+    EXPECT_EQ(state.markers()[0].label, QStringLiteral("a m"));
     EXPECT_FALSE(state.isPlaying());
     EXPECT_EQ(state.currentTime(), 10);
 
@@ -225,7 +226,7 @@ TEST_F(EditorViewTest, AFocusedTextFieldKeepsItsKeys)
     QTest::mouseClick(editor->timeline(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(QApplication::focusWidget(), editor);
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_M);
-    EXPECT_EQ(state.markers().size(), 1U);
+    EXPECT_EQ(state.markers().size(), 2U);
 }
 
 TEST_F(EditorViewTest, ServesTheMenuCommandsOnlyWhileShown)

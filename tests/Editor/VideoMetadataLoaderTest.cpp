@@ -105,15 +105,19 @@ TEST_F(VideoMetadataLoaderTest, KeepsATrimEndThatIsSet)
 
 TEST_F(VideoMetadataLoaderTest, AnEarlierVideosResultNeverLandsOnALaterOne)
 {
+    std::vector<qint64> widths;
+    QObject::connect(&state, &AppState::videoWidthChanged, [&] { widths.push_back(state.videoWidth()); });
     const QUrl first = QUrl::fromLocalFile(s_clip);
     state.setVideoURL(first);
     VideoMetadataLoader::load(state, first);
-    // Another video is chosen before the first one's result comes back.
-    state.setVideoURL(QUrl::fromLocalFile(s_turned));
-    QTest::qWait(500);
-    EXPECT_EQ(state.videoDuration(), 0);
-    EXPECT_EQ(state.videoWidth(), 0);
-    EXPECT_EQ(state.trimEnd(), std::nullopt);
+    // Another video is chosen before the first one's result comes back, and read too.
+    const QUrl second = QUrl::fromLocalFile(s_turned);
+    state.setVideoURL(second);
+    VideoMetadataLoader::load(state, second);
+    ASSERT_TRUE(waitForLength());
+    QTest::qWait(300);
+    EXPECT_EQ(widths, std::vector<qint64> { 240 }) << "only the second video's size was written";
+    EXPECT_EQ(state.videoHeight(), 320);
 }
 
 TEST_F(VideoMetadataLoaderTest, AnUnreadableFileWritesNothing)

@@ -5,6 +5,7 @@
 #include "Components/Symbols.h"
 #include "Models/AppState.h"
 #include "Platform/Player/MpvPlayer.h"
+#include "Sidebar/SidebarView.h"
 #include "Steps/Step4_Editor/EditorControls.h"
 #include "Steps/Step4_Editor/ScoreboardOverlayView.h"
 #include "Steps/Step4_Editor/TimelineView.h"
@@ -27,7 +28,6 @@ namespace {
 using EditorControls::label;
 
 constexpr int kEditorMinimumWidth = 540;
-constexpr int kSidebarWidth = 260;
 constexpr int kSymbolSize = 14;
 constexpr int kPlaySymbolSize = 18;
 
@@ -106,7 +106,6 @@ EditorView::EditorView(const StepContext& context, PlayerFactory makePlayer, QWi
     column->addWidget(m_timeline);
 
     QWidget* sidebar = makeSidebar();
-    sidebar->setFixedWidth(kSidebarWidth);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
@@ -218,14 +217,12 @@ QWidget* EditorView::makeTransport()
     return transport;
 }
 
-// The sidebar (marker and score editing) takes this column when it joins the editor:
-//   return new SidebarView(m_context.state, m_context.undoStack, m_context.dialogs,
-//       [this](double seconds) { seekTo(seconds); }, [this] { startExport(); });
+// The column beside the editor: marker and score editing.
 QWidget* EditorView::makeSidebar()
 {
-    QWidget* sidebar = bar(this);
-    sidebar->setObjectName(QStringLiteral("EditorSidebarColumn"));
-    return sidebar;
+    return new SidebarView(
+        m_context.state, m_context.undoStack, m_context.dialogs, [this](double seconds) { seekTo(seconds); },
+        [this] { startExport(); }, this);
 }
 
 void EditorView::refreshTexts()

@@ -1,50 +1,10 @@
 #include "Steps/Step4_Editor/ScoreboardLogo.h"
 
-#include <QBuffer>
-#include <QFile>
+#include "Export/FrameDrawing.h"
+
 #include <QFileInfo>
 #include <QFuture>
-#include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-constexpr qint64 kMaxBytes = 64 << 20;
-// What a decoded logo may take, in MiB (an 8192 x 8192 picture with alpha).
-constexpr int kAllocationLimitMiB = 256;
-
-} // namespace
-
-QImage ScoreboardLogo::readFile(const QString& path)
-{
-    if (path.isEmpty())
-        return {};
-    // Without blocking: a pipe or device under the name must not hang the reader.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return {};
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxBytes) {
-        ::close(fd);
-        return {};
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
-    QByteArray bytes = file.read(kMaxBytes + 1);
-    if (bytes.size() > kMaxBytes)
-        return {};
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(kAllocationLimitMiB);
-    return reader.read();
-}
 
 void ScoreboardLogo::refresh(const std::optional<QUrl>& url)
 {
@@ -62,9 +22,16 @@ void ScoreboardLogo::refresh(const std::optional<QUrl>& url)
         return;
     m_identity = identity;
     const quint64 request = ++m_request;
-    QtConcurrent::run([path] { return readFile(path); }).then(this, [this, request](const QImage& image) {
-        if (request == m_request)
-            setImage(image);
+    // Always on a later turn of the event loop, even when the read was done before the
+    // continuation was attached: the caller is still in the middle of its own update.
+    QtConcurrent::run([path] { return FrameDrawing::loadLogo(path); }).then(this, [this, request](const QImage& image) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, request, image] {
+                if (request == m_request)
+                    setImage(image);
+            },
+            Qt::QueuedConnection);
     });
 }
 

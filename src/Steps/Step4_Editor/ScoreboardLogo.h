@@ -8,7 +8,8 @@
 
 #include <optional>
 
-// The match logo the editor's scoreboard shows, decoded once per version of its file.
+// The match logo the editor's scoreboard shows, decoded once per version of its file, as
+// the export decodes it (a regular file only, opened without blocking, size-capped).
 // Each refresh looks at the file (one stat); a file that is another, or was changed, is
 // read again on a worker and only the latest read is applied, so the picture follows the
 // file without the main thread ever reading it. Main thread only.
@@ -22,10 +23,6 @@ public:
     void refresh(const std::optional<QUrl>& url);
     // The decoded logo; null without one, or while a file cannot be read.
     const QImage& image() const { return m_image; }
-
-    // The one way a logo file is read: a regular file only, opened without blocking, at
-    // most 64 MiB, decoded within an allocation limit. A null image otherwise. Any thread.
-    static QImage readFile(const QString& path);
 
 signals:
     // image() changed.

@@ -45,11 +45,18 @@ void apply(AppState& state, const VideoMetadata& metadata)
 void load(AppState& state, const QUrl& video)
 {
     const QString path = video.isLocalFile() ? video.toLocalFile() : QString();
+    // Applied on a later turn of the event loop, even when the read was done before the
+    // continuation was attached: the video is compared when the result lands.
     QtConcurrent::run([path] {
         return path.isEmpty() ? std::nullopt : read(path);
     }).then(&state, [&state, video](const std::optional<VideoMetadata>& metadata) {
-        if (metadata && state.videoURL() == video)
-            apply(state, *metadata);
+        QMetaObject::invokeMethod(
+            &state,
+            [&state, video, metadata] {
+                if (metadata && state.videoURL() == video)
+                    apply(state, *metadata);
+            },
+            Qt::QueuedConnection);
     });
 }
 
