@@ -120,9 +120,9 @@ EditorView::EditorView(const StepContext& context, PlayerFactory makePlayer, QWi
     root->addWidget(split);
 
     AppState& state = m_context.state;
-    connect(&state, &AppState::isPlayingChanged, this, &EditorView::refreshTransport);
-    connect(&state, &AppState::currentTimeChanged, this, &EditorView::refreshTransport);
-    connect(&state, &AppState::videoDurationChanged, this, &EditorView::refreshTransport);
+    connect(&state, &AppState::isPlayingChanged, this, &EditorView::refreshPlayButton);
+    connect(&state, &AppState::currentTimeChanged, this, &EditorView::refreshClock);
+    connect(&state, &AppState::videoDurationChanged, this, &EditorView::refreshClock);
     connect(&state, &AppState::matchConfigChanged, this, &EditorView::refreshTexts);
     connect(&state, &AppState::selectedTemplateChanged, this, &EditorView::refreshTexts);
     connect(&state, &AppState::languageChanged, this, &EditorView::refreshTexts);
@@ -133,7 +133,8 @@ EditorView::EditorView(const StepContext& context, PlayerFactory makePlayer, QWi
         });
     connect(&m_controller, &EditorController::playerChanged, this, &EditorView::placePlayerView);
     refreshTexts();
-    refreshTransport();
+    refreshPlayButton();
+    refreshClock();
 }
 
 // Hidden first (the root view hides a screen before deleting it), the editor has torn its
@@ -243,14 +244,17 @@ void EditorView::refreshTexts()
     m_templateName->setText(selected ? displayName(*selected) : QString());
 }
 
-void EditorView::refreshTransport()
+void EditorView::refreshPlayButton()
 {
-    const AppState& state = m_context.state;
-    const bool playing = state.isPlaying();
+    const bool playing = m_context.state.isPlaying();
     m_playPause->setIcon(Symbols::icon(playing ? Symbol::pause : Symbol::play, kPlaySymbolSize, DS::textPrimary));
     m_playPause->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
-    m_time->setText(TimeFormatter::hmmss(state.currentTime()));
-    m_duration->setText(TimeFormatter::hmmss(state.videoDuration()));
+}
+
+void EditorView::refreshClock()
+{
+    m_time->setText(TimeFormatter::hmmss(m_context.state.currentTime()));
+    m_duration->setText(TimeFormatter::hmmss(m_context.state.videoDuration()));
 }
 
 void EditorView::placePlayerView()

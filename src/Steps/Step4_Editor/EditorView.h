@@ -61,7 +61,8 @@ private:
     // Shows the player's picture under the overlay while there is a player.
     void placePlayerView();
     void refreshTexts();
-    void refreshTransport();
+    void refreshPlayButton();
+    void refreshClock();
 
     // Presents the export sheet for `m_exportTarget`, replacing one that is shown; when it
     // closes, exportSheetClosed() clears the request.

@@ -99,10 +99,13 @@ TimelineView::TimelineView(AppState& state, std::function<void(double)> seekTo, 
         m_state.setTrimStart(0);
         m_state.setTrimEnd(std::nullopt);
     });
-    for (const auto change : { &AppState::currentTimeChanged, &AppState::videoDurationChanged,
-             &AppState::trimStartChanged, &AppState::trimEndChanged, &AppState::languageChanged })
-        connect(&m_state, change, this, &TimelineView::refresh);
-    refresh();
+    connect(&m_state, &AppState::currentTimeChanged, this, &TimelineView::refreshWindow);
+    connect(&m_state, &AppState::videoDurationChanged, this, &TimelineView::refreshWindow);
+    for (const auto change : { &AppState::videoDurationChanged, &AppState::trimStartChanged, &AppState::trimEndChanged,
+             &AppState::languageChanged })
+        connect(&m_state, change, this, &TimelineView::refreshTrim);
+    refreshWindow();
+    refreshTrim();
 }
 
 TimelineMath::Window TimelineView::viewWindow() const
@@ -113,11 +116,11 @@ TimelineMath::Window TimelineView::viewWindow() const
 void TimelineView::setZoom(double zoom)
 {
     m_zoom = zoom;
-    refresh();
+    refreshWindow();
     m_track->update();
 }
 
-void TimelineView::refresh()
+void TimelineView::refreshWindow()
 {
     const TimelineMath::Window window = viewWindow();
     m_windowStart->setText(TimeFormatter::hmmss(window.start));
@@ -125,12 +128,17 @@ void TimelineView::refresh()
     m_windowEnd->setText(TimeFormatter::hmmss(window.start + window.dur));
     m_zoomOut->setEnabled(m_zoom > TimelineMath::kMinZoom);
     m_zoomLabel->setText(TimelineMath::zoomLabel(m_zoom));
+}
 
+void TimelineView::refreshTrim()
+{
     const double trimStart = m_state.trimStart();
     const double trimEnd = m_state.trimEnd().value_or(m_state.videoDuration());
     m_trimRow->setVisible(trimStart > 0 || m_state.trimEnd().has_value());
     m_trimRange->setText(TimeFormatter::hmmss(trimStart) + QStringLiteral(" \u2192 ") + TimeFormatter::hmmss(trimEnd));
     m_trimLength->setText(TimeFormatter::hmmss(trimEnd - trimStart) + QStringLiteral(" selected"));
-    m_trimReset->setText(m_state.t(L10nKey::reset));
-    m_trimReset->setAccessibleName(m_trimReset->text());
+    if (m_trimReset->text() != m_state.t(L10nKey::reset)) {
+        m_trimReset->setText(m_state.t(L10nKey::reset));
+        m_trimReset->setAccessibleName(m_trimReset->text());
+    }
 }

@@ -29,7 +29,8 @@ public:
 
 private:
     void setZoom(double zoom);
-    void refresh();
+    void refreshWindow();
+    void refreshTrim();
 
     AppState& m_state;
     double m_zoom = TimelineMath::kMinZoom;
