@@ -15,6 +15,7 @@
 #include "Platform/ScriptedDialogs.h"
 #include "Platform/Settings.h"
 #include "Steps/Step4_Editor/EditorView.h"
+#include "Steps/Step4_Editor/VideoMetadataLoader.h"
 #include "Steps/Step4_Editor/VideoPlayerView.h"
 #include "TallyvantageApp.h"
 
@@ -112,9 +113,9 @@ int main(int argc, char* argv[])
     state.setSelectedTemplate(TemplateID::classic);
     state.setMatchConfig(config);
     state.setVideoURL(QUrl::fromLocalFile(clip));
-    state.setVideoDuration(*info.duration);
-    state.setVideoWidth(info.video->orientedWidth());
-    state.setVideoHeight(info.video->orientedHeight());
+    const auto read = VideoLoader::evaluate(info);
+    if (const auto* fields = std::get_if<VideoLoader::VideoFields>(&read))
+        VideoMetadataLoader::apply(state, *fields);
     state.setMarkers(markers(*info.duration));
     state.setStep(4);
 

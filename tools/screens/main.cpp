@@ -20,6 +20,7 @@
 #include "Sidebar/SidebarView.h"
 #include "Steps/Step4_Editor/EditorView.h"
 #include "Steps/Step4_Editor/ScoreboardOverlayView.h"
+#include "Steps/Step4_Editor/VideoMetadataLoader.h"
 #include "TallyvantageApp.h"
 #include "Utils/L10n.h"
 
@@ -271,10 +272,10 @@ void shootEditor(QMainWindow& window, ContentView& content, Camera& camera, cons
     state.setSelectedTemplate(TemplateID::classic);
     state.setMatchConfig(config);
     state.setVideoURL(QUrl::fromLocalFile(clip));
-    const MediaInfo info = MediaProbe::probe(clip);
-    state.setVideoDuration(info.duration.value_or(0));
-    state.setVideoWidth(info.video ? info.video->orientedWidth() : 0);
-    state.setVideoHeight(info.video ? info.video->orientedHeight() : 0);
+    // Its length and size, as the import step would have read them.
+    const auto read = VideoLoader::evaluate(MediaProbe::probe(clip));
+    if (const auto* fields = std::get_if<VideoLoader::VideoFields>(&read))
+        VideoMetadataLoader::apply(state, *fields);
     state.setMarkers({ scoreMarker(2.5, QStringLiteral("Marker 1"), 1, 0, GamePoint::fifteen, GamePoint::zero),
         scoreMarker(6.0, QStringLiteral("Marker 2"), 2, 1, GamePoint::forty, GamePoint::thirty),
         scoreMarker(13.0, QStringLiteral("Marker 3"), 3, 1, GamePoint::zero, GamePoint::zero) });

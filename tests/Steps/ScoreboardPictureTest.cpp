@@ -175,7 +175,8 @@ TEST_F(ScoreboardPictureTest, ALogoThatIsNoPictureFileGivesNoLogoAndHoldsNothing
     text.write("not a picture");
     text.close();
     ScoreboardLogo logo;
-    fprintf(stderr, "POOL active %d max %d\n", QThreadPool::globalInstance()->activeThreadCount(), QThreadPool::globalInstance()->maxThreadCount());
+    fprintf(stderr, "POOL active %d max %d\n", QThreadPool::globalInstance()->activeThreadCount(),
+        QThreadPool::globalInstance()->maxThreadCount());
     QSignalSpy changes(&logo, &ScoreboardLogo::changed);
     for (const QString& path : { pipe, dir.path(), text.fileName() }) {
         QElapsedTimer clock;

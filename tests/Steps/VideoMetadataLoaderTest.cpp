@@ -6,40 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <limits>
-
 using namespace MediaTestSupport;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-TEST(VideoMetadataLoader, TakesALengthAboveZeroAndTheUprightSize)
-{
-    const auto video = [](int width, int height, int turns) {
-        VideoStreamInfo info;
-        info.width = width;
-        info.height = height;
-        info.quarterTurns = turns;
-        return info;
-    };
-    const struct {
-        const char* name;
-        MediaInfo info;
-        std::optional<VideoMetadata> expected;
-    } rows[] = {
-        { "a video", { 42.0, video(1920, 1080, 0), {} }, VideoMetadata { 42.0, 1920, 1080 } },
-        { "turned a quarter", { 42.0, video(1920, 1080, 1), {} }, VideoMetadata { 42.0, 1080, 1920 } },
-        { "turned upside down", { 42.0, video(640, 360, 2), {} }, VideoMetadata { 42.0, 640, 360 } },
-        { "sound only", { 42.0, std::nullopt, {} }, VideoMetadata { 42.0, 0, 0 } },
-        { "no length", { std::nullopt, video(1920, 1080, 0), {} }, std::nullopt },
-        { "length 0", { 0.0, video(1920, 1080, 0), {} }, std::nullopt },
-        { "negative length", { -1.0, video(1920, 1080, 0), {} }, std::nullopt },
-        { "length no number", { std::numeric_limits<double>::quiet_NaN(), video(1920, 1080, 0), {} }, std::nullopt },
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(VideoMetadataLoader::fromMediaInfo(row.info), row.expected) << row.name;
-}
 
 class VideoMetadataLoaderTest : public EditorTest {
 protected:
@@ -88,8 +59,6 @@ TEST_F(VideoMetadataLoaderTest, ReadsFilesOnAWorker)
         EXPECT_EQ(fresh.videoHeight(), row.height);
         EXPECT_EQ(fresh.trimEnd(), fresh.videoDuration()) << "no trim end: the whole video";
     }
-    EXPECT_EQ(VideoMetadataLoader::read(s_dir->filePath(QStringLiteral("missing.mp4"))), std::nullopt);
-    EXPECT_EQ(VideoMetadataLoader::read(s_dir->path()), std::nullopt) << "a folder is no video";
 }
 
 TEST_F(VideoMetadataLoaderTest, KeepsATrimEndThatIsSet)
@@ -120,11 +89,13 @@ TEST_F(VideoMetadataLoaderTest, AnEarlierVideosResultNeverLandsOnALaterOne)
     EXPECT_EQ(state.videoHeight(), 320);
 }
 
-TEST_F(VideoMetadataLoaderTest, AnUnreadableFileWritesNothing)
+TEST_F(VideoMetadataLoaderTest, AFileThatIsNoVideoWritesNothing)
 {
-    const QUrl url = QUrl::fromLocalFile(s_dir->filePath(QStringLiteral("missing.mp4")));
-    state.setVideoURL(url);
-    VideoMetadataLoader::load(state, url);
+    for (const QString& path : { s_dir->filePath(QStringLiteral("missing.mp4")), s_dir->path() }) {
+        const QUrl url = QUrl::fromLocalFile(path);
+        state.setVideoURL(url);
+        VideoMetadataLoader::load(state, url);
+    }
     QTest::qWait(300);
     EXPECT_EQ(state.videoDuration(), 0);
     EXPECT_EQ(state.trimEnd(), std::nullopt);
