@@ -1,10 +1,10 @@
 #include "Steps/Step4_Editor/ScoreboardLogo.h"
 
 #include "Export/FrameDrawing.h"
+#include "Platform/Threads.h"
 
 #include <QFileInfo>
 #include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 void ScoreboardLogo::refresh(const std::optional<QUrl>& url)
 {
@@ -24,7 +24,7 @@ void ScoreboardLogo::refresh(const std::optional<QUrl>& url)
     const quint64 request = ++m_request;
     // Always on a later turn of the event loop, even when the read was done before the
     // continuation was attached: the caller is still in the middle of its own update.
-    QtConcurrent::run([path] { return FrameDrawing::loadLogo(path); }).then(this, [this, request](const QImage& image) {
+    Threads::run([path] { return FrameDrawing::loadLogo(path); }).then(this, [this, request](const QImage& image) {
         QMetaObject::invokeMethod(
             this,
             [this, request, image] {
