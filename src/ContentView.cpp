@@ -32,7 +32,13 @@ ContentView::ContentView(QUndoStack& undoStack, Dialogs& dialogs, QWidget* paren
     connect(m_appState, &AppState::stepChanged, this, &ContentView::showCurrentStep);
 }
 
-ContentView::~ContentView() = default;
+// The state is a child made before any screen, so Qt would delete it first; the screens
+// (and a screen still waiting for its deferred deletion) go before it, since they may use
+// it while they are taken down.
+ContentView::~ContentView()
+{
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void ContentView::showEvent(QShowEvent* event)
 {

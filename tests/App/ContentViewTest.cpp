@@ -58,6 +58,24 @@ TEST_F(ContentViewTest, RoutesEveryStepAndShowsStepTextOutOfRange)
     }
 }
 
+TEST_F(ContentViewTest, ScreensAreTakenDownWhileTheStateStillExists)
+{
+    launch();
+    state->setStep(4);
+    settle();
+    // The editor is current and the sport picker waits for its deferred deletion; both
+    // read the state as they go.
+    state->setStep(1);
+    qint64 stepsSeen = 0;
+    for (QWidget* screen : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QObject::connect(screen, &QObject::destroyed, [this, &stepsSeen] { stepsSeen += state->step() == 1; });
+    const auto screens = content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size();
+    window.reset();
+    EXPECT_EQ(stepsSeen, qint64(screens));
+    content = nullptr;
+    state = nullptr;
+}
+
 TEST_F(ContentViewTest, WindowSizes)
 {
     launch();
