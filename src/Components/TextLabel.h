@@ -3,12 +3,17 @@
 #include "Utils/TextStyle.h"
 
 class QColor;
+class QFont;
 class QLabel;
+class QString;
 class QWidget;
 
 namespace TextLabel {
 
-// A label of plain text (never read as markup) in a text style and a colour of its own.
+// A label of plain text (never read as markup) in a font and a colour of its own.
+QLabel* make(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+
+// The same, empty, in one of the named text styles.
 QLabel* make(TextStyle::Style style, const QColor& color, QWidget* parent = nullptr);
 
 } // namespace TextLabel

@@ -1,5 +1,6 @@
 #include "Sidebar/GameScoreEditor.h"
 
+#include "Components/TextLabel.h"
 #include "Models/AppState.h"
 #include "Sidebar/PlainButton.h"
 #include "Sidebar/ServingDot.h"
@@ -60,7 +61,7 @@ QWidget* GameScoreEditor::makeTeam(int team)
     auto* block = new QWidget(this);
 
     parts.dot = new ServingDot(kDotDiameter, kDotOutlineOpacity, block);
-    parts.name = SidebarStyle::label({}, SidebarStyle::caption(), DS::textSecondary, block);
+    parts.name = TextLabel::make({}, SidebarStyle::caption(), DS::textSecondary, block);
     parts.serve = new PlainButton(block);
     parts.serve->setPadding({ 2, 1, 2, 1 });
     parts.serve->setCheckable(true);

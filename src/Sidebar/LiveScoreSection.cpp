@@ -1,5 +1,6 @@
 #include "Sidebar/LiveScoreSection.h"
 
+#include "Components/TextLabel.h"
 #include "Models/AppState.h"
 #include "Sidebar/ServingDot.h"
 #include "Sidebar/SidebarStyle.h"
@@ -136,7 +137,7 @@ LiveScoreSection::LiveScoreSection(AppState& state, QWidget* parent)
     , m_state(state)
     , m_heading(SidebarStyle::sectionHeader({}, this))
     , m_table(new LiveScoreTable(this))
-    , m_noConfig(SidebarStyle::label({}, SidebarStyle::caption(), DS::textSecondary, this))
+    , m_noConfig(TextLabel::make({}, SidebarStyle::caption(), DS::textSecondary, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);

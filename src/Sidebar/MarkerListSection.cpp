@@ -1,6 +1,7 @@
 #include "Sidebar/MarkerListSection.h"
 
 #include "App/DocumentFlows.h"
+#include "Components/TextLabel.h"
 #include "Models/AppState.h"
 #include "Models/Persistence.h"
 #include "Platform/Dialogs.h"
@@ -48,8 +49,8 @@ MarkerListSection::MarkerListSection(
     , m_header(SidebarStyle::sectionHeader({}, this))
     , m_add(headerButton(Symbol::plus, this))
     , m_import(headerButton(Symbol::documentArrowDown, this))
-    , m_error(SidebarStyle::label({}, SidebarStyle::caption2(), SidebarStyle::red, this))
-    , m_hint(SidebarStyle::label({}, SidebarStyle::caption(), DS::textSecondary, this))
+    , m_error(TextLabel::make({}, SidebarStyle::caption2(), SidebarStyle::red, this))
+    , m_hint(TextLabel::make({}, SidebarStyle::caption(), DS::textSecondary, this))
     , m_list(new QWidget(this))
     , m_listLayout(new QVBoxLayout(m_list))
     , m_csvImport(new CSVImport(this))

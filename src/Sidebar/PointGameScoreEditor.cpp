@@ -1,5 +1,6 @@
 #include "Sidebar/PointGameScoreEditor.h"
 
+#include "Components/TextLabel.h"
 #include "Models/AppState.h"
 #include "Sidebar/PlainButton.h"
 #include "Sidebar/SidebarStyle.h"
@@ -39,7 +40,7 @@ PointGameScoreEditor::PointGameScoreEditor(Binding<PointScoreState> score, AppSt
     , m_state(state)
 {
     m_heading = SidebarStyle::editorHeading(this);
-    m_servingTitle = SidebarStyle::label({}, SidebarStyle::caption(), DS::textSecondary, this);
+    m_servingTitle = TextLabel::make({}, SidebarStyle::caption(), DS::textSecondary, this);
 
     auto* pointsRow = new QHBoxLayout;
     pointsRow->setSpacing(8);
@@ -49,7 +50,7 @@ PointGameScoreEditor::PointGameScoreEditor(Binding<PointScoreState> score, AppSt
     serveRow->addStretch(1);
     for (const int team : { 1, 2 }) {
         const size_t i = size_t(team - 1);
-        m_teamTitles[i] = SidebarStyle::label({}, SidebarStyle::caption(), DS::textSecondary, this);
+        m_teamTitles[i] = TextLabel::make({}, SidebarStyle::caption(), DS::textSecondary, this);
         m_steppers[i] = new Stepper(pointsBinding(m_score, team), this);
         m_steppers[i]->setLabelWidth(kPointsWidth);
         if (team == 2)

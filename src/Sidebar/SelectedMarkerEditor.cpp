@@ -1,6 +1,7 @@
 #include "Sidebar/SelectedMarkerEditor.h"
 
 #include "Components/Symbols.h"
+#include "Components/TextLabel.h"
 #include "Models/AppState.h"
 #include "Sidebar/InitialGameScoreEditor.h"
 #include "Sidebar/MarkerLabelField.h"
@@ -25,7 +26,7 @@ SelectedMarkerEditor::SelectedMarkerEditor(AppState& state, QUndoStack& undoStac
     : QWidget(parent)
     , m_state(state)
     , m_undoStack(undoStack)
-    , m_hint(SidebarStyle::label({}, SidebarStyle::caption(), DS::textSecondary, this))
+    , m_hint(TextLabel::make({}, SidebarStyle::caption(), DS::textSecondary, this))
     , m_rebuild(this, [this] { rebuild(); })
 {
     QFont hintFont = m_hint->font();

@@ -1,5 +1,6 @@
 #include "Sidebar/SetScoreEditor.h"
 
+#include "Components/TextLabel.h"
 #include "Models/AppState.h"
 #include "Sidebar/ScoreBindings.h"
 #include "Sidebar/SidebarStyle.h"
@@ -72,15 +73,14 @@ SetScoreEditor::Row SetScoreEditor::makeRow(qint64 index)
     const Binding<SetScore> set = ScoreBindings::setBinding(m_score, index);
     Row row {};
     row.widget = new QWidget(this);
-    row.title = SidebarStyle::label({}, SidebarStyle::caption(), DS::textSecondary, row.widget);
+    row.title = TextLabel::make({}, SidebarStyle::caption(), DS::textSecondary, row.widget);
     row.title->setFixedWidth(kTitleWidth);
     row.team1 = new Stepper(countBinding(set, &SetScore::team1), row.widget);
     row.team1->setLabelWidth(kCountWidth);
-    auto* dash = SidebarStyle::label(QStringLiteral("\u2013"), font(), DS::textSecondary, row.widget);
+    auto* dash = TextLabel::make(QStringLiteral("\u2013"), font(), DS::textSecondary, row.widget);
     row.team2 = new Stepper(countBinding(set, &SetScore::team2), row.widget);
     row.team2->setLabelWidth(kCountWidth);
-    row.tiebreakTitle
-        = SidebarStyle::label(QStringLiteral("TB"), SidebarStyle::caption2(), DS::textSecondary, row.widget);
+    row.tiebreakTitle = TextLabel::make(QStringLiteral("TB"), SidebarStyle::caption2(), DS::textSecondary, row.widget);
     row.tiebreakTitle->setContentsMargins(4, 0, 0, 0);
     row.tiebreak = new Stepper(ScoreBindings::tiebreakBinding(m_score, index), row.widget);
     row.tiebreak->setLabelWidth(kTiebreakWidth);

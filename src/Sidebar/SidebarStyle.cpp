@@ -1,6 +1,6 @@
 #include "Sidebar/SidebarStyle.h"
 
-#include "Components/Palette.h"
+#include "Components/TextLabel.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/TextStyle.h"
 
@@ -35,20 +35,11 @@ QFont counter()
     return font;
 }
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* result = new QLabel(text, parent);
-    result->setTextFormat(Qt::PlainText);
-    result->setFont(font);
-    Palette::setColor(result, QPalette::WindowText, color);
-    return result;
-}
-
 QLabel* sectionHeader(const QString& title, QWidget* parent)
 {
     QFont font = caption(QFont::DemiBold);
     font.setCapitalization(QFont::AllUppercase);
-    return label(title, font, DS::textSecondary, parent);
+    return TextLabel::make(title, font, DS::textSecondary, parent);
 }
 
 QLabel* editorHeading(QWidget* parent)

@@ -27,9 +27,6 @@ QFont caption2(QFont::Weight weight = QFont::Normal);
 // The counts beside the steppers: 13 px, semibold.
 QFont counter();
 
-// A one-line plain-text label.
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent);
-
 // A section's heading: caption, upper case, semibold, in the secondary text colour; no
 // padding of its own. The label keeps the text as given (the font shows it upper case).
 QLabel* sectionHeader(const QString& title, QWidget* parent);

@@ -2,6 +2,7 @@
 
 #include "Components/Divider.h"
 #include "Components/Palette.h"
+#include "Components/SlimScrollArea.h"
 #include "Models/AppState.h"
 #include "Sidebar/InitialScoreSection.h"
 #include "Sidebar/LiveScoreSection.h"
@@ -14,7 +15,6 @@
 
 #include <QLayout>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -63,8 +63,8 @@ SidebarView::SidebarView(AppState& state, QUndoStack& undoStack, Dialogs& dialog
     , m_state(state)
     , m_onExport(std::move(onExport))
     , m_export(new PlainButton(this))
-    , m_scroll(new QScrollArea(this))
     , m_column(new QWidget)
+    , m_scroll(SlimScrollArea::make(m_column, this))
     , m_liveScore(new LiveScoreSection(state, m_column))
     , m_initialScore(new InitialScoreSection(state, m_column))
     , m_markerList(new MarkerListSection(state, undoStack, dialogs, std::move(seekTo), m_column))
@@ -99,21 +99,8 @@ SidebarView::SidebarView(AppState& state, QUndoStack& undoStack, Dialogs& dialog
     column->addWidget(m_markerEditor);
     column->addStretch(1);
 
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    // Tab goes straight into the column.
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(m_column);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_column->setAutoFillBackground(false);
-    // A slim bar, so that the column keeps nearly all of its width when it scrolls.
-    m_scroll->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-            .arg(DS::separator.name()));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -46,8 +46,8 @@ private:
     AppState& m_state;
     std::function<void()> m_onExport;
     PlainButton* m_export;
-    QScrollArea* m_scroll;
     QWidget* m_column;
+    QScrollArea* m_scroll;
     LiveScoreSection* m_liveScore;
     InitialScoreSection* m_initialScore;
     MarkerListSection* m_markerList;

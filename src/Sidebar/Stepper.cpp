@@ -1,6 +1,7 @@
 #include "Sidebar/Stepper.h"
 
 #include "Components/Palette.h"
+#include "Components/TextLabel.h"
 #include "Sidebar/PlainButton.h"
 #include "Sidebar/ScoreBindings.h"
 #include "Sidebar/SidebarStyle.h"
@@ -35,7 +36,7 @@ Stepper::Stepper(Binding<qint64> value, QWidget* parent)
     : QWidget(parent)
     , m_value(std::move(value))
     , m_format([](qint64 v) { return QString::number(v); })
-    , m_label(SidebarStyle::label({}, SidebarStyle::counter(), DS::textPrimary, this))
+    , m_label(TextLabel::make({}, SidebarStyle::counter(), DS::textPrimary, this))
     , m_up(arrow(Symbol::chevronUp, this))
     , m_down(arrow(Symbol::chevronDown, this))
 {

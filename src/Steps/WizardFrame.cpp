@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -92,26 +91,6 @@ void WizardFrame::setContent(QWidget* content)
     }
     content->setParent(this);
     m_content = content;
-}
-
-QScrollArea* WizardFrame::scrollArea(QWidget* content)
-{
-    auto* area = new QScrollArea;
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(content);
-    // Not a stop of its own: Tab goes to the cards and fields in it, which it scrolls to.
-    area->setFocusPolicy(Qt::NoFocus);
-    area->setStyleSheet(QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-                                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
-                                       " min-height: 32px; }"
-                                       "QScrollBar::handle:vertical:hover { background: %2; }"
-                                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
-                                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                                       " { background: transparent; }")
-                            .arg(DS::separator.name(), DS::textSecondary.name()));
-    return area;
 }
 
 QPushButton* WizardFrame::addBackButton()

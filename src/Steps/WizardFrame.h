@@ -8,7 +8,6 @@ class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 
 // The frame the wizard's steps share, top to bottom without spacing: the header (title in
 // bold large-title text over the subtitle, 4 apart, padded 32 left and right, 28 at the
@@ -30,10 +29,6 @@ public:
 
     // The step's content between the dividers; it takes all the height left.
     void setContent(QWidget* content);
-    // A frameless area scrolling `content` vertically, with a slim dark scroll bar; the
-    // content is as wide as the area.
-    static QScrollArea* scrollArea(QWidget* content);
-
     // Adds the Back button at the start of the footer; returns it.
     QPushButton* addBackButton();
     // A widget after the Back button, at the footer's leading end.

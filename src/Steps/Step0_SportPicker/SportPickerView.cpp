@@ -1,5 +1,6 @@
 #include "Steps/Step0_SportPicker/SportPickerView.h"
 
+#include "Components/SlimScrollArea.h"
 #include "Components/Symbols.h"
 #include "Models/AppState.h"
 #include "Models/Persistence.h"
@@ -64,7 +65,7 @@ SportPickerView::SportPickerView(const StepContext& context, QWidget* parent)
         m_cards.push_back(card);
     }
     grid->setCards(m_cards);
-    m_frame->setContent(WizardFrame::scrollArea(grid));
+    m_frame->setContent(SlimScrollArea::make(grid));
 
     // The language menu: the language's own name and an up-down chevron, no frame.
     auto* menu = new QMenu(m_languageMenu);

@@ -1,5 +1,6 @@
 #include "Steps/Step1_TemplatePicker/TemplatePickerView.h"
 
+#include "Components/SlimScrollArea.h"
 #include "Components/TextLabel.h"
 #include "Models/AppState.h"
 #include "Models/Persistence.h"
@@ -46,7 +47,7 @@ TemplatePickerView::TemplatePickerView(const StepContext& context, QWidget* pare
         cards.push_back(card);
     }
     grid->setCards(cards);
-    m_frame->setContent(WizardFrame::scrollArea(grid));
+    m_frame->setContent(SlimScrollArea::make(grid));
 
     QPushButton* back = m_frame->addBackButton();
     connect(back, &QPushButton::clicked, this, [this] { m_state.setStep(0); });

@@ -3,6 +3,7 @@
 #include "App/DocumentFlows.h"
 #include "Components/ButtonStyle.h"
 #include "Components/Palette.h"
+#include "Components/SlimScrollArea.h"
 #include "Components/Symbols.h"
 #include "Components/TextLabel.h"
 #include "Models/AppState.h"
@@ -321,7 +322,7 @@ MatchConfigView::MatchConfigView(const StepContext& context, QWidget* parent)
     outer->addLayout(row);
     outer->addStretch(1);
 
-    m_frame->setContent(WizardFrame::scrollArea(content));
+    m_frame->setContent(SlimScrollArea::make(content));
 
     QPushButton* back = m_frame->addBackButton();
     connect(back, &QPushButton::clicked, this, [this] { m_state.setStep(1); });
