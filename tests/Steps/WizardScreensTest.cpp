@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +172,13 @@ TEST_F(WizardTest, JourneyFromTheSportToTheEditor)
     press(kGoOn);
     EXPECT_EQ(state->step(), 4);
     EXPECT_EQ(content->currentStepView()->objectName(), QStringLiteral("EditorView"));
+
+    // Reached by the keyboard, the editor takes the keys at once: "m" adds a marker.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus, content->currentStepView());
+    QTest::keyClick(focus, Qt::Key_M);
+    EXPECT_EQ(state->markers().size(), 1u);
 }
 
 // Each control is named by its visible text (a field by its caption, an icon button by its

@@ -314,6 +314,9 @@ void EditorView::appear()
     if (m_shown)
         return;
     m_shown = true;
+    // The editor's keys need the focus; the screen before it took its focused control
+    // along, and a click on the picture should not be needed first.
+    setFocus(Qt::OtherFocusReason);
     m_controller.setupPlayer();
     CommandBridge& bridge = CommandBridge::shared();
     m_commands.push_back(bridge.exportVideo.install([this] { startExport(); }));
