@@ -22,14 +22,19 @@ namespace ButtonStyle {
 
 void bordered(QAbstractButton* button)
 {
+    bordered(button, DS::textPrimary);
+}
+
+void bordered(QAbstractButton* button, const QColor& tint)
+{
     button->setStyleSheet(QStringLiteral("QAbstractButton { color: %1; background: %2; border: 1px solid %3;"
                                          " border-radius: 6px; padding: 4px 12px; }"
                                          "QAbstractButton:hover { background: %4; }"
                                          "QAbstractButton:pressed { background: %3; }"
                                          "QAbstractButton:focus { border-color: %5; }"
                                          "QAbstractButton:disabled { color: %6; background: %2; }")
-                              .arg(DS::textPrimary.name(), DS::surface.name(), DS::separator.name(),
-                                  rgba(DS::separator, 0.6), DS::accent.name(), DS::textSecondary.name()));
+                              .arg(tint.name(), DS::surface.name(), DS::separator.name(), rgba(DS::separator, 0.6),
+                                  DS::accent.name(), DS::textSecondary.name()));
 }
 
 void prominent(QAbstractButton* button)

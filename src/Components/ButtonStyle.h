@@ -10,6 +10,8 @@ class QColor;
 namespace ButtonStyle {
 
 void bordered(QAbstractButton* button);
+// The same with its text tinted (a red Cancel that stops work in progress).
+void bordered(QAbstractButton* button, const QColor& tint);
 void prominent(QAbstractButton* button);
 void borderless(QAbstractButton* button, const QColor& color);
 

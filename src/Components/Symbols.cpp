@@ -305,6 +305,14 @@ QPainterPath scissors(const QRectF& square)
     return path.united(strokes(blades, side * 0.08));
 }
 
+QPainterPath exportCircle(const QRectF& square)
+{
+    // The tray drawn in the middle half of the circle, its arrow reaching up past the centre.
+    const qreal side = square.width();
+    const QRectF inner(at(square, 0.25, 0.22), QSizeF(side * 0.5, side * 0.5));
+    return disc(square).subtracted(trayArrowUp(inner));
+}
+
 QPainterPath outline(Symbol symbol, const QRectF& square)
 {
     switch (symbol) {
@@ -358,6 +366,8 @@ QPainterPath outline(Symbol symbol, const QRectF& square)
         return magnifier(square, true);
     case Symbol::scissors:
         return scissors(square);
+    case Symbol::exportCircle:
+        return exportCircle(square);
     }
     return {};
 }

@@ -58,6 +58,8 @@ enum class Symbol {
     zoomIn,
     // Two rings with crossing blades above them.
     scissors,
+    // A filled circle with the open tray and rising arrow cut out of it: export.
+    exportCircle,
 };
 
 namespace Symbols {

@@ -56,6 +56,10 @@ TEST(Symbols, EachSymbolHasItsShapeAtAnySizeAndColour)
         { Symbol::zoomIn, "zoomIn", { { 0.14, 0.34, true }, { 0.78, 0.78, true }, { 0.9, 0.1, false } } },
         { Symbol::scissors, "scissors",
             { { 0.27, 0.75, false }, { 0.5, 0.95, false }, { 0.05, 0.3, false } } },
+        // The cut lines are too thin to probe at 16 pixels; the inside of the box stays filled.
+        { Symbol::exportCircle, "exportCircle",
+            { { 0.5, 0.1, true }, { 0.12, 0.5, true }, { 0.5, 0.9, true }, { 0.42, 0.62, true },
+                { 0.03, 0.03, false } } },
     };
     for (const auto& row : rows)
         for (const int side : { 16, 64 })

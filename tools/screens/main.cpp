@@ -10,7 +10,10 @@
 #include "App/CommandBridge.h"
 #include "App/WidgetDialogs.h"
 #include "ContentView.h"
+#include "Export/ExportError.h"
+#include "Export/ExportSheetView.h"
 #include "Models/AppState.h"
+#include "Models/ScoringEngine.h"
 #include "Platform/Dialogs.h"
 #include "Platform/Media/MediaProbe.h"
 #include "Platform/MemorySettings.h"
@@ -42,9 +45,13 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -305,6 +312,92 @@ void shootEditor(QMainWindow& window, ContentView& content, Camera& camera, cons
     settle();
 }
 
+// An export engine for pictures: it reports 42% and then waits until it is told how to end.
+class PictureEngine {
+public:
+    enum Ending { wait, succeed, fail };
+
+    ExportJob::Engine engine()
+    {
+        return [this](const ExportRequest& request, const ExportManager::IsCancelled& isCancelled,
+                   const ExportManager::OnProgress& onProgress) -> QString {
+            onProgress(0.42);
+            for (;;) {
+                if (m_ending == succeed) {
+                    onProgress(1.0);
+                    return request.outputPath;
+                }
+                if (m_ending == fail)
+                    throw ExportError::exportFailed(QStringLiteral("Cannot read the video: Invalid data found when "
+                                                                   "processing input"));
+                if (isCancelled())
+                    throw ExportCancelled();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        };
+    }
+    void end(Ending ending) { m_ending = ending; }
+
+private:
+    std::atomic<Ending> m_ending { wait };
+};
+
+// The export sheet's four screens over the window: settings without and with a watermark,
+// running, done and failed. Its files would go to a Downloads folder in `home`.
+void shootExportSheet(QMainWindow& window, AppState& state, Dialogs& dialogs, Camera& camera, const QString& home)
+{
+    const QByteArray userHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    MatchConfig config;
+    config.team1.player1 = QStringLiteral("Halvecki");
+    config.team2.player1 = QStringLiteral("Vordun");
+    state.setSelectedTemplate(TemplateID::classic);
+    state.setMatchConfig(config);
+    state.setVideoURL(QUrl::fromLocalFile(QDir(home).filePath(QStringLiteral("match.mp4"))));
+    state.setVideoDuration(754);
+    state.setTrimStart(12);
+    state.setTrimEnd(std::nullopt);
+    state.setMarkers({});
+    state.setWatermarkURL(std::nullopt);
+
+    PictureEngine engine;
+    const auto waitUntil = [](const std::function<bool()>& condition) {
+        const QDeadlineTimer deadline(5000);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    {
+        ExportSheetView sheet(state, dialogs, engine.engine(), &window);
+        sheet.setWindowModality(Qt::WindowModal);
+        sheet.show();
+        camera.shoot(sheet, QStringLiteral("export-settings"));
+
+        Marker marker;
+        marker.id = QUuid::createUuid();
+        marker.startTime = 30;
+        marker.score = ScoringEngine::getInitialScore(config);
+        state.setMarkers({ marker, marker, marker });
+        state.setWatermarkURL(QUrl::fromLocalFile(QDir(home).filePath(QStringLiteral("club-logo.png"))));
+        state.setWatermarkCorner(WatermarkCorner::topRight);
+        camera.shoot(sheet, QStringLiteral("export-settings-watermark"));
+
+        sheet.startExport();
+        waitUntil([&] { return sheet.controller().model().progress() > 0; });
+        camera.shoot(sheet, QStringLiteral("export-running"));
+        engine.end(PictureEngine::succeed);
+        waitUntil([&] { return sheet.controller().model().phase() == ExportSheetModel::Phase::done; });
+        camera.shoot(sheet, QStringLiteral("export-done"));
+
+        sheet.controller().retry();
+        engine.end(PictureEngine::fail);
+        sheet.startExport();
+        waitUntil([&] { return sheet.controller().model().phase() == ExportSheetModel::Phase::error; });
+        camera.shoot(sheet, QStringLiteral("export-failed"));
+        sheet.close();
+    }
+    qputenv("HOME", userHome);
+}
+
 } // namespace
 
 static int runScreens(int argc, char* argv[])
@@ -407,7 +500,6 @@ static int runScreens(int argc, char* argv[])
 
     shootSidebar(camera, *dialogs, SportID::tennis, QStringLiteral("tennis"));
     shootSidebar(camera, *dialogs, SportID::volleyball, QStringLiteral("volleyball"));
-
     // The wizard as a user sees it on the way: padel and a template chosen, a doubles
     // match with flags and a club logo, and a video loaded.
     state.reset();
@@ -439,6 +531,7 @@ static int runScreens(int argc, char* argv[])
         camera.shoot(*window, QStringLiteral("wizard-%1").arg(QLatin1String(wizardSteps[step])));
     }
     shootEditor(*window, *content, camera, scratch.path());
+    shootExportSheet(*window, state, *dialogs, camera, scratch.path());
 
     window->close();
     return 0;

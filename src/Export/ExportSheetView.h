@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Export/ExportController.h"
+#include "Export/ExportJob.h"
+#include "Export/ExportSheetRules.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class ActivitySpinner;
+class AppState;
+class Dialogs;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+// The export sheet the editor presents: the settings screen (what is exported, the format,
+// the size preset, the watermark and its corner, where the file goes), then the running,
+// done and failed screens of the export it starts. A window-modal dialog 420 wide whose
+// height follows the screen shown.
+//
+// It reads the window's state and its export's model and calls its ExportController; of
+// the state it writes only the watermark and its corner. Every presentation starts with
+// H.264 and Original. However it closes (its buttons, Escape, its owner going away), the
+// export it runs stops and leaves no file.
+class ExportSheetView final : public QDialog {
+    Q_OBJECT
+
+public:
+    // The state and the dialogs must outlive the sheet. `engine` runs each export: the real
+    // one in the program, a stand-in in tests.
+    ExportSheetView(AppState& state, Dialogs& dialogs, ExportJob::Engine engine = ExportJob::realEngine(),
+        QWidget* parent = nullptr);
+    ~ExportSheetView() override;
+
+    ExportController& controller() { return *m_controller; }
+    const ExportSheetRules::Choices& choices() const { return m_choices; }
+    // The screen of the export's phase: settings, running, done or failed.
+    QWidget* currentScreen() const;
+
+    // "Start Export": an export of the window's state with the chosen format and preset into
+    // a new file; nothing without a video, a match or a template.
+    void startExport();
+    // "Add logo…" / "Change…": an open panel for a PNG or JPEG image, which becomes the
+    // watermark; a cancelled panel changes nothing.
+    void pickWatermark();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* makeSettingsScreen();
+    QWidget* makeRunningScreen();
+    QWidget* makeDoneScreen();
+    QWidget* makeFailedScreen();
+
+    // Shows the screen of the phase with what the state and the model hold now.
+    void render();
+    void renderSettings();
+    void renderProgress();
+
+    AppState& m_state;
+    Dialogs& m_dialogs;
+    std::unique_ptr<ExportController> m_controller;
+    ExportSheetRules::Choices m_choices;
+    ExportSheetModel::Phase m_shownPhase = ExportSheetModel::Phase::idle;
+
+    QWidget* m_settings = nullptr;
+    QWidget* m_running = nullptr;
+    QWidget* m_done = nullptr;
+    QWidget* m_failed = nullptr;
+
+    // Settings.
+    QLabel* m_title = nullptr;
+    QWidget* m_noMarkers = nullptr;
+    QLabel* m_noMarkersText = nullptr;
+    QLabel* m_templateCaption = nullptr;
+    QLabel* m_templateValue = nullptr;
+    QLabel* m_durationCaption = nullptr;
+    QLabel* m_durationValue = nullptr;
+    QLabel* m_markersCaption = nullptr;
+    QLabel* m_markersValue = nullptr;
+    QLabel* m_formatCaption = nullptr;
+    QComboBox* m_format = nullptr;
+    QComboBox* m_preset = nullptr;
+    QPushButton* m_removeWatermark = nullptr;
+    QPushButton* m_pickWatermark = nullptr;
+    QWidget* m_cornerRow = nullptr;
+    QComboBox* m_corner = nullptr;
+    QLabel* m_saveToCaption = nullptr;
+    QLabel* m_saveToPath = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_start = nullptr;
+
+    // Running.
+    ActivitySpinner* m_spinner = nullptr;
+    QLabel* m_exporting = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_percent = nullptr;
+    QPushButton* m_stop = nullptr;
+
+    // Done.
+    QLabel* m_complete = nullptr;
+    QLabel* m_fileName = nullptr;
+    QLabel* m_filePath = nullptr;
+    QPushButton* m_reveal = nullptr;
+    QPushButton* m_close = nullptr;
+
+    // Failed.
+    QLabel* m_failedTitle = nullptr;
+    QLabel* m_errorText = nullptr;
+    QPushButton* m_failedCancel = nullptr;
+    QPushButton* m_retry = nullptr;
+};

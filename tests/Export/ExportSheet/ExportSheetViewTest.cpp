@@ -1,0 +1,443 @@
+#include "Export/ScriptedEngine.h"
+#include "Media/MediaTestSupport.h"
+#include "ScopedHome.h"
+
+#include "Export/ExportLocation.h"
+#include "Export/ExportSheetView.h"
+#include "Models/AppState.h"
+#include "Models/ScoringEngine.h"
+#include "Platform/MemorySettings.h"
+#include "Platform/ScriptedDialogs.h"
+#include "Platform/Settings.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+namespace {
+
+using Phase = ExportSheetModel::Phase;
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 20000)
+{
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+MatchConfig match()
+{
+    MatchConfig config;
+    config.team1.player1 = QStringLiteral("Halvecki");
+    config.team2.player1 = QStringLiteral("Vordun");
+    config.numberOfSets = 3;
+    return config;
+}
+
+Marker marker(double time)
+{
+    Marker result;
+    result.id = QUuid::createUuid();
+    result.startTime = time;
+    result.score = ScoringEngine::getInitialScore(match());
+    return result;
+}
+
+// The sheet over a window state that is ready to export, with scripted panels and an
+// engine the test steers. Files go to a home folder of the test's own.
+class ExportSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings::install(std::make_shared<MemorySettings>());
+        state.setVideoURL(QUrl::fromLocalFile(home.path() + QStringLiteral("/match.mp4")));
+        state.setVideoDuration(95);
+        state.setTrimStart(10);
+        state.setMatchConfig(match());
+        state.setSelectedTemplate(TemplateID::classic);
+    }
+
+    ExportSheetView& open(ExportJob::Engine engine = {})
+    {
+        sheet = std::make_unique<ExportSheetView>(state, dialogs, engine ? engine : script.engine());
+        sheet->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        return *sheet;
+    }
+
+    template <typename T = QWidget> T* find(const char* name) const
+    {
+        T* found = sheet->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
+    QString text(const char* label) const { return find<QLabel>(label)->text(); }
+    QString screen() const { return sheet->currentScreen()->objectName(); }
+
+    void click(QPushButton* target) const
+    {
+        ASSERT_TRUE(target->isVisible()) << target->objectName().toStdString();
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
+    // A picker is moved with the arrow keys, as a keyboard user does.
+    void choose(const char* picker, int index) const
+    {
+        auto* combo = find<QComboBox>(picker);
+        combo->setFocus();
+        while (combo->currentIndex() < index)
+            QTest::keyClick(combo, Qt::Key_Down);
+        while (combo->currentIndex() > index)
+            QTest::keyClick(combo, Qt::Key_Up);
+    }
+
+    ScopedHome home;
+    AppState state;
+    ScriptedDialogs dialogs;
+    ScriptedEngine script;
+    std::unique_ptr<ExportSheetView> sheet;
+};
+
+TEST_F(ExportSheetTest, SettingsShowWhatIsExportedAndWhereItGoes)
+{
+    open();
+    EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
+    EXPECT_EQ(sheet->width(), 420);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Export Video"));
+    EXPECT_EQ(text("exportTemplateValue"), displayName(TemplateID::classic));
+    EXPECT_EQ(text("exportDurationValue"), QStringLiteral("1:25"));
+    EXPECT_EQ(text("exportMarkersValue"), QStringLiteral("0"));
+    const auto warning = [&] {
+        const auto labels = sheet->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+            return l->isVisible() && l->text() == QStringLiteral("No markers — the scoreboard will be static.");
+        });
+    };
+    EXPECT_TRUE(warning());
+
+    state.addMarker(marker(12), nullptr);
+    EXPECT_FALSE(warning());
+    EXPECT_EQ(text("exportMarkersValue"), QStringLiteral("1"));
+
+    // The folder is made when missing; the extension follows the format at once.
+    const QRegularExpression path(
+        QStringLiteral(R"(^~/Downloads/scoreboard_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.(mp4|mov)$)"));
+    EXPECT_TRUE(path.match(text("exportSaveToPath")).hasMatch()) << text("exportSaveToPath").toStdString();
+    EXPECT_TRUE(text("exportSaveToPath").endsWith(QStringLiteral(".mp4")));
+    EXPECT_TRUE(QFileInfo(home.downloads()).isDir());
+    choose("exportFormatPicker", 2);
+    EXPECT_EQ(sheet->choices().format, ExportFormat::prores);
+    EXPECT_TRUE(text("exportSaveToPath").endsWith(QStringLiteral(".mov")));
+
+    // Texts follow the interface language, except the sheet's fixed English ones.
+    state.setLanguage(Language::fr);
+    EXPECT_EQ(button("startExportButton")->text(), L10n::t(Language::fr, L10nKey::startExport));
+    EXPECT_EQ(find<QComboBox>("exportPresetPicker")->accessibleName(), QStringLiteral("Preset"));
+}
+
+TEST_F(ExportSheetTest, WatermarkRowAddsChangesAndRemovesTheImage)
+{
+    open();
+    QPushButton* pick = button("watermarkPickButton");
+    QPushButton* remove = button("watermarkRemoveButton");
+    auto* corner = find<QComboBox>("watermarkCornerPicker");
+    EXPECT_EQ(pick->text(), QStringLiteral("Add logo…"));
+    EXPECT_FALSE(remove->isVisible());
+    EXPECT_FALSE(corner->isVisible());
+
+    // A cancelled panel changes nothing.
+    click(pick);
+    ASSERT_EQ(dialogs.panels.size(), 1u);
+    EXPECT_EQ(dialogs.panels[0].kind, ScriptedDialogs::PanelKind::open);
+    EXPECT_TRUE(dialogs.panels[0].panel.nameFilters.join(' ').contains(QStringLiteral("*.png")));
+    EXPECT_TRUE(dialogs.panels[0].panel.nameFilters.join(' ').contains(QStringLiteral("*.jpg")));
+    EXPECT_FALSE(state.watermarkURL());
+
+    const QString logo = home.path() + QStringLiteral("/logo.png");
+    dialogs.panelAnswers = { logo };
+    click(pick);
+    EXPECT_EQ(state.watermarkURL(), QUrl::fromLocalFile(logo));
+    EXPECT_EQ(pick->text(), QStringLiteral("Change…"));
+    EXPECT_TRUE(remove->isVisible());
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_EQ(corner->currentText(), QStringLiteral("Bottom Right"));
+
+    // The corner is written at once.
+    choose("watermarkCornerPicker", 0);
+    EXPECT_EQ(state.watermarkCorner(), WatermarkCorner::topLeft);
+
+    click(remove);
+    EXPECT_FALSE(state.watermarkURL());
+    EXPECT_FALSE(corner->isVisible());
+    EXPECT_EQ(pick->text(), QStringLiteral("Add logo…"));
+    EXPECT_EQ(state.watermarkCorner(), WatermarkCorner::topLeft); // kept for the next image
+}
+
+TEST_F(ExportSheetTest, ReopeningStartsAtH264AndOriginalAndKeepsTheWatermark)
+{
+    const QString logo = home.path() + QStringLiteral("/logo.png");
+    open();
+    choose("exportFormatPicker", 1);
+    choose("exportPresetPicker", 1);
+    dialogs.panelAnswers = { logo };
+    click(button("watermarkPickButton"));
+    choose("watermarkCornerPicker", 1);
+    EXPECT_EQ(sheet->choices(), (ExportSheetRules::Choices { ExportFormat::hevc, ExportPreset::youtube4k }));
+    click(button("exportSettingsCancelButton"));
+    EXPECT_FALSE(sheet->isVisible());
+
+    open();
+    EXPECT_EQ(sheet->choices(), ExportSheetRules::Choices {});
+    EXPECT_EQ(find<QComboBox>("exportFormatPicker")->currentText(), QStringLiteral("H.264 (MP4)"));
+    EXPECT_EQ(find<QComboBox>("exportPresetPicker")->currentText(), QStringLiteral("Original"));
+    EXPECT_EQ(state.watermarkURL(), QUrl::fromLocalFile(logo));
+    EXPECT_EQ(find<QComboBox>("watermarkCornerPicker")->currentText(), QStringLiteral("Top Right"));
+}
+
+TEST_F(ExportSheetTest, StartRunsTheChoiceAndTheDoneScreenShowsTheFileWritten)
+{
+    open();
+    choose("exportFormatPicker", 1);
+    choose("exportPresetPicker", 3);
+    click(button("startExportButton"));
+    EXPECT_EQ(screen(), QStringLiteral("ExportRunningScreen"));
+    EXPECT_EQ(text("exportPercentLabel"), QStringLiteral("0%"));
+    ASSERT_TRUE(waitFor([&] { return text("exportPercentLabel") == QStringLiteral("25%"); }));
+    auto* bar = find<QProgressBar>("exportProgressBar");
+    EXPECT_EQ(bar->value(), 25);
+    EXPECT_EQ(bar->accessibleDescription(), QStringLiteral("25%"));
+    EXPECT_EQ(bar->accessibleName(), QStringLiteral("Exporting…"));
+    EXPECT_TRUE(button("exportRunningCancelButton")->hasFocus());
+
+    ASSERT_EQ(script.requests().size(), 1u);
+    const ExportRequest request = script.requests()[0];
+    EXPECT_EQ(request.format, ExportFormat::hevc);
+    EXPECT_EQ(request.preset, ExportPreset::instagram916);
+    EXPECT_EQ(request.trimStart, 10);
+    EXPECT_EQ(QFileInfo(request.outputPath).absolutePath(), home.downloads());
+    EXPECT_TRUE(request.outputPath.endsWith(QStringLiteral(".mp4")));
+
+    // The engine found the name taken and wrote "_2".
+    const QString written = home.downloads() + QStringLiteral("/scoreboard_2024-03-07_09-05-02_2.mp4");
+    script.end(0, [&] { return written; });
+    ASSERT_TRUE(waitFor([&] { return screen() == QStringLiteral("ExportDoneScreen"); }));
+    EXPECT_EQ(text("exportDoneFileName"), QStringLiteral("scoreboard_2024-03-07_09-05-02_2.mp4"));
+    EXPECT_EQ(text("exportDoneFilePath"), QStringLiteral("~/Downloads/scoreboard_2024-03-07_09-05-02_2.mp4"));
+
+    click(button("showInFolderButton"));
+    EXPECT_EQ(dialogs.revealed, std::vector<QString> { written });
+    EXPECT_TRUE(sheet->isVisible()); // Show in Folder leaves the sheet open
+    click(button("exportDoneButton"));
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(sheet->result(), QDialog::Accepted);
+}
+
+TEST_F(ExportSheetTest, FailureShowsItsTextAndRetryGoesBackWithoutStarting)
+{
+    open();
+    choose("exportFormatPicker", 2);
+    click(button("startExportButton"));
+    script.end(0, []() -> QString { throw ExportError::exportFailed(QStringLiteral("Cannot add video input.")); });
+    ASSERT_TRUE(waitFor([&] { return screen() == QStringLiteral("ExportFailedScreen"); }));
+    EXPECT_EQ(text("exportErrorText"), QStringLiteral("Export failed: Cannot add video input."));
+    EXPECT_TRUE(button("exportRetryButton")->hasFocus());
+
+    click(button("exportRetryButton"));
+    EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
+    EXPECT_EQ(sheet->choices().format, ExportFormat::prores); // as it was
+    QTest::qWait(20);
+    EXPECT_EQ(script.requests().size(), 1u); // Retry starts nothing by itself
+
+    click(button("startExportButton"));
+    script.end(1, []() -> QString { throw ExportError::noVideoTrack(); });
+    ASSERT_TRUE(waitFor([&] { return screen() == QStringLiteral("ExportFailedScreen"); }));
+    EXPECT_EQ(text("exportErrorText"), QStringLiteral("The video file has no video track."));
+    click(button("exportFailedCancelButton"));
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(ExportSheetTest, CancelReturnsToTheSettingsAndTheStoppedExportShowsNoError)
+{
+    open();
+    click(button("startExportButton"));
+    ASSERT_TRUE(waitFor([&] { return text("exportPercentLabel") == QStringLiteral("25%"); }));
+    click(button("exportRunningCancelButton"));
+    EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
+    EXPECT_TRUE(sheet->isVisible());
+    ASSERT_TRUE(waitFor([&] { return sheet->controller().unfinishedJobs() == 0; }));
+    EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
+    EXPECT_EQ(script.ended(), 1);
+
+    click(button("startExportButton"));
+    EXPECT_EQ(screen(), QStringLiteral("ExportRunningScreen"));
+    EXPECT_EQ(text("exportPercentLabel"), QStringLiteral("0%"));
+    EXPECT_TRUE(waitFor([&] { return script.requests().size() == 2; }));
+}
+
+// Start again right after Cancel: the first export, still finishing, must not change what
+// the screen shows of the second.
+TEST_F(ExportSheetTest, AnOlderExportsLateResultLeavesTheNewerOnesScreen)
+{
+    script.ignoreCancel(0);
+    open();
+    click(button("startExportButton"));
+    ASSERT_TRUE(waitFor([&] { return text("exportPercentLabel") == QStringLiteral("25%"); }));
+    click(button("exportRunningCancelButton"));
+    click(button("startExportButton"));
+    ASSERT_TRUE(
+        waitFor([&] { return script.requests().size() == 2 && text("exportPercentLabel") == QStringLiteral("25%"); }));
+
+    script.end(0, [&] { return home.downloads() + QStringLiteral("/first.mp4"); }); // reports 90%, then succeeds
+    ASSERT_TRUE(waitFor([&] { return sheet->controller().unfinishedJobs() == 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(screen(), QStringLiteral("ExportRunningScreen"));
+    EXPECT_EQ(text("exportPercentLabel"), QStringLiteral("25%"));
+
+    script.end(1, []() -> QString { throw ExportError::exportFailed(QStringLiteral("Append failed: x")); });
+    ASSERT_TRUE(waitFor([&] { return screen() == QStringLiteral("ExportFailedScreen"); }));
+    EXPECT_EQ(text("exportErrorText"), QStringLiteral("Export failed: Append failed: x"));
+}
+
+TEST_F(ExportSheetTest, WithoutATemplateStartDoesNothing)
+{
+    state.setSelectedTemplate(std::nullopt);
+    open();
+    EXPECT_EQ(text("exportTemplateValue"), QStringLiteral("—"));
+    click(button("startExportButton"));
+    EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
+    QTest::qWait(20);
+    EXPECT_TRUE(script.requests().empty());
+}
+
+// Escape closes the sheet from any screen; closing it mid-export stops that export.
+TEST_F(ExportSheetTest, EscapeClosesTheSheetAndStopsItsExport)
+{
+    open();
+    click(button("startExportButton"));
+    ASSERT_TRUE(waitFor([&] { return text("exportPercentLabel") == QStringLiteral("25%"); }));
+    QTest::keyClick(sheet.get(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(sheet->result(), QDialog::Rejected);
+    ASSERT_TRUE(waitFor([&] { return script.ended() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return sheet->controller().unfinishedJobs() == 0; }));
+}
+
+// Tab reaches every control of each screen, and each tells assistive technology what it is.
+TEST_F(ExportSheetTest, EveryControlIsReachedByTabAndNamed)
+{
+    state.setWatermarkURL(QUrl::fromLocalFile(home.path() + QStringLiteral("/logo.png")));
+    open();
+    const auto reachable = [&] {
+        std::vector<QWidget*> controls;
+        for (QWidget* w : sheet->currentScreen()->findChildren<QWidget*>())
+            if (w->isVisible() && (qobject_cast<QPushButton*>(w) || qobject_cast<QComboBox*>(w)))
+                controls.push_back(w);
+        std::set<QWidget*> reached;
+        for (size_t i = 0; i < controls.size() * 2 + 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet.get(), Qt::Key_Tab);
+            reached.insert(QApplication::focusWidget());
+        }
+        for (QWidget* control : controls) {
+            EXPECT_TRUE(reached.count(control)) << control->objectName().toStdString();
+            EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+            if (auto* b = qobject_cast<QPushButton*>(control)) {
+                EXPECT_EQ(b->accessibleName(), b->text());
+            }
+        }
+        return controls.size();
+    };
+    sheet->activateWindow();
+    EXPECT_EQ(reachable(), 7u); // format, preset, remove, change, corner, cancel, start
+    EXPECT_EQ(find<QComboBox>("exportFormatPicker")->accessibleName(), QStringLiteral("Format"));
+    EXPECT_EQ(find<QComboBox>("watermarkCornerPicker")->accessibleName(), QStringLiteral("Corner"));
+
+    click(button("startExportButton"));
+    EXPECT_EQ(reachable(), 1u);
+    script.end(0, [&] { return home.downloads() + QStringLiteral("/out.mp4"); });
+    ASSERT_TRUE(waitFor([&] { return screen() == QStringLiteral("ExportDoneScreen"); }));
+    EXPECT_EQ(reachable(), 2u);
+    EXPECT_EQ(button("showInFolderButton")->accessibleName(), QStringLiteral("Show in Folder"));
+}
+
+// With the real engine on a small clip.
+class ExportSheetOnMedia : public ExportSheetTest {
+protected:
+    void SetUp() override
+    {
+        ExportSheetTest::SetUp();
+        ASSERT_TRUE(clips.isValid());
+    }
+    void useClip(double seconds)
+    {
+        const QString clip
+            = MediaTestSupport::makeTestClip(clips.filePath(QStringLiteral("match.mp4")), "320x240", seconds, 25, true);
+        state.setVideoURL(QUrl::fromLocalFile(clip));
+        state.setVideoDuration(seconds);
+        state.setTrimStart(0);
+    }
+    QStringList downloads() const
+    {
+        return QDir(home.downloads()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir clips;
+};
+
+TEST_F(ExportSheetOnMedia, ClosingTheSheetMidExportLeavesNoFile)
+{
+    useClip(10);
+    open(ExportJob::realEngine());
+    click(button("startExportButton"));
+    ASSERT_TRUE(waitFor([&] { return sheet->controller().model().progress() > 0; }));
+    QTest::keyClick(sheet.get(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet->isVisible());
+    ASSERT_TRUE(waitFor([&] { return sheet->controller().unfinishedJobs() == 0; }, 60000));
+    EXPECT_TRUE(downloads().isEmpty()) << downloads().join(' ').toStdString();
+}
+
+// The name the sheet picked is taken by the time the export ends: the done screen names
+// the file actually written, and Show in Folder shows that one.
+TEST_F(ExportSheetOnMedia, DoneScreenNamesTheFileWrittenWhenTheNameWasTaken)
+{
+    useClip(1);
+    ASSERT_TRUE(QDir().mkpath(home.downloads()));
+    // Whichever second the export starts in, its name is taken.
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList taken;
+    for (int second = 0; second < 30; ++second) {
+        QFile file(
+            home.downloads() + QLatin1Char('/') + ExportLocation::fileName(ExportFormat::h264, now.addSecs(second)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        taken << QFileInfo(file).fileName();
+    }
+    open(ExportJob::realEngine());
+    click(button("startExportButton"));
+    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }, 120000));
+    ASSERT_EQ(screen(), QStringLiteral("ExportDoneScreen")) << text("exportErrorText").toStdString();
+
+    const QString name = text("exportDoneFileName");
+    EXPECT_TRUE(name.endsWith(QStringLiteral("_2.mp4"))) << name.toStdString();
+    EXPECT_TRUE(taken.contains(name.chopped(6) + QStringLiteral(".mp4"))) << name.toStdString();
+    EXPECT_EQ(text("exportDoneFilePath"), QStringLiteral("~/Downloads/") + name);
+    const QString written = home.downloads() + QLatin1Char('/') + name;
+    EXPECT_GT(QFileInfo(written).size(), 0);
+    for (const QString& other : taken)
+        EXPECT_EQ(QFileInfo(home.downloads() + QLatin1Char('/') + other).size(), 0) << other.toStdString();
+    const QByteArray probe = MediaTestSupport::runTool(QStringLiteral("ffprobe"),
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height", "-of", "csv=p=0", written });
+    EXPECT_EQ(probe.trimmed(), QByteArray("320,240"));
+
+    click(button("showInFolderButton"));
+    EXPECT_EQ(dialogs.revealed, std::vector<QString> { written });
+}
+
+} // namespace
