@@ -263,6 +263,41 @@ TEST_F(EditorViewTest, ServesTheMenuCommandsOnlyWhileShown)
     EXPECT_EQ(opened, 1);
 }
 
+// Each request presents a new export sheet over the window, in place of one that is shown;
+// closing the sheet ends the request, and the sheet leaves with the editor.
+TEST_F(EditorViewTest, PresentsTheExportSheetForEachRequest)
+{
+    importVideo();
+    show();
+    CommandBridge::shared().exportVideo.run();
+    settle();
+    QPointer<ExportSheetView> first = editor->exportSheet();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(first->parentWidget(), editor);
+
+    editor->startExport();
+    settle();
+    QPointer<ExportSheetView> second = editor->exportSheet();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(!first || !first->isVisible()) << "the shown sheet is replaced";
+    EXPECT_TRUE(editor->exportTarget()) << "closing the replaced sheet keeps the new request";
+
+    QTest::mouseClick(second->findChild<QPushButton*>(QStringLiteral("exportSettingsCancelButton")), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(editor->exportTarget());
+
+    editor->startExport();
+    QPointer<ExportSheetView> third = editor->exportSheet();
+    ASSERT_TRUE(third);
+    editor->hide();
+    settle();
+    EXPECT_TRUE(!third || !third->isVisible());
+}
+
 TEST_F(EditorViewTest, ThePictureShowsUnderTheOverlayWhileThereIsAPlayer)
 {
     importVideo(QStringLiteral("/videos/match.mp4"), 60, 1920, 1080);

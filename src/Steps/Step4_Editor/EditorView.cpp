@@ -283,11 +283,20 @@ void EditorView::startExport()
     presentExportSheet();
 }
 
-// The export sheet is not part of the program yet. It is presented here for
-// m_exportTarget, window-modal, built as ExportSheetView(m_context.state), replacing a
-// sheet that is shown; its closing calls exportSheetClosed().
+// A new request replaces a sheet that is shown (closing it stops its export). The sheet is
+// the editor's child, so it goes with the editor.
 void EditorView::presentExportSheet()
 {
+    if (m_exportSheet) {
+        m_exportSheet->disconnect(this);
+        m_exportSheet->close();
+    }
+    auto* sheet = new ExportSheetView(m_context.state, m_context.dialogs, ExportJob::realEngine(), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    connect(sheet, &QDialog::finished, this, &EditorView::exportSheetClosed);
+    m_exportSheet = sheet;
+    sheet->open();
 }
 
 void EditorView::exportSheetClosed()
@@ -328,6 +337,9 @@ void EditorView::disappear()
     if (!m_shown)
         return;
     m_shown = false;
+    // The sheet leaves with the editor.
+    if (m_exportSheet)
+        m_exportSheet->close();
     m_controller.teardownPlayer();
     m_commands.clear();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "App/CommandBridge.h"
+#include "Export/ExportSheetView.h"
 #include "Steps/Step4_Editor/EditorController.h"
 #include "Steps/Step4_Editor/ExportOutputTarget.h"
 #include "Steps/StepContext.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -43,6 +45,8 @@ public:
     void startExport();
     // The request the export sheet is shown for; none while no sheet is asked for.
     const std::optional<ExportOutputTarget>& exportTarget() const { return m_exportTarget; }
+    // The export sheet while one is shown.
+    ExportSheetView* exportSheet() const { return m_exportSheet; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +76,7 @@ private:
     StepContext m_context;
     EditorController m_controller;
     std::optional<ExportOutputTarget> m_exportTarget;
+    QPointer<ExportSheetView> m_exportSheet;
     std::vector<CommandBridge::Binding> m_commands;
     bool m_shown = false;
 
