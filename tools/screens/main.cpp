@@ -167,9 +167,9 @@ void shootSidebar(Camera& camera, Dialogs& dialogs, SportID sport, const QString
         config.team1.player1 = QStringLiteral("Halvecki");
         config.team2.player1 = QStringLiteral("Vordun");
     } else {
-        config.format = MatchFormat::doubles;
-        config.team1 = { QStringLiteral("Temaroz"), QStringLiteral("Pirel"), std::nullopt, std::nullopt };
-        config.team2 = { QStringLiteral("Halvecki"), QStringLiteral("Vordun"), std::nullopt, std::nullopt };
+        // The point-count sports are played by two sides of one name each here.
+        config.team1.player1 = QStringLiteral("Temaroz");
+        config.team2.player1 = QStringLiteral("Pirel");
     }
     state.setMatchConfig(config);
     const auto score = [tennis](std::vector<SetScore> sets, qint64 game1, qint64 game2, qint64 serving) {
