@@ -54,8 +54,7 @@ TEST(Symbols, EachSymbolHasItsShapeAtAnySizeAndColour)
         { Symbol::zoomOut, "zoomOut",
             { { 0.14, 0.34, true }, { 0.78, 0.78, true }, { 0.42, 0.33, false }, { 0.9, 0.1, false } } },
         { Symbol::zoomIn, "zoomIn", { { 0.14, 0.34, true }, { 0.78, 0.78, true }, { 0.9, 0.1, false } } },
-        { Symbol::scissors, "scissors",
-            { { 0.27, 0.75, false }, { 0.5, 0.95, false }, { 0.05, 0.3, false } } },
+        { Symbol::scissors, "scissors", { { 0.27, 0.75, false }, { 0.5, 0.95, false }, { 0.05, 0.3, false } } },
         // The cut lines are too thin to probe at 16 pixels; the inside of the box stays filled.
         { Symbol::exportCircle, "exportCircle",
             { { 0.5, 0.1, true }, { 0.12, 0.5, true }, { 0.5, 0.9, true }, { 0.42, 0.62, true },
@@ -79,8 +78,9 @@ TEST(Symbols, EachSymbolHasItsShapeAtAnySizeAndColour)
             }
 }
 
-// The line symbols, by points on their strokes and points that stay clear; sizes at which
-// their strokes are several pixels wide, so that the probes are not left to antialiasing.
+// The line symbols and the screens' larger ones, by points on their strokes and points that
+// stay clear; sizes at which their strokes are several pixels wide, so that the probes are
+// not left to antialiasing.
 TEST(Symbols, LineSymbolsHaveTheirShape)
 {
     const struct {
@@ -102,26 +102,6 @@ TEST(Symbols, LineSymbolsHaveTheirShape)
                 { 0.9, 0.1, false } } },
         { Symbol::chevronUp, "chevronUp", { { 0.5, 0.33, true }, { 0.2, 0.64, true }, { 0.5, 0.6, false } } },
         { Symbol::chevronDown, "chevronDown", { { 0.5, 0.67, true }, { 0.8, 0.36, true }, { 0.5, 0.4, false } } },
-    };
-    for (const auto& row : rows)
-        for (const int side : { 48, 96 }) {
-            SCOPED_TRACE(std::string(row.name) + " " + std::to_string(side));
-            const QImage image = drawn(row.symbol, QSize(side, side), Qt::white);
-            for (const Probe& probe : row.probes) {
-                SCOPED_TRACE(testing::Message() << "at " << probe.x << ", " << probe.y);
-                EXPECT_EQ(image.pixelColor(int(probe.x * side), int(probe.y * side)).alpha(), probe.filled ? 255 : 0);
-            }
-        }
-}
-
-// The screens' symbols, at the sizes they are drawn at.
-TEST(Symbols, ScreenSymbolsHaveTheirShapes)
-{
-    const struct {
-        Symbol symbol;
-        const char* name;
-        std::vector<Probe> probes;
-    } rows[] = {
         { Symbol::checkmarkCircle, "checkmarkCircle",
             { { 0.5, 0.2, true }, { 0.2, 0.5, true }, { 0.44, 0.66, false }, { 0.04, 0.04, false } } },
         { Symbol::checkmark, "checkmark",
