@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -38,6 +40,21 @@ template <typename F> std::thread start(F&& body)
 template <typename F> auto run(F&& body, QThreadPool* pool = QThreadPool::globalInstance())
 {
     return QtConcurrent::run(pool, guarded(std::forward<F>(body)));
+}
+
+// Hands the result of `future` (a default value when it has none) to `done` on `context`'s
+// thread, always on a later turn of its event loop; once `context` is gone nothing is
+// handed over. (QFuture::then with a context asserts in Qt 6.4 when the context goes
+// first, so a watcher owned by the context carries the result instead.)
+template <typename T, typename Done> void deliver(const QFuture<T>& future, QObject* context, Done&& done)
+{
+    auto* watcher = new QFutureWatcher<T>(context);
+    QObject::connect(
+        watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::forward<Done>(done)]() mutable {
+            watcher->deleteLater();
+            done(watcher->future().resultCount() > 0 ? watcher->result() : T {});
+        });
+    watcher->setFuture(future);
 }
 
 } // namespace Threads

@@ -4,7 +4,6 @@
 #include "Platform/Threads.h"
 
 #include <QFile>
-#include <QFutureWatcher>
 #include <QStringDecoder>
 
 namespace {
@@ -47,16 +46,11 @@ void CSVImport::start(const QString& path)
 {
     const quint64 generation = ++m_generation;
     m_running = true;
-    // A watcher rather than a continuation: it goes with this object, and a read that
-    // finishes after that is dropped without touching it.
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
+    // A read that finishes after this object is gone is dropped without touching it.
+    Threads::deliver(Threads::run([path] { return read(path); }), this, [this, generation](const Result& result) {
         if (generation != m_generation)
             return;
         m_running = false;
-        const Result result = watcher->result();
         emit finished(result);
     });
-    watcher->setFuture(Threads::run([path] { return read(path); }));
 }

@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 #include <sys/stat.h>
 
@@ -175,8 +174,6 @@ TEST_F(ScoreboardPictureTest, ALogoThatIsNoPictureFileGivesNoLogoAndHoldsNothing
     text.write("not a picture");
     text.close();
     ScoreboardLogo logo;
-    fprintf(stderr, "POOL active %d max %d\n", QThreadPool::globalInstance()->activeThreadCount(),
-        QThreadPool::globalInstance()->maxThreadCount());
     QSignalSpy changes(&logo, &ScoreboardLogo::changed);
     for (const QString& path : { pipe, dir.path(), text.fileName() }) {
         QElapsedTimer clock;

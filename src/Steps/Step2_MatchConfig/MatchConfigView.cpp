@@ -19,7 +19,6 @@
 #include "Utils/TextStyle.h"
 
 #include <QButtonGroup>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -541,14 +540,12 @@ void MatchConfigView::logoChanged()
     const quint64 request = ++m_logoRequest;
     if (!m_form.logoURL || !m_form.logoURL->isLocalFile())
         return;
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request] {
-        if (request == m_logoRequest)
-            m_thumbnail->setImage(watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(
-        Threads::run([path = m_form.logoURL->toLocalFile()] { return readThumbnail(path, kThumbnailPixels); }));
+    Threads::deliver(
+        Threads::run([path = m_form.logoURL->toLocalFile()] { return readThumbnail(path, kThumbnailPixels); }), this,
+        [this, request](const QImage& thumbnail) {
+            if (request == m_logoRequest)
+                m_thumbnail->setImage(thumbnail);
+        });
 }
 
 void MatchConfigView::pickLogo()

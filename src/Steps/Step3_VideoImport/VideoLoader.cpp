@@ -4,8 +4,6 @@
 #include "Platform/Media/MediaProbe.h"
 #include "Platform/Threads.h"
 
-#include <QFutureWatcher>
-
 #include <cmath>
 #include <exception>
 
@@ -61,12 +59,8 @@ void VideoLoader::load(const QUrl& url, QObject* requester, std::function<void(L
         finish(request, url, std::nullopt, guard, onFailure);
         return;
     }
-    auto* watcher = new QFutureWatcher<ProbeResult>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [=, this] {
-        finish(request, url, watcher->future().resultCount() > 0 ? watcher->result() : ProbeResult(), guard, onFailure);
-        watcher->deleteLater();
-    });
-    watcher->setFuture(m_probe(url.toLocalFile()));
+    Threads::deliver(m_probe(url.toLocalFile()), this,
+        [=, this](const ProbeResult& result) { finish(request, url, result, guard, onFailure); });
 }
 
 void VideoLoader::finish(quint64 request, const QUrl& url, const ProbeResult& result,

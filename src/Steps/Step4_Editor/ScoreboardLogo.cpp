@@ -4,7 +4,6 @@
 #include "Platform/Threads.h"
 
 #include <QFileInfo>
-#include <QFuture>
 
 void ScoreboardLogo::refresh(const std::optional<QUrl>& url)
 {
@@ -22,17 +21,13 @@ void ScoreboardLogo::refresh(const std::optional<QUrl>& url)
         return;
     m_identity = identity;
     const quint64 request = ++m_request;
-    // Always on a later turn of the event loop, even when the read was done before the
-    // continuation was attached: the caller is still in the middle of its own update.
-    Threads::run([path] { return FrameDrawing::loadLogo(path); }).then(this, [this, request](const QImage& image) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, request, image] {
-                if (request == m_request)
-                    setImage(image);
-            },
-            Qt::QueuedConnection);
-    });
+    // Delivered on a later turn of the event loop: the caller is still in the middle of its
+    // own update.
+    Threads::deliver(
+        Threads::run([path] { return FrameDrawing::loadLogo(path); }), this, [this, request](const QImage& image) {
+            if (request == m_request)
+                setImage(image);
+        });
 }
 
 void ScoreboardLogo::setImage(const QImage& image)

@@ -1,0 +1,62 @@
+#include "Platform/Threads.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPromise>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Turns the event loop until `done` holds or five seconds have passed.
+template <typename F> bool turnUntil(F done)
+{
+    QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+TEST(Threads, DeliversAResultOnALaterTurnOfTheEventLoop)
+{
+    QObject context;
+    std::optional<int> delivered;
+    QFuture<int> work = Threads::run([] { return 7; });
+    work.waitForFinished();
+    Threads::deliver(work, &context, [&delivered](int value) { delivered = value; });
+    EXPECT_FALSE(delivered) << "never while the caller is still running";
+    ASSERT_TRUE(turnUntil([&] { return delivered.has_value(); }));
+    EXPECT_EQ(*delivered, 7);
+}
+
+TEST(Threads, DeliversNothingToAContextThatIsGone)
+{
+    QPromise<int> promise;
+    promise.start();
+    bool delivered = false;
+    auto context = std::make_unique<QObject>();
+    Threads::deliver(promise.future(), context.get(), [&delivered](int) { delivered = true; });
+    context.reset();
+    promise.addResult(3);
+    promise.finish();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delivered);
+}
+
+TEST(Threads, AFutureWithoutAResultDeliversTheDefaultValue)
+{
+    QObject context;
+    QPromise<QString> promise;
+    promise.start();
+    std::optional<QString> delivered;
+    Threads::deliver(promise.future(), &context, [&delivered](const QString& value) { delivered = value; });
+    promise.finish();
+    ASSERT_TRUE(turnUntil([&] { return delivered.has_value(); }));
+    EXPECT_TRUE(delivered->isNull());
+}
+
+} // namespace
