@@ -2,6 +2,7 @@
 
 #include "AppFixtures.h"
 #include "ContentView.h"
+#include "EventLoop.h"
 #include "Models/AppState.h"
 #include "Platform/Dialogs.h"
 #include "Platform/MemorySettings.h"
@@ -58,14 +59,6 @@ protected:
         content = nullptr;
         state = nullptr;
         settle();
-    }
-
-    // Lets queued work and deferred deletions run.
-    static void settle()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     QAction* menuAction(const QString& title) const

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "EventLoop.h"
 #include "Models/StateFixtures.h"
 #include "Sidebar/Binding.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -31,15 +30,6 @@ template <typename T> struct Owner {
             } };
     }
 };
-
-// Runs what was queued: rebuilds, then the deletion of the widgets they retired.
-inline void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 // The one shown control under `root` named `name`; fails the test when there is not
 // exactly one.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventLoop.h"
 #include "Models/AppState.h"
 #include "Platform/MemorySettings.h"
 #include "Platform/Player/FakePlayer.h"
@@ -8,7 +9,6 @@
 #include "Steps/Step4_Editor/EditorController.h"
 #include "Steps/StepContext.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QUndoStack>
 #include <QUuid>
@@ -61,14 +61,6 @@ protected:
         state.setVideoDuration(duration);
         state.setVideoWidth(width);
         state.setVideoHeight(height);
-    }
-
-    // Lets queued work and deferred deletions run.
-    static void settle()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     AppState state;
