@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/StateFixtures.h"
 #include "Models/Types.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <ostream>
 
 // Small values and file helpers shared by the shell and document-flow tests.
@@ -36,15 +36,7 @@ inline void write(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-inline MatchConfig match(std::optional<QUrl> logo = std::nullopt)
-{
-    MatchConfig config;
-    config.team1.player1 = QStringLiteral("Halvecki");
-    config.team2.player1 = QStringLiteral("Vordun");
-    config.numberOfSets = 3;
-    config.logoURL = std::move(logo);
-    return config;
-}
+using StateFixtures::match;
 
 inline Marker marker(double time, const QString& label)
 {

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <memory>
+#include <optional>
 
 // Shared by the state and document tests: settings that count writes, and small values.
 namespace StateFixtures {
@@ -57,6 +58,17 @@ inline SportScoreState tennisScore(
 inline Marker marker(double time, qint64 games1 = 0, std::optional<QString> label = std::nullopt)
 {
     return Marker { QUuid::createUuid(), time, tennisScore(games1, 0), std::move(label) };
+}
+
+// A best-of-three tennis singles, as the shell, editor and export sheet tests set it up.
+inline MatchConfig match(std::optional<QUrl> logo = std::nullopt)
+{
+    MatchConfig c;
+    c.team1.player1 = QStringLiteral("Halvecki");
+    c.team2.player1 = QStringLiteral("Vordun");
+    c.numberOfSets = 3;
+    c.logoURL = std::move(logo);
+    return c;
 }
 
 inline MatchConfig config(SportID sport = SportID::tennis, qint64 sets = 3)

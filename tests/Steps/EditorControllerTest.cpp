@@ -143,13 +143,13 @@ TEST_F(EditorControllerTest, AddsMarkersAtThePlayheadWithTheScoreInForce)
     EXPECT_EQ(undo.count(), 0);
 
     state.setMatchConfig(match());
-    state.setMarkers({ marker(5, 3, 2) });
+    state.setMarkers({ Marker { QUuid::createUuid(), 5, tennisScore(3, 2), std::nullopt } });
     state.setCurrentTime(8);
     controller().addMarkerAtCurrentTime();
     ASSERT_EQ(state.markers().size(), 2U);
     const Marker& added = state.markers()[1];
     EXPECT_EQ(added.startTime, 8);
-    EXPECT_EQ(added.score, score(3, 2)) << "the score in force, so the overlay shows no change";
+    EXPECT_EQ(added.score, tennisScore(3, 2)) << "the score in force, so the overlay shows no change";
     EXPECT_EQ(added.label, QStringLiteral("Marker 2"));
     EXPECT_EQ(state.selectedMarkerID(), added.id);
     EXPECT_EQ(undo.count(), 1);

@@ -2,6 +2,7 @@
 
 #include "EventLoop.h"
 #include "Models/AppState.h"
+#include "Models/StateFixtures.h"
 #include "Platform/MemorySettings.h"
 #include "Platform/Player/FakePlayer.h"
 #include "Platform/ScriptedDialogs.h"
@@ -11,11 +12,14 @@
 
 #include <QPointer>
 #include <QUndoStack>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using StateFixtures::marker;
+using StateFixtures::match;
+using StateFixtures::tennisScore;
 
 // The window's state, undo history and dialogs as the root view hands them to a screen,
 // settings in memory, and players that are fakes the test drives.
@@ -32,25 +36,6 @@ protected:
             ++playersMade;
             return made;
         };
-    }
-
-    static MatchConfig match()
-    {
-        MatchConfig config;
-        config.team1.player1 = QStringLiteral("Halvecki");
-        config.team2.player1 = QStringLiteral("Vordun");
-        config.numberOfSets = 3;
-        return config;
-    }
-
-    static SportScoreState score(qint64 games1, qint64 games2)
-    {
-        return ScoreState { { SetScore { games1, games2, std::nullopt } }, GameScore {}, 1 };
-    }
-
-    static Marker marker(double time, qint64 games1 = 0, qint64 games2 = 0)
-    {
-        return Marker { QUuid::createUuid(), time, score(games1, games2), std::nullopt };
     }
 
     // A video the state knows, as after the import step.

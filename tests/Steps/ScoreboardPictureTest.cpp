@@ -119,7 +119,7 @@ TEST_F(ScoreboardPictureTest, TheBoardIsCutAtThePictureAsTheExportCutsItAtTheFra
 TEST_F(ScoreboardPictureTest, DrawnOnlyWhenWhatItShowsChanges)
 {
     showOverlay(QSize(960, 540), QSize(1920, 1080));
-    state.setMarkers({ marker(10, 1, 0), marker(20, 2, 0) });
+    state.setMarkers({ marker(10, 1), marker(20, 2) });
     state.setCurrentTime(0);
     const int before = overlay->image().drawCount();
     // Playback inside one score: the same picture.

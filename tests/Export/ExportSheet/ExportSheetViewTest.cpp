@@ -1,11 +1,11 @@
 #include "Export/ScriptedEngine.h"
 #include "Media/MediaTestSupport.h"
+#include "Models/StateFixtures.h"
 #include "ScopedHome.h"
 
 #include "Export/ExportLocation.h"
 #include "Export/ExportSheetView.h"
 #include "Models/AppState.h"
-#include "Models/ScoringEngine.h"
 #include "Platform/MemorySettings.h"
 #include "Platform/ScriptedDialogs.h"
 #include "Platform/Settings.h"
@@ -34,23 +34,8 @@ bool waitFor(const std::function<bool()>& condition, int milliseconds = 20000)
     return QTest::qWaitFor(condition, milliseconds);
 }
 
-MatchConfig match()
-{
-    MatchConfig config;
-    config.team1.player1 = QStringLiteral("Halvecki");
-    config.team2.player1 = QStringLiteral("Vordun");
-    config.numberOfSets = 3;
-    return config;
-}
-
-Marker marker(double time)
-{
-    Marker result;
-    result.id = QUuid::createUuid();
-    result.startTime = time;
-    result.score = ScoringEngine::getInitialScore(match());
-    return result;
-}
+using StateFixtures::marker;
+using StateFixtures::match;
 
 // The sheet over a window state that is ready to export, with scripted panels and an
 // engine the test steers. Files go to a home folder of the test's own.
