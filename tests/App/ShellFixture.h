@@ -6,10 +6,12 @@
 #include "Models/AppState.h"
 #include "Platform/Dialogs.h"
 #include "Platform/MemorySettings.h"
+#include "Platform/Player/MpvPlayer.h"
 #include "Platform/ScriptedDialogs.h"
 #include "Platform/Settings.h"
 #include "TallyvantageApp.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
@@ -37,6 +39,8 @@ protected:
         closeWindow();
         Dialogs::install(nullptr);
         Settings::install(std::make_shared<MemorySettings>());
+        // A real player the window made ends on a thread of its own: nothing outlives the test.
+        MpvPlayer::waitForTeardowns();
     }
 
     // A launch: builds and shows the window. Unless told otherwise the consent question
@@ -71,6 +75,14 @@ protected:
     }
 
     QString path(const QString& name) const { return scratch.filePath(name); }
+
+    // What assistive technology reads as the widget's name: a button's text unless it is
+    // named otherwise (a picker's name on Linux comes from its label instead).
+    static QString accessibleName(QWidget* widget)
+    {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+        return node ? node->text(QAccessible::Name) : QString();
+    }
 
     std::shared_ptr<MemorySettings> settings = std::make_shared<MemorySettings>();
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();

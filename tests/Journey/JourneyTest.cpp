@@ -8,12 +8,10 @@
 
 #include "Export/ExportFormat.h"
 #include "Export/ExportPreset.h"
-#include "Platform/Player/MpvPlayer.h"
 #include "Templates/TemplateRegistry.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -61,20 +59,6 @@ QImage flat(const QColor& colour)
 
 class JourneyTest : public ShellTest {
 protected:
-    void TearDown() override
-    {
-        ShellTest::TearDown();
-        MpvPlayer::waitForTeardowns();
-    }
-
-    // What assistive technology reads as the widget's name: a button's text unless it is
-    // named otherwise (a picker's name on Linux comes from its label instead).
-    static QString accessibleName(QWidget* widget)
-    {
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
-        return node ? node->text(QAccessible::Name) : QString();
-    }
-
     // The visible widgets of type T named `name` (accessible name, else object name), in
     // the order they were made, over every window on screen.
     template <typename T = QWidget> std::vector<T*> all(const QString& name) const

@@ -3,7 +3,6 @@
 
 #include "App/CommandBridge.h"
 #include "Models/ProjectFile.h"
-#include "Platform/Player/MpvPlayer.h"
 #include "Steps/Step4_Editor/EditorView.h"
 #include "Steps/Step4_Editor/ScoreboardOverlayView.h"
 #include "Steps/Step4_Editor/TimelineTrackView.h"
@@ -18,14 +17,7 @@ constexpr int kWaitMs = 20000;
 // The whole window with the real player: a project opened from its file reaches the
 // editor, which plays, pauses, scrubs, takes a marker and moves the scoreboard, and gives
 // its player up when the user goes back.
-class EditorJourneyTest : public ShellTest {
-protected:
-    void TearDown() override
-    {
-        ShellTest::TearDown();
-        MpvPlayer::waitForTeardowns();
-    }
-};
+using EditorJourneyTest = ShellTest;
 
 TEST_F(EditorJourneyTest, AnOpenedProjectIsEditedWithTheRealPlayer)
 {

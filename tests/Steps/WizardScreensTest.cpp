@@ -3,6 +3,7 @@
 #include "App/CommandBridge.h"
 #include "App/ShellFixture.h"
 #include "Media/MediaTestSupport.h"
+#include "Models/StateFixtures.h"
 #include "Steps/ElidedLabel.h"
 #include "Steps/SelectableCard.h"
 #include "Steps/Step0_SportPicker/SportPickerView.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-const QString kSessionKey = QStringLiteral("tallyvantage.session");
+using StateFixtures::kSessionKey;
 const QKeySequence kGoOn(Qt::CTRL | Qt::Key_Return);
 const QKeySequence kGoBack(Qt::CTRL | Qt::Key_BracketLeft);
 
@@ -75,12 +76,6 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return state->videoURL() == QUrl::fromLocalFile(file); }, 10000));
         settle();
-    }
-
-    static QString accessibleName(QWidget* widget)
-    {
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
-        return node ? node->text(QAccessible::Name) : QString();
     }
 
     // A doubles match with flags and a logo, a template and a video, as far as step 3.
