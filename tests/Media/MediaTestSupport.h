@@ -3,13 +3,14 @@
 // Fixture clips made at test time with the ffmpeg CLI, and independent checks of outputs
 // with ffprobe and by decoding frames and samples with the CLI.
 
+#include "Tools/ToolProcess.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -20,16 +21,13 @@
 
 namespace MediaTestSupport {
 
+// Runs a command line tool that must succeed and returns its standard output.
 inline QByteArray runTool(const QString& program, const QStringList& args)
 {
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(120000);
-    const QByteArray err = process.readAllStandardError();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << " " << args.join(' ').toStdString() << "\n"
-                                     << err.toStdString();
-    return process.readAllStandardOutput();
+    const ToolRun run = ToolRun::of(program, args);
+    EXPECT_EQ(run.status, 0) << program.toStdString() << " " << args.join(' ').toStdString() << "\n"
+                             << run.err.toStdString();
+    return run.out;
 }
 
 // Runs `ffmpeg -v error -y ARGS... OUT` and returns OUT.

@@ -8,8 +8,9 @@
 
 #include <functional>
 
-// One run of a developer tool as a child process: its exit status (-1 when it did not exit
-// normally) and everything it wrote. `childSetUp` runs in the child before the tool starts.
+// One run of a program (a developer tool, the ffmpeg CLI) as a child process: its exit
+// status (-1 when it did not exit normally) and everything it wrote. `childSetUp` runs in
+// the child before the program starts.
 struct ToolRun {
     int status = -1;
     QByteArray out;
