@@ -19,13 +19,37 @@
 
 namespace {
 
+// The clips are only ever read, so the suite makes them once; each test writes its
+// documents and exports into a folder of its own.
 class ExportTool : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        s_clips = new QTemporaryDir;
+        s_clip = MediaTestSupport::makeTestClip(s_clips->filePath("clip.mp4"), "320x240", 1, 25, true);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_clips;
+        s_clips = nullptr;
+        s_clip.clear();
+        s_longClip.clear();
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(QDir(m_dir.path()).mkdir("out"));
-        m_clip = MediaTestSupport::makeTestClip(m_dir.filePath("clip.mp4"), "320x240", 1, 25, true);
-        writeProject(m_clip, m_dir.filePath("match.tvp"));
+        writeProject(s_clip, m_dir.filePath("match.tvp"));
+    }
+
+    // Twenty seconds, long enough to stop an export while it runs. Made when a test first
+    // asks: ctest runs each test in a process of its own, and most need no such clip.
+    static QString longClip()
+    {
+        if (s_longClip.isEmpty())
+            s_longClip = MediaTestSupport::makeTestClip(s_clips->filePath("long.mp4"), "640x360", 20, 25, true);
+        return s_longClip;
     }
 
     static void writeProject(const QString& video, const QString& document)
@@ -53,8 +77,10 @@ protected:
         return QDir(m_dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
+    static inline QTemporaryDir* s_clips = nullptr;
+    static inline QString s_clip;
+    static inline QString s_longClip;
     QTemporaryDir m_dir;
-    QString m_clip;
 };
 
 TEST_F(ExportTool, WritesTheFileAndNamesItAloneOnStandardOutput)
@@ -122,8 +148,7 @@ TEST_F(ExportTool, AFullDiskFailsAndLeavesNothing)
 // with 128 + the signal's number.
 TEST_F(ExportTool, StoppingSignalsLeaveNothingBehind)
 {
-    const QString longer = MediaTestSupport::makeTestClip(m_dir.filePath("long.mp4"), "640x360", 20, 25, true);
-    writeProject(longer, m_dir.filePath("long.tvp"));
+    writeProject(longClip(), m_dir.filePath("long.tvp"));
     for (const int signal : { SIGINT, SIGTERM, SIGHUP }) {
         QProcess process;
         process.start(QStringLiteral(TALLYVANTAGE_TOOL_EXPORT), { m_dir.filePath("long.tvp"), "-o", out("long.mp4") });
@@ -145,8 +170,7 @@ TEST_F(ExportTool, StoppingSignalsLeaveNothingBehind)
 // The progress written into a pipe whose reader has gone (SIGPIPE) stops the export too.
 TEST_F(ExportTool, AClosedProgressPipeStopsTheExport)
 {
-    const QString longer = MediaTestSupport::makeTestClip(m_dir.filePath("long.mp4"), "640x360", 20, 25, true);
-    writeProject(longer, m_dir.filePath("long.tvp"));
+    writeProject(longClip(), m_dir.filePath("long.tvp"));
     QProcess shell;
     // The tool's progress goes to `head`, which reads one byte and leaves.
     shell.start(QStringLiteral("bash"),
