@@ -1,8 +1,8 @@
 #include "Platform/Threads.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPromise>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,6 @@
 #include <optional>
 
 namespace {
-
-// Turns the event loop until `done` holds or five seconds have passed.
-template <typename F> bool turnUntil(F done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 TEST(Threads, DeliversAResultOnALaterTurnOfTheEventLoop)
 {
@@ -28,7 +19,7 @@ TEST(Threads, DeliversAResultOnALaterTurnOfTheEventLoop)
     work.waitForFinished();
     Threads::deliver(work, &context, [&delivered](int value) { delivered = value; });
     EXPECT_FALSE(delivered) << "never while the caller is still running";
-    ASSERT_TRUE(turnUntil([&] { return delivered.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.has_value(); }, 5000));
     EXPECT_EQ(*delivered, 7);
 }
 
@@ -55,7 +46,7 @@ TEST(Threads, AFutureWithoutAResultDeliversTheDefaultValue)
     std::optional<QString> delivered;
     Threads::deliver(promise.future(), &context, [&delivered](const QString& value) { delivered = value; });
     promise.finish();
-    ASSERT_TRUE(turnUntil([&] { return delivered.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.has_value(); }, 5000));
     EXPECT_TRUE(delivered->isNull());
 }
 
