@@ -123,6 +123,10 @@ public:
     // latest marker's, else the initial score, else the configuration's all-zero score.
     std::optional<SportScoreState> liveScore() const;
 
+    // The first marker with `id` in list order; null when none has it. Valid until the
+    // markers next change.
+    const Marker* findMarker(const QUuid& id) const;
+
     // Marker operations. Each changes the markers, pushes one command named after it onto
     // `undo` (when given; without one the change still happens) and saves the session.
     // An id that names no marker changes, pushes and saves nothing. Markers are found by
@@ -188,7 +192,6 @@ private:
     bool applyScore(const QUuid& id, const SportScoreState& score);
     bool applyTime(const QUuid& id, double time);
     bool applyLabel(const QUuid& id, const std::optional<QString>& label);
-    const Marker* findMarker(const QUuid& id) const;
     void push(QUndoStack* undo, const QString& name, std::function<void(AppState&)> redo,
         std::function<void(AppState&)> undoChange);
     void clearUndoHistory();

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -29,12 +28,6 @@ PlainButton* headerButton(Symbol symbol, QWidget* parent)
     button->setLook({ DS::accent, std::nullopt, std::nullopt, button->font() });
     button->setPadding({ 2, 2, 2, 2 });
     return button;
-}
-
-const Marker* findMarker(const std::vector<Marker>& markers, const QUuid& id)
-{
-    const auto found = std::find_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.id == id; });
-    return found == markers.end() ? nullptr : &*found;
 }
 
 } // namespace
@@ -178,7 +171,7 @@ void MarkerListSection::rebuildRows()
         const QUuid id = marker.id;
         // The actions find their marker by id when they run, never by a copy or a position.
         auto onTap = [this, id] {
-            const Marker* found = findMarker(m_state.markers(), id);
+            const Marker* found = m_state.findMarker(id);
             if (!found)
                 return;
             const double startTime = found->startTime;

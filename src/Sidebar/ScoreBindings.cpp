@@ -124,13 +124,10 @@ Binding<SportScoreState> markerScoreBinding(AppState& state, QUuid id, QUndoStac
 {
     return {
         [&state, id]() -> SportScoreState {
-            const std::vector<Marker>& markers = state.markers();
-            const auto found
-                = std::find_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.id == id; });
-            if (found != markers.end())
+            if (const Marker* found = state.findMarker(id))
                 return found->score;
-            if (!markers.empty())
-                return markers.front().score;
+            if (!state.markers().empty())
+                return state.markers().front().score;
             return state.initialScore().value_or(kEmptyTennisScore);
         },
         [&state, id, undo](const SportScoreState& value) { state.updateMarkerScore(id, value, undo); },
@@ -141,10 +138,8 @@ Binding<QString> markerLabelBinding(AppState& state, QUuid id, QUndoStack* undo)
 {
     return {
         [&state, id] {
-            const std::vector<Marker>& markers = state.markers();
-            const auto found
-                = std::find_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.id == id; });
-            return found != markers.end() ? found->label.value_or(QString()) : QString();
+            const Marker* found = state.findMarker(id);
+            return found ? found->label.value_or(QString()) : QString();
         },
         [&state, id, undo](const QString& text) {
             state.updateMarkerLabel(id, text.isEmpty() ? std::nullopt : std::optional<QString>(text), undo);

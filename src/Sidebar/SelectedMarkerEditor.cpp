@@ -14,8 +14,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kTagSize = 11;
@@ -46,23 +44,12 @@ SelectedMarkerEditor::SelectedMarkerEditor(AppState& state, QUndoStack& undoStac
     rebuild();
 }
 
-std::optional<qsizetype> SelectedMarkerEditor::selectedMarkerIndex(
-    const std::vector<Marker>& markers, const std::optional<QUuid>& selected)
-{
-    if (!selected)
-        return std::nullopt;
-    const auto found = std::find_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.id == *selected; });
-    if (found == markers.end())
-        return std::nullopt;
-    return qsizetype(found - markers.begin());
-}
-
 std::optional<QUuid> SelectedMarkerEditor::markerToEdit() const
 {
-    const std::optional<qsizetype> index = selectedMarkerIndex(m_state.markers(), m_state.selectedMarkerID());
-    if (!index)
+    const std::optional<QUuid>& selected = m_state.selectedMarkerID();
+    if (!selected || !m_state.findMarker(*selected))
         return std::nullopt;
-    return m_state.markers()[size_t(*index)].id;
+    return selected;
 }
 
 void SelectedMarkerEditor::rebuild()

@@ -25,11 +25,6 @@ class SelectedMarkerEditor final : public QWidget {
 public:
     SelectedMarkerEditor(AppState& state, QUndoStack& undoStack, QWidget* parent = nullptr);
 
-    // The position of the first marker with the selected id; none without a selection or
-    // when no marker has that id.
-    static std::optional<qsizetype> selectedMarkerIndex(
-        const std::vector<Marker>& markers, const std::optional<QUuid>& selected);
-
     // The marker being edited; none while the hint is shown.
     std::optional<QUuid> editedMarker() const { return m_edited; }
     QLabel* hintLabel() const { return m_hint; }

@@ -159,6 +159,14 @@ TEST_F(OperationsTest, DuplicateIdsActOnTheFirstEntry)
     EXPECT_EQ(state.markers()[3].label, QStringLiteral("C"));
 }
 
+TEST_F(OperationsTest, FindMarkerGivesTheFirstWithTheId)
+{
+    state.setMarkers({ a, b, b });
+    EXPECT_EQ(state.findMarker(QUuid::createUuid()), nullptr);
+    EXPECT_EQ(state.findMarker(a.id), &state.markers()[0]);
+    EXPECT_EQ(state.findMarker(b.id), &state.markers()[1]) << "the first of two with that id";
+}
+
 TEST_F(OperationsTest, MovingResortsAndUndoMovesBack)
 {
     state.updateMarkerTime(a.id, 25, &stack);

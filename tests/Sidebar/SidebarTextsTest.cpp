@@ -1,6 +1,5 @@
 #include "Sidebar/LiveScoreSection.h"
 #include "Sidebar/MarkerRowView.h"
-#include "Sidebar/SelectedMarkerEditor.h"
 #include "SidebarFixtures.h"
 
 #include <gtest/gtest.h>
@@ -81,17 +80,6 @@ TEST(MarkerRow, LabelAndTime)
         EXPECT_EQ(view.timeText(), QString::fromUtf8(row.time));
         EXPECT_EQ(view.accessibleName(), QString::fromUtf8(row.shownLabel) + ", " + row.time);
     }
-}
-
-TEST(SelectedMarkerIndex, FirstMarkerWithTheSelectedId)
-{
-    const Marker a = marker(1);
-    const Marker b = marker(2);
-    const std::vector<Marker> markers { a, b, b };
-    EXPECT_EQ(SelectedMarkerEditor::selectedMarkerIndex(markers, std::nullopt), std::nullopt);
-    EXPECT_EQ(SelectedMarkerEditor::selectedMarkerIndex(markers, QUuid::createUuid()), std::nullopt);
-    EXPECT_EQ(SelectedMarkerEditor::selectedMarkerIndex(markers, a.id), 0);
-    EXPECT_EQ(SelectedMarkerEditor::selectedMarkerIndex(markers, b.id), 1) << "the first of two with that id";
 }
 
 } // namespace

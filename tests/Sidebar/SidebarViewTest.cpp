@@ -248,6 +248,22 @@ TEST_F(SidebarTest, ARowClickSelectsAndSeeksEveryTime)
     EXPECT_EQ(stack.count(), 0);
 }
 
+// The editor edits the selected marker; nothing without a selection or when no marker has
+// the selected id.
+TEST_F(SidebarTest, MarkerEditorEditsOnlyASelectedMarkerThatExists)
+{
+    const std::vector<Marker> markers = threeMarkers();
+    show();
+    EXPECT_EQ(editor().editedMarker(), std::nullopt) << "no selection";
+    state.setSelectedMarkerID(QUuid::createUuid());
+    settle();
+    EXPECT_EQ(editor().editedMarker(), std::nullopt) << "an id no marker has";
+    EXPECT_TRUE(editor().hintLabel()->isVisibleTo(&editor()));
+    state.setSelectedMarkerID(markers[2].id);
+    settle();
+    EXPECT_EQ(editor().editedMarker(), markers[2].id);
+}
+
 // The trash button removes its own row's marker; the row goes on the next turn of the event
 // loop, never during its own click (the sanitizers watch this test).
 TEST_F(SidebarTest, ARowDeletedByItsOwnTrashButton)
