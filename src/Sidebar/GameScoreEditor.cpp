@@ -103,8 +103,7 @@ QWidget* GameScoreEditor::makeTeam(int team)
 
 void GameScoreEditor::refresh()
 {
-    const QString heading = m_state.t(L10nKey::gameScore);
-    SidebarStyle::setText(m_heading, heading);
+    m_heading->setText(m_state.t(L10nKey::gameScore));
     const ScoreState score = m_score.get();
     refreshTeam(1, score);
     refreshTeam(2, score);
@@ -118,7 +117,7 @@ void GameScoreEditor::refreshTeam(int team, const ScoreState& score)
     const GamePoint current = team == 1 ? score.currentGame.team1 : score.currentGame.team2;
 
     parts.dot->setServing(serving);
-    SidebarStyle::setText(parts.name, name);
+    parts.name->setText(name);
 
     const QString serveTitle = m_state.t(serving ? L10nKey::serving : L10nKey::setServe);
     parts.serve->setText(serveTitle);

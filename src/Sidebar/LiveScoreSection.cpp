@@ -154,8 +154,8 @@ LiveScoreSection::LiveScoreSection(AppState& state, QWidget* parent)
 
 void LiveScoreSection::refresh()
 {
-    SidebarStyle::setText(m_heading, m_state.t(L10nKey::liveScore));
-    SidebarStyle::setText(m_noConfig, m_state.t(L10nKey::noConfig));
+    m_heading->setText(m_state.t(L10nKey::liveScore));
+    m_noConfig->setText(m_state.t(L10nKey::noConfig));
 
     const std::optional<SportScoreState> score = m_state.liveScore();
     const std::optional<MatchConfig>& config = m_state.matchConfig();

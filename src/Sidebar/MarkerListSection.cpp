@@ -126,10 +126,8 @@ void MarkerListSection::applyImport(const CSVImport::Result& result)
 void MarkerListSection::refresh()
 {
     const std::vector<Marker>& markers = m_state.markers();
-    const QString header = L10n::format(m_state.t(L10nKey::markersSection), qint64(markers.size()));
-    SidebarStyle::setText(m_header, header);
-    const QString hint = m_state.t(L10nKey::noMarkers);
-    SidebarStyle::setText(m_hint, hint);
+    m_header->setText(L10n::format(m_state.t(L10nKey::markersSection), qint64(markers.size())));
+    m_hint->setText(m_state.t(L10nKey::noMarkers));
     m_add->setToolTip(m_state.t(L10nKey::addMarkerTooltip));
     m_add->setAccessibleName(m_add->toolTip());
     m_import->setToolTip(m_state.t(L10nKey::importMarkersCSVTooltip));

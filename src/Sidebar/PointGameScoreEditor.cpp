@@ -81,14 +81,14 @@ PointGameScoreEditor::PointGameScoreEditor(Binding<PointScoreState> score, AppSt
 
 void PointGameScoreEditor::refresh()
 {
-    SidebarStyle::setText(m_heading, m_state.t(L10nKey::gameScore));
+    m_heading->setText(m_state.t(L10nKey::gameScore));
     const QString serving = m_state.t(L10nKey::serving);
-    SidebarStyle::setText(m_servingTitle, serving);
+    m_servingTitle->setText(serving);
     const qint64 servingTeam = m_score.get().servingTeam;
     for (const int team : { 1, 2 }) {
         const size_t i = size_t(team - 1);
         const QString name = m_state.t(team == 1 ? L10nKey::team1 : L10nKey::team2);
-        SidebarStyle::setText(m_teamTitles[i], name);
+        m_teamTitles[i]->setText(name);
         m_steppers[i]->setName(name);
         m_steppers[i]->refresh();
         m_serve[i]->setText(name);

@@ -114,13 +114,12 @@ void SelectedMarkerEditor::refresh()
 
     const QString hint
         = m_state.t(m_state.markers().empty() ? L10nKey::addMarkerToDefineScore : L10nKey::selectMarkerToEdit);
-    SidebarStyle::setText(m_hint, hint);
+    m_hint->setText(hint);
     m_hint->setVisible(!m_edited);
     if (!m_edited)
         return;
 
-    const QString header = m_state.t(L10nKey::editMarker);
-    SidebarStyle::setText(m_header, header);
+    m_header->setText(m_state.t(L10nKey::editMarker));
     const QString placeholder = m_state.t(L10nKey::markerLabel);
     m_labelField->setPlaceholderText(placeholder);
     m_labelField->setAccessibleName(placeholder);

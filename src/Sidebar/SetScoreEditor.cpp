@@ -102,8 +102,7 @@ SetScoreEditor::Row SetScoreEditor::makeRow(qint64 index)
 
 void SetScoreEditor::refresh()
 {
-    const QString heading = m_state.t(L10nKey::sets);
-    SidebarStyle::setText(m_heading, heading);
+    m_heading->setText(m_state.t(L10nKey::sets));
     const SportScoreState score = m_score.get();
     if (qsizetype(sets(score).size()) != rowCount())
         m_rebuild.schedule();
@@ -114,7 +113,7 @@ void SetScoreEditor::refresh()
 void SetScoreEditor::refreshRow(const Row& row, qint64 index, const SportScoreState& score)
 {
     const QString setTitle = m_state.t(L10nKey::setLabel) + QLatin1Char(' ') + QString::number(index + 1);
-    SidebarStyle::setText(row.title, setTitle);
+    row.title->setText(setTitle);
     const QString team1 = m_state.t(L10nKey::team1);
     const QString team2 = m_state.t(L10nKey::team2);
     row.team1->setName(setTitle + QLatin1Char(' ') + team1);

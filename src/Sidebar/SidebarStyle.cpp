@@ -51,10 +51,4 @@ QLabel* editorHeading(QWidget* parent)
     return heading;
 }
 
-void setText(QLabel* label, const QString& text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
-
 } // namespace SidebarStyle

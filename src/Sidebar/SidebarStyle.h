@@ -34,8 +34,4 @@ QLabel* sectionHeader(const QString& title, QWidget* parent);
 // A score editor's heading: as a section's, in the regular weight.
 QLabel* editorHeading(QWidget* parent);
 
-// Sets the label's text only when it differs, so that a refresh with nothing new costs
-// neither a repaint nor a layout pass.
-void setText(QLabel* label, const QString& text);
-
 } // namespace SidebarStyle

@@ -89,7 +89,7 @@ void Stepper::refresh()
 {
     const qint64 value = m_value.get();
     const QString text = m_format(value);
-    SidebarStyle::setText(m_label, text);
+    m_label->setText(text);
     m_up->setEnabled(value < ScoreBindings::kMaxCount);
     m_down->setEnabled(value > ScoreBindings::kMinCount);
 }
