@@ -23,8 +23,8 @@ PlainButton* makePointButton(GamePoint point, QWidget* parent)
     auto* button = new PlainButton(parent);
     button->setText(displayString(point));
     button->setCheckable(true);
-    button->setLook({ DS::textPrimary, DS::surface, std::nullopt, SidebarStyle::caption2() });
-    button->setCheckedLook({ Qt::white, DS::accent, std::nullopt, SidebarStyle::caption2(QFont::Bold) });
+    button->setLook({ DS::textPrimary, DS::surface, std::nullopt, SidebarStyle::caption() });
+    button->setCheckedLook({ Qt::white, DS::accent, std::nullopt, SidebarStyle::caption(QFont::Bold) });
     button->setPadding({ 6, 3, 6, 3 });
     button->setRadius(4);
     return button;
@@ -122,7 +122,7 @@ void GameScoreEditor::refreshTeam(int team, const ScoreState& score)
     const QString serveTitle = m_state.t(serving ? L10nKey::serving : L10nKey::setServe);
     parts.serve->setText(serveTitle);
     parts.serve->setLook(
-        { serving ? SidebarStyle::yellow : DS::textSecondary, std::nullopt, std::nullopt, SidebarStyle::caption2() });
+        { serving ? SidebarStyle::yellow : DS::textSecondary, std::nullopt, std::nullopt, SidebarStyle::caption() });
     parts.serve->setAccessibleName(name + QLatin1Char(' ') + serveTitle);
     parts.serve->setChecked(serving);
 

@@ -75,7 +75,7 @@ protected:
 
 private:
     static QFont nameFont() { return SidebarStyle::caption(); }
-    static QFont setsFont() { return SidebarStyle::caption2(); }
+    static QFont setsFont() { return SidebarStyle::caption(); }
     static QFont gameFont() { return SidebarStyle::caption(QFont::Bold); }
 
     static int rowHeight()

@@ -42,7 +42,7 @@ MarkerListSection::MarkerListSection(
     , m_header(SidebarStyle::sectionHeader({}, this))
     , m_add(headerButton(Symbol::plus, this))
     , m_import(headerButton(Symbol::documentArrowDown, this))
-    , m_error(TextLabel::make({}, SidebarStyle::caption2(), SidebarStyle::red, this))
+    , m_error(TextLabel::make({}, SidebarStyle::caption(), SidebarStyle::red, this))
     , m_hint(TextLabel::make({}, SidebarStyle::caption(), DS::textSecondary, this))
     , m_list(new QWidget(this))
     , m_listLayout(new QVBoxLayout(m_list))

@@ -33,7 +33,7 @@ QFont labelFont()
 
 QFont smallFont()
 {
-    return SidebarStyle::caption2();
+    return SidebarStyle::caption();
 }
 
 } // namespace

@@ -95,6 +95,6 @@ void PointGameScoreEditor::refresh()
         m_serve[i]->setAccessibleName(serving + QLatin1Char(' ') + name);
         m_serve[i]->setChecked(servingTeam == team);
         m_serve[i]->setLook({ servingTeam == team ? SidebarStyle::yellow : DS::textSecondary, std::nullopt,
-            std::nullopt, SidebarStyle::caption2() });
+            std::nullopt, SidebarStyle::caption() });
     }
 }

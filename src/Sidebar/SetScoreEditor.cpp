@@ -80,7 +80,7 @@ SetScoreEditor::Row SetScoreEditor::makeRow(qint64 index)
     auto* dash = TextLabel::make(QStringLiteral("\u2013"), font(), DS::textSecondary, row.widget);
     row.team2 = new Stepper(countBinding(set, &SetScore::team2), row.widget);
     row.team2->setLabelWidth(kCountWidth);
-    row.tiebreakTitle = TextLabel::make(QStringLiteral("TB"), SidebarStyle::caption2(), DS::textSecondary, row.widget);
+    row.tiebreakTitle = TextLabel::make(QStringLiteral("TB"), SidebarStyle::caption(), DS::textSecondary, row.widget);
     row.tiebreakTitle->setContentsMargins(4, 0, 0, 0);
     row.tiebreak = new Stepper(ScoreBindings::tiebreakBinding(m_score, index), row.widget);
     row.tiebreak->setLabelWidth(kTiebreakWidth);

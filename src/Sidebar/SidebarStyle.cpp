@@ -22,11 +22,6 @@ QFont caption(QFont::Weight weight)
     return font;
 }
 
-QFont caption2(QFont::Weight weight)
-{
-    return caption(weight);
-}
-
 QFont counter()
 {
     QFont font = TextStyle::font(TextStyle::Style::body);

@@ -21,9 +21,9 @@ inline constexpr QColor red { 255, 69, 58 };
 // The secondary label colour of the dark look at `opacity` on top of its own.
 QColor secondary(qreal opacity);
 
-// Caption and its smaller sibling (the same size on the desktop), at a weight.
+// The caption text style at a weight; the smaller captions of the design are the same size
+// on the desktop.
 QFont caption(QFont::Weight weight = QFont::Normal);
-QFont caption2(QFont::Weight weight = QFont::Normal);
 // The counts beside the steppers: 13 px, semibold.
 QFont counter();
 
