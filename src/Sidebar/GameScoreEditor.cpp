@@ -62,9 +62,7 @@ QWidget* GameScoreEditor::makeTeam(int team)
 
     parts.dot = new ServingDot(kDotDiameter, kDotOutlineOpacity, block);
     parts.name = TextLabel::make({}, SidebarStyle::caption(), DS::textSecondary, block);
-    parts.serve = new PlainButton(block);
-    parts.serve->setPadding({ 2, 1, 2, 1 });
-    parts.serve->setCheckable(true);
+    parts.serve = SidebarStyle::serveButton(block);
     connect(parts.serve, &QAbstractButton::clicked, this, [this, team] {
         ScoreState changed = m_score.get();
         changed.servingTeam = team;
@@ -121,8 +119,6 @@ void GameScoreEditor::refreshTeam(int team, const ScoreState& score)
 
     const QString serveTitle = m_state.t(serving ? L10nKey::serving : L10nKey::setServe);
     parts.serve->setText(serveTitle);
-    parts.serve->setLook(
-        { serving ? SidebarStyle::yellow : DS::textSecondary, std::nullopt, std::nullopt, SidebarStyle::caption() });
     parts.serve->setAccessibleName(name + QLatin1Char(' ') + serveTitle);
     parts.serve->setChecked(serving);
 

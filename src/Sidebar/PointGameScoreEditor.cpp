@@ -58,9 +58,7 @@ PointGameScoreEditor::PointGameScoreEditor(Binding<PointScoreState> score, AppSt
         pointsRow->addWidget(m_teamTitles[i]);
         pointsRow->addWidget(m_steppers[i]);
 
-        m_serve[i] = new PlainButton(this);
-        m_serve[i]->setPadding({ 2, 1, 2, 1 });
-        m_serve[i]->setCheckable(true);
+        m_serve[i] = SidebarStyle::serveButton(this);
         connect(m_serve[i], &QAbstractButton::clicked, this, [this, team] {
             PointScoreState changed = m_score.get();
             changed.servingTeam = team;
@@ -94,7 +92,5 @@ void PointGameScoreEditor::refresh()
         m_serve[i]->setText(name);
         m_serve[i]->setAccessibleName(serving + QLatin1Char(' ') + name);
         m_serve[i]->setChecked(servingTeam == team);
-        m_serve[i]->setLook({ servingTeam == team ? SidebarStyle::yellow : DS::textSecondary, std::nullopt,
-            std::nullopt, SidebarStyle::caption() });
     }
 }

@@ -1,6 +1,7 @@
 #include "Sidebar/SidebarStyle.h"
 
 #include "Components/TextLabel.h"
+#include "Sidebar/PlainButton.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/TextStyle.h"
 
@@ -44,6 +45,16 @@ QLabel* editorHeading(QWidget* parent)
     font.setWeight(QFont::Normal);
     heading->setFont(font);
     return heading;
+}
+
+PlainButton* serveButton(QWidget* parent)
+{
+    auto* button = new PlainButton(parent);
+    button->setPadding({ 2, 1, 2, 1 });
+    button->setCheckable(true);
+    button->setLook({ DS::textSecondary, std::nullopt, std::nullopt, caption() });
+    button->setCheckedLook({ yellow, std::nullopt, std::nullopt, caption() });
+    return button;
 }
 
 } // namespace SidebarStyle

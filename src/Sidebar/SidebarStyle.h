@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 
+class PlainButton;
 class QLabel;
 class QString;
 class QWidget;
@@ -33,5 +34,9 @@ QLabel* sectionHeader(const QString& title, QWidget* parent);
 
 // A score editor's heading: as a section's, in the regular weight.
 QLabel* editorHeading(QWidget* parent);
+
+// A game editor's serve button: a borderless title in the secondary colour, yellow while
+// checked (the team serves). Its owner sets the title and the checked state.
+PlainButton* serveButton(QWidget* parent);
 
 } // namespace SidebarStyle
