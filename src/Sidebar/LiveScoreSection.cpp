@@ -147,16 +147,22 @@ LiveScoreSection::LiveScoreSection(AppState& state, QWidget* parent)
     layout->addWidget(m_noConfig);
 
     for (const auto signal : { &AppState::currentTimeChanged, &AppState::markersChanged, &AppState::initialScoreChanged,
-             &AppState::matchConfigChanged, &AppState::languageChanged })
+             &AppState::matchConfigChanged })
         connect(&m_state, signal, this, &LiveScoreSection::refresh);
+    connect(&m_state, &AppState::languageChanged, this, &LiveScoreSection::retranslate);
+    retranslate();
     refresh();
 }
 
-void LiveScoreSection::refresh()
+void LiveScoreSection::retranslate()
 {
     m_heading->setText(m_state.t(L10nKey::liveScore));
     m_noConfig->setText(m_state.t(L10nKey::noConfig));
+}
 
+// Runs at every playhead move during playback: the rows and nothing else.
+void LiveScoreSection::refresh()
+{
     const std::optional<SportScoreState> score = m_state.liveScore();
     const std::optional<MatchConfig>& config = m_state.matchConfig();
     const bool rows = score && config;

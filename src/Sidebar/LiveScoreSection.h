@@ -39,6 +39,8 @@ public:
     QLabel* noConfigLabel() const { return m_noConfig; }
 
 private:
+    // The texts that change only with the language.
+    void retranslate();
     void refresh();
 
     AppState& m_state;

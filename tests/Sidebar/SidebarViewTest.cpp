@@ -146,6 +146,8 @@ TEST_F(SidebarTest, LiveScoreFollowsThePlayheadInPlace)
     EXPECT_EQ((*live.shownRows())[0].setGames, QStringLiteral("4"));
     state.setLanguage(Language::de);
     EXPECT_EQ(live.findChild<QLabel*>()->text(), state.t(L10nKey::liveScore));
+    EXPECT_EQ(live.noConfigLabel()->text(), state.t(L10nKey::noConfig));
+    EXPECT_NE(live.noConfigLabel()->text(), QStringLiteral("No config"));
 }
 
 TEST_F(SidebarTest, InitialScoreSectionOpensAndStoresWithoutUndoOrSave)
