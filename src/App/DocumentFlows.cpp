@@ -2,6 +2,7 @@
 
 #include "App/SampleCSV.h"
 #include "Models/AppState.h"
+#include "Models/DocumentCoding.h"
 #include "Models/ProjectFile.h"
 #include "Platform/Dialogs.h"
 
@@ -20,11 +21,6 @@ Dialogs::FilePanel projectPanel(const QString& title)
     panel.nameFilters = QStringList { QStringLiteral("Tallyvantage Project (*.tvp)") };
     panel.defaultSuffix = QStringLiteral("tvp");
     return panel;
-}
-
-QString filePath(const QUrl& url)
-{
-    return url.isLocalFile() ? url.toLocalFile() : url.path();
 }
 
 // Only a regular file counts as found: a folder, a device or an empty path is no logo and
@@ -47,22 +43,31 @@ DocumentFlows::DocumentFlows(AppState& state, Dialogs& dialogs)
 {
 }
 
-QString DocumentFlows::startFolder() const
+QString DocumentFlows::startFolder(const AppState& state)
 {
-    for (const std::optional<QUrl>& file : { m_state.currentProjectURL(), m_state.videoURL() }) {
-        if (!file || filePath(*file).isEmpty())
+    for (const std::optional<QUrl>& file : { state.currentProjectURL(), state.videoURL() }) {
+        const QString path = file ? DocumentCoding::storedPath(*file) : QString();
+        if (path.isEmpty())
             continue;
-        const QFileInfo folder(QFileInfo(filePath(*file)).absolutePath());
+        const QFileInfo folder(QFileInfo(path).absolutePath());
         if (folder.isDir())
             return folder.absoluteFilePath();
     }
     return QDir::homePath();
 }
 
+std::optional<QString> DocumentFlows::pickImage(const AppState& state, Dialogs& dialogs)
+{
+    Dialogs::FilePanel panel;
+    panel.nameFilters = { QStringLiteral("PNG or JPEG image (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)") };
+    panel.startFolder = startFolder(state);
+    return dialogs.openFile(panel);
+}
+
 void DocumentFlows::openProject()
 {
     Dialogs::FilePanel panel = projectPanel(QStringLiteral("Open Tallyvantage Project"));
-    panel.startFolder = startFolder();
+    panel.startFolder = startFolder(m_state);
     const std::optional<QString> chosen = m_dialogs.openFile(panel);
     if (!chosen)
         return;
@@ -77,7 +82,7 @@ void DocumentFlows::openProject()
     }
 
     if (project->matchConfig && project->matchConfig->logoURL) {
-        const QString logoPath = filePath(*project->matchConfig->logoURL);
+        const QString logoPath = DocumentCoding::storedPath(*project->matchConfig->logoURL);
         if (!isFile(logoPath))
             showAlert(QStringLiteral("Logo file not found"),
                 QStringLiteral("The logo at ") + logoPath
@@ -87,7 +92,7 @@ void DocumentFlows::openProject()
     project->apply(m_state, url);
 
     // The file the state now refers to: a relative path is taken from the document's folder.
-    if (project->videoPath && !isFile(filePath(ProjectFile::fileURL(*project->videoPath, url)))) {
+    if (project->videoPath && !isFile(DocumentCoding::storedPath(ProjectFile::fileURL(*project->videoPath, url)))) {
         m_state.setVideoURL(std::nullopt);
         m_state.setStep(3);
         showAlert(QStringLiteral("Video file not found"),
@@ -115,7 +120,7 @@ void DocumentFlows::save(bool saveAs)
     }
     Dialogs::FilePanel panel = projectPanel(QStringLiteral("Save Tallyvantage Project"));
     panel.defaultName = QStringLiteral("project.tvp");
-    panel.startFolder = startFolder();
+    panel.startFolder = startFolder(m_state);
     const std::optional<QString> chosen = m_dialogs.saveFile(panel);
     if (!chosen)
         return;
@@ -141,7 +146,7 @@ void DocumentFlows::downloadSampleCSV()
     panel.nameFilters = QStringList { QStringLiteral("CSV (*.csv)") };
     panel.defaultSuffix = QStringLiteral("csv");
     panel.defaultName = QStringLiteral("tallyvantage_sample.csv");
-    panel.startFolder = startFolder();
+    panel.startFolder = startFolder(m_state);
     const std::optional<QString> chosen = m_dialogs.saveFile(panel);
     if (!chosen)
         return;

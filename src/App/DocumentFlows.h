@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class AppState;
 class Dialogs;
 struct ProjectFile;
@@ -27,7 +29,11 @@ public:
 
     // The folder the panels open in: that of the current project, else that of the video,
     // else the user's home folder. A folder that no longer exists is passed over.
-    QString startFolder() const;
+    static QString startFolder(const AppState& state);
+
+    // Asks for a PNG or JPEG image (a logo, a watermark) in an open panel that starts in
+    // startFolder; none when the panel is cancelled.
+    static std::optional<QString> pickImage(const AppState& state, Dialogs& dialogs);
 
 private:
     void save(bool saveAs);

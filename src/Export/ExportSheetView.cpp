@@ -545,10 +545,7 @@ void ExportSheetView::startExport()
 
 void ExportSheetView::pickWatermark()
 {
-    Dialogs::FilePanel panel;
-    panel.nameFilters = { QStringLiteral("PNG or JPEG image (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)") };
-    panel.startFolder = DocumentFlows(m_state, m_dialogs).startFolder();
-    if (const std::optional<QString> chosen = m_dialogs.openFile(panel))
+    if (const std::optional<QString> chosen = DocumentFlows::pickImage(m_state, m_dialogs))
         m_state.setWatermarkURL(QUrl::fromLocalFile(*chosen));
 }
 

@@ -95,7 +95,7 @@ void MarkerListSection::importCSV()
     Dialogs::FilePanel panel;
     panel.title = m_state.t(L10nKey::importMarkersCSV);
     panel.nameFilters = QStringList { QStringLiteral("CSV (*.csv)") };
-    panel.startFolder = DocumentFlows(m_state, m_dialogs).startFolder();
+    panel.startFolder = DocumentFlows::startFolder(m_state);
     // A cancelled panel changes nothing, not even an error line already shown.
     if (const std::optional<QString> path = m_dialogs.openFile(panel))
         m_csvImport->start(*path);

@@ -247,7 +247,8 @@ TEST_F(ProjectTest, SampleCSVIsTheExactSampleAndReplacesAnExistingFile)
 }
 
 // Panels open where the user's files are: in the project's folder, else the video's, else at
-// home; a folder that is gone is passed over.
+// home; a folder that is gone is passed over. The image panel of the logo and the watermark
+// too.
 TEST_F(ProjectTest, PanelsStartInTheProjectOrVideoFolderElseAtHome)
 {
     ASSERT_TRUE(QDir(scratch.path()).mkpath(QStringLiteral("projects")));
@@ -279,10 +280,26 @@ TEST_F(ProjectTest, PanelsStartInTheProjectOrVideoFolderElseAtHome)
         flows.openProject();
         flows.saveProjectAs();
         flows.downloadSampleCSV();
-        ASSERT_EQ(dialogs->panels.size(), 3u);
+        DocumentFlows::pickImage(*state, *dialogs);
+        ASSERT_EQ(dialogs->panels.size(), 4u);
         for (const ScriptedDialogs::PanelRequest& request : dialogs->panels)
             EXPECT_EQ(request.panel.startFolder, row.folder) << request.panel.title.toStdString();
     }
+}
+
+// The logo's and the watermark's panel: an open panel for PNG and JPEG files, whose answer
+// is passed on as chosen.
+TEST_F(ProjectTest, ImagePanelAsksForAPngOrJpegFile)
+{
+    const QString logo = path(QStringLiteral("logo.png"));
+    dialogs->panelAnswers = { logo, std::nullopt };
+    EXPECT_EQ(DocumentFlows::pickImage(*state, *dialogs), logo);
+    EXPECT_EQ(DocumentFlows::pickImage(*state, *dialogs), std::nullopt) << "cancelled";
+    ASSERT_EQ(dialogs->panels.size(), 2u);
+    EXPECT_EQ(dialogs->panels[0].kind, ScriptedDialogs::PanelKind::open);
+    EXPECT_EQ(dialogs->panels[0].panel.nameFilters,
+        QStringList { QStringLiteral("PNG or JPEG image (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)") });
+    EXPECT_TRUE(dialogs->panels[0].panel.title.isEmpty());
 }
 
 } // namespace

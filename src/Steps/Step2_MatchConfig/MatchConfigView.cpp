@@ -550,10 +550,7 @@ void MatchConfigView::logoChanged()
 
 void MatchConfigView::pickLogo()
 {
-    Dialogs::FilePanel panel;
-    panel.nameFilters = { QStringLiteral("PNG or JPEG image (*.png *.jpg *.jpeg *.PNG *.JPG *.JPEG)") };
-    panel.startFolder = DocumentFlows(m_state, m_dialogs).startFolder();
-    const std::optional<QString> chosen = m_dialogs.openFile(panel);
+    const std::optional<QString> chosen = DocumentFlows::pickImage(m_state, m_dialogs);
     if (!chosen)
         return;
     m_form.logoURL = QUrl::fromLocalFile(*chosen);

@@ -145,7 +145,7 @@ void VideoImportView::openPanel()
     Dialogs::FilePanel panel;
     panel.title = m_state.t(L10nKey::selectVideoFile);
     panel.nameFilters = { movieFilter() };
-    panel.startFolder = DocumentFlows(m_state, m_dialogs).startFolder();
+    panel.startFolder = DocumentFlows::startFolder(m_state);
     // A cancelled panel leaves everything as it was, a failure shown included.
     if (const std::optional<QString> chosen = m_dialogs.openFile(panel))
         loadVideo(QUrl::fromLocalFile(*chosen));
