@@ -34,7 +34,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(headingFont());
+        const QFontMetrics metrics(SidebarStyle::headingFont());
         const int height = std::max(metrics.height(), kChevronSize);
         return { 2 * kPadding + metrics.horizontalAdvance(text()) + 8 + kChevronSize, height + 2 * kPadding };
     }
@@ -52,24 +52,14 @@ protected:
         const QRectF chevron(inner.right() + 1 - kChevronSize, inner.top() + (inner.height() - kChevronSize) / 2.0,
             kChevronSize, kChevronSize);
         Symbols::draw(painter, isChecked() ? Symbol::chevronUp : Symbol::chevronDown, chevron, DS::textSecondary);
-        painter.setFont(headingFont());
+        painter.setFont(SidebarStyle::headingFont());
         painter.setPen(DS::textSecondary);
         const QRect title(inner.left(), inner.top(), int(chevron.left()) - 8 - inner.left(), inner.height());
         painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            QFontMetrics(headingFont()).elidedText(text(), Qt::ElideRight, title.width()));
-        if (hasFocus()) {
-            painter.setPen(QPen(DS::accent, 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 4, 4);
-        }
-    }
-
-private:
-    static QFont headingFont()
-    {
-        QFont font = SidebarStyle::caption(QFont::DemiBold);
-        font.setCapitalization(QFont::AllUppercase);
-        return font;
+            QFontMetrics(SidebarStyle::headingFont()).elidedText(text(), Qt::ElideRight, title.width()));
+        // The row's ring keeps a little way in from its edge.
+        if (hasFocus())
+            SidebarStyle::paintFocusRing(painter, QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 4);
     }
 };
 

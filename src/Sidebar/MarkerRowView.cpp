@@ -196,10 +196,6 @@ void MarkerRowView::paintEvent(QPaintEvent*)
     painter.setPen(DS::textSecondary);
     painter.drawText(timeLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, timeText());
 
-    if (hasFocus()) {
-        painter.setOpacity(1);
-        painter.setPen(QPen(DS::accent, 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), kCornerRadius, kCornerRadius);
-    }
+    if (hasFocus())
+        SidebarStyle::paintFocusRing(painter, rect(), kCornerRadius);
 }

@@ -1,5 +1,6 @@
 #include "Sidebar/PlainButton.h"
 
+#include "Sidebar/SidebarStyle.h"
 #include "Utils/DesignTokens.h"
 
 #include <QFontMetrics>
@@ -136,10 +137,6 @@ void PlainButton::paintEvent(QPaintEvent*)
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
 
-    if (hasFocus()) {
-        painter.setOpacity(1);
-        painter.setPen(QPen(DS::accent, 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), m_radius, m_radius);
-    }
+    if (hasFocus())
+        SidebarStyle::paintFocusRing(painter, rect(), m_radius);
 }

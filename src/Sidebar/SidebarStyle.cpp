@@ -6,6 +6,7 @@
 #include "Utils/TextStyle.h"
 
 #include <QLabel>
+#include <QPainter>
 
 namespace SidebarStyle {
 
@@ -31,20 +32,21 @@ QFont counter()
     return font;
 }
 
+QFont headingFont(QFont::Weight weight)
+{
+    QFont font = caption(weight);
+    font.setCapitalization(QFont::AllUppercase);
+    return font;
+}
+
 QLabel* sectionHeader(const QString& title, QWidget* parent)
 {
-    QFont font = caption(QFont::DemiBold);
-    font.setCapitalization(QFont::AllUppercase);
-    return TextLabel::make(title, font, DS::textSecondary, parent);
+    return TextLabel::make(title, headingFont(), DS::textSecondary, parent);
 }
 
 QLabel* editorHeading(QWidget* parent)
 {
-    QLabel* heading = sectionHeader({}, parent);
-    QFont font = heading->font();
-    font.setWeight(QFont::Normal);
-    heading->setFont(font);
-    return heading;
+    return TextLabel::make({}, headingFont(QFont::Normal), DS::textSecondary, parent);
 }
 
 PlainButton* serveButton(QWidget* parent)
@@ -55,6 +57,17 @@ PlainButton* serveButton(QWidget* parent)
     button->setLook({ DS::textSecondary, std::nullopt, std::nullopt, caption() });
     button->setCheckedLook({ yellow, std::nullopt, std::nullopt, caption() });
     return button;
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& bounds, qreal radius)
+{
+    constexpr qreal kWidth = 1.5;
+    painter.setOpacity(1);
+    painter.setPen(QPen(DS::accent, kWidth));
+    painter.setBrush(Qt::NoBrush);
+    // The line is centred on the path: half its width in keeps it inside.
+    const qreal inset = kWidth / 2;
+    painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), radius, radius);
 }
 
 } // namespace SidebarStyle

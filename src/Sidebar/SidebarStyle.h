@@ -5,6 +5,8 @@
 
 class PlainButton;
 class QLabel;
+class QPainter;
+class QRectF;
 class QString;
 class QWidget;
 
@@ -28,6 +30,9 @@ QFont caption(QFont::Weight weight = QFont::Normal);
 // The counts beside the steppers: 13 px, semibold.
 QFont counter();
 
+// The font of the sidebar's headings: caption, upper case, at `weight`.
+QFont headingFont(QFont::Weight weight = QFont::DemiBold);
+
 // A section's heading: caption, upper case, semibold, in the secondary text colour; no
 // padding of its own. The label keeps the text as given (the font shows it upper case).
 QLabel* sectionHeader(const QString& title, QWidget* parent);
@@ -38,5 +43,9 @@ QLabel* editorHeading(QWidget* parent);
 // A game editor's serve button: a borderless title in the secondary colour, yellow while
 // checked (the team serves). Its owner sets the title and the checked state.
 PlainButton* serveButton(QWidget* parent);
+
+// The keyboard focus ring of the sidebar's controls: an accent line 1.5 px wide just inside
+// `bounds`, with corners of `radius`, drawn fully opaque.
+void paintFocusRing(QPainter& painter, const QRectF& bounds, qreal radius);
 
 } // namespace SidebarStyle
