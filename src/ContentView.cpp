@@ -14,8 +14,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <memory>
 
 ContentView::ContentView(QUndoStack& undoStack, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent)
@@ -127,21 +128,19 @@ void ContentView::presentSheet(QDialog* sheet)
 
 void ContentView::presentCrashConsentDialog()
 {
-    auto* dialog = new QMessageBox(window());
-    dialog->setWindowTitle(QStringLiteral("Tallyvantage"));
-    dialog->setText(QStringLiteral("Anonymous Crash Reports"));
-    dialog->setInformativeText(QStringLiteral(
-        "Tallyvantage can send anonymous crash reports to help improve the app. No personal data is included."));
+    const QString explanation = QStringLiteral(
+        "Tallyvantage can send anonymous crash reports to help improve the app. No personal data is included.");
+    std::unique_ptr<QMessageBox> dialog = WidgetDialogs::makeMessageBox(
+        QMessageBox::NoIcon, QStringLiteral("Anonymous Crash Reports"), explanation, window());
     QPushButton* enable = dialog->addButton(QStringLiteral("Enable"), QMessageBox::AcceptRole);
     QPushButton* decline = dialog->addButton(QStringLiteral("No thanks"), QMessageBox::RejectRole);
     dialog->setDefaultButton(enable);
-    WidgetDialogs::widen(*dialog);
     dialog->setEscapeButton(decline);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    connect(dialog, &QMessageBox::buttonClicked, this, [enable](QAbstractButton* button) {
+    connect(dialog.get(), &QMessageBox::buttonClicked, this, [enable](QAbstractButton* button) {
         Settings::shared()->setValue(SettingsKeys::crashReportingEnabled, button == enable);
     });
-    m_consentDialog = dialog;
-    dialog->open();
+    m_consentDialog = dialog.get();
+    // From here the dialog deletes itself once closed.
+    dialog.release()->open();
 }

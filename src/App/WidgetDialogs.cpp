@@ -53,42 +53,41 @@ std::unique_ptr<QFileDialog> WidgetDialogs::makePanel(PanelKind kind, const File
     return dialog;
 }
 
-std::unique_ptr<QMessageBox> WidgetDialogs::makeAlert(
-    AlertStyle style, const QString& title, const QString& message, QWidget* parent)
+std::unique_ptr<QMessageBox> WidgetDialogs::makeMessageBox(
+    QMessageBox::Icon icon, const QString& text, const QString& informativeText, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(QStringLiteral("Tallyvantage"));
-    box->setIcon(style == AlertStyle::critical ? QMessageBox::Critical : QMessageBox::Warning);
-    box->setText(title);
-    box->setInformativeText(message);
-    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    widen(*box);
+    box->setIcon(icon);
+    box->setText(text);
+    box->setInformativeText(informativeText);
+    // Message boxes wrap their text narrowly. The icon and the informative text rebuild the
+    // box's layout, so the room is added after them.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(380, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+            grid->columnCount());
     box->setWindowModality(Qt::WindowModal);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> WidgetDialogs::makeAlert(
+    AlertStyle style, const QString& title, const QString& message, QWidget* parent)
+{
+    auto box = makeMessageBox(
+        style == AlertStyle::critical ? QMessageBox::Critical : QMessageBox::Warning, title, message, parent);
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     return box;
 }
 
 std::unique_ptr<QMessageBox> WidgetDialogs::makeConfirmation(const Confirmation& question, QWidget* parent)
 {
-    auto box = std::make_unique<QMessageBox>(parent);
-    box->setWindowTitle(QStringLiteral("Tallyvantage"));
-    box->setIcon(QMessageBox::Warning);
-    box->setText(question.title);
-    box->setInformativeText(question.message);
+    auto box = makeMessageBox(QMessageBox::Warning, question.title, question.message, parent);
     box->addButton(question.destructiveButton, QMessageBox::DestructiveRole);
     // Cancel is what Return and Escape do: going ahead takes a deliberate press.
     QPushButton* cancel = box->addButton(question.cancelButton, QMessageBox::RejectRole);
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
-    widen(*box);
-    box->setWindowModality(Qt::WindowModal);
     return box;
-}
-
-void WidgetDialogs::widen(QMessageBox& box)
-{
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(380, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-            grid->columnCount());
 }
 
 std::optional<QString> WidgetDialogs::openFile(const FilePanel& panel)

@@ -2,13 +2,13 @@
 
 #include "Platform/Dialogs.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 class QFileDialog;
-class QMessageBox;
 
 // The program's dialogs: file dialogs and message boxes, modal over the window they are
 // given (the main window), else over the active window.
@@ -32,8 +32,11 @@ public:
     static std::unique_ptr<QMessageBox> makeAlert(
         AlertStyle style, const QString& title, const QString& message, QWidget* parent);
     static std::unique_ptr<QMessageBox> makeConfirmation(const Confirmation& question, QWidget* parent);
-    // Message boxes wrap their text narrowly; this gives the text room for a sentence.
-    static void widen(QMessageBox& box);
+    // What every message box of the program shares: the program's name as its title, `text`
+    // over `informativeText`, room for a sentence a line, window-modal over `parent`. The
+    // caller adds the buttons.
+    static std::unique_ptr<QMessageBox> makeMessageBox(
+        QMessageBox::Icon icon, const QString& text, const QString& informativeText, QWidget* parent);
 
 private:
     QWidget* parentWindow() const;
