@@ -388,7 +388,8 @@ void AppState::addMarkerAtCurrentTime(QUndoStack* undo)
     Marker marker;
     marker.id = QUuid::createUuid();
     marker.startTime = m_currentTime;
-    marker.score = liveScore().value_or(ScoringEngine::getInitialScore(*m_matchConfig));
+    // Never none here: with a configuration the live score falls back to its all-zero score.
+    marker.score = *liveScore();
     marker.label = QStringLiteral("Marker ") + QString::number(m_markers.size() + 1);
     addMarker(marker, undo);
 }

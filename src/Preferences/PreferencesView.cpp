@@ -4,6 +4,7 @@
 #include "Components/Divider.h"
 #include "Components/Palette.h"
 #include "Components/SheetHeader.h"
+#include "Components/TextLabel.h"
 #include "Platform/Settings.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/SettingsKeys.h"
@@ -33,9 +34,8 @@ PreferencesView::PreferencesView(QWidget* parent)
     connect(m_crashReporting, &QCheckBox::toggled, this,
         [](bool checked) { Settings::shared()->setValue(SettingsKeys::crashReportingEnabled, checked); });
 
-    auto* caption = new QLabel(QStringLiteral("No personal data is included. Helps improve Tallyvantage."), this);
-    caption->setFont(TextStyle::font(TextStyle::Style::caption));
-    Palette::setColor(caption, QPalette::WindowText, DS::textSecondary);
+    QLabel* caption = TextLabel::make(QStringLiteral("No personal data is included. Helps improve Tallyvantage."),
+        TextStyle::font(TextStyle::Style::caption), DS::textSecondary, this);
     // The caption is the second line of the checkbox's label: it starts where the label does.
     QStyleOptionButton option;
     option.initFrom(m_crashReporting);

@@ -17,8 +17,7 @@ class MarkerRowView final : public QAbstractButton {
 
 public:
     MarkerRowView(const Marker& marker, bool isSelected, std::function<void()> onTap, std::function<void()> onDelete,
-        const QString& markerLabel = QStringLiteral("Marker"),
-        const QString& deleteMarkerLabel = QStringLiteral("Delete marker"), QWidget* parent = nullptr);
+        const QString& markerLabel, const QString& deleteMarkerLabel, QWidget* parent = nullptr);
 
     // The score as "6-4 3-2 [30/15]": each set's counts (no tie-break) joined by a blank,
     // then the game in brackets, tennis points joined by "/", point counts by "-".
