@@ -1,5 +1,6 @@
 #include "Sidebar/InitialScoreSection.h"
 
+#include "Components/ModelButton.h"
 #include "Components/Symbols.h"
 #include "Models/AppState.h"
 #include "Sidebar/InitialGameScoreEditor.h"
@@ -8,7 +9,6 @@
 #include "Sidebar/SidebarStyle.h"
 #include "Utils/DesignTokens.h"
 
-#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -21,11 +21,12 @@ constexpr int kChevronSize = 9;
 constexpr int kAnimationMilliseconds = 150;
 
 // The header row: the section heading, and a chevron at the trailing edge that points up
-// while the section is expanded. The whole row takes the click.
-class SectionToggle final : public QAbstractButton {
+// while the section is expanded (its checked state, which the section sets). The whole row
+// takes the click.
+class SectionToggle final : public ModelButton {
 public:
     explicit SectionToggle(QWidget* parent)
-        : QAbstractButton(parent)
+        : ModelButton(parent)
     {
         setFocusPolicy(Qt::TabFocus);
         setCheckable(true);
@@ -40,9 +41,6 @@ public:
     }
 
 protected:
-    // The checked state shows whether the section is expanded; the section sets it.
-    void nextCheckState() override { }
-
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

@@ -70,7 +70,9 @@ QVBoxLayout* column(int spacing)
 
 namespace MatchConfigParts {
 
-// A row of exclusive segments, each standing for a whole number; one is always chosen.
+// A row of exclusive segments, each standing for a whole number; one is always chosen. The
+// form follows the chosen segment however it comes to be checked: a click, or the toggle
+// that assistive technology offers for a checkable button.
 class SegmentedPicker final : public QWidget {
 public:
     explicit SegmentedPicker(QWidget* parent)
@@ -91,8 +93,8 @@ public:
         m_row->setContentsMargins(2, 2, 2, 2);
         m_row->setSpacing(2);
         m_group->setExclusive(true);
-        connect(m_group, &QButtonGroup::idClicked, this, [this](int index) {
-            if (onChange && index >= 0 && std::size_t(index) < m_values.size())
+        connect(m_group, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+            if (checked && onChange && index >= 0 && std::size_t(index) < m_values.size())
                 onChange(m_values[std::size_t(index)]);
         });
     }
