@@ -8,6 +8,7 @@
 #include "Sidebar/SetScoreEditor.h"
 #include "Sidebar/SidebarStyle.h"
 #include "Utils/DesignTokens.h"
+#include "Utils/TextStyle.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -35,7 +36,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(SidebarStyle::headingFont());
+        const QFontMetrics metrics(TextStyle::capitalsCaption(QFont::DemiBold));
         const int height = std::max(metrics.height(), kChevronSize);
         return { 2 * kPadding + metrics.horizontalAdvance(text()) + 8 + kChevronSize, height + 2 * kPadding };
     }
@@ -50,11 +51,13 @@ protected:
         const QRectF chevron(inner.right() + 1 - kChevronSize, inner.top() + (inner.height() - kChevronSize) / 2.0,
             kChevronSize, kChevronSize);
         Symbols::draw(painter, isChecked() ? Symbol::chevronUp : Symbol::chevronDown, chevron, DS::textSecondary);
-        painter.setFont(SidebarStyle::headingFont());
+        // Drawn as the other sections' headings.
+        const QFont heading = TextStyle::capitalsCaption(QFont::DemiBold);
+        painter.setFont(heading);
         painter.setPen(DS::textSecondary);
         const QRect title(inner.left(), inner.top(), int(chevron.left()) - 8 - inner.left(), inner.height());
         painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            QFontMetrics(SidebarStyle::headingFont()).elidedText(text(), Qt::ElideRight, title.width()));
+            QFontMetrics(heading).elidedText(text(), Qt::ElideRight, title.width()));
         // The row's ring keeps a little way in from its edge.
         if (hasFocus())
             SidebarStyle::paintFocusRing(painter, QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 4);
