@@ -511,6 +511,14 @@ EditorView* showEditor(World& w)
     return editor;
 }
 
+ExportSheetView* showExportSheet(World& w)
+{
+    EditorView* editor = showEditor(w);
+    editor->startExport();
+    settle();
+    return editor->exportSheet();
+}
+
 const QStringList kEditorOwnStates { QStringLiteral("Initial Score") };
 
 const Screen kScreens[] = {
@@ -529,12 +537,18 @@ const Screen kScreens[] = {
         [](World& w) { return stepScreen(w, 3); } },
     { "TennisEditor", tennisEditorState, [](World& w) -> QWidget* { return showEditor(w); }, kEditorOwnStates },
     { "VolleyballEditor", volleyballEditorState, [](World& w) -> QWidget* { return showEditor(w); }, kEditorOwnStates },
-    { "ExportSheet", tennisEditorState,
+    { "ExportSheet",
+        [](World& w) {
+            tennisEditorState(w);
+            w.state.setWatermarkURL(QUrl::fromLocalFile(QStringLiteral("/pictures/club.png")));
+        },
+        [](World& w) -> QWidget* { return showExportSheet(w); } },
+    // The sheet after a failed export (there is no such video): Retry and Cancel.
+    { "ExportSheetFailed", tennisEditorState,
         [](World& w) -> QWidget* {
-            EditorView* editor = showEditor(w);
-            editor->startExport();
-            settle();
-            return editor->exportSheet();
+            ExportSheetView* sheet = showExportSheet(w);
+            sheet->startExport();
+            return sheet;
         } },
     { "Help", [](World&) {},
         [](World& w) -> QWidget* {
