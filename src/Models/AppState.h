@@ -27,9 +27,11 @@ class QUndoStack;
 // every write. `modifyMarkers` changes the list in place and signals once.
 //
 // Undo history: the marker operations push one command each onto the stack they are
-// given. A stack that received a command is remembered, and it is cleared whenever the
-// marker list is replaced whole (`setMarkers`: reset, restored session, opened project,
-// CSV import), so an undo can never bring back a marker of another match.
+// given. An undo restores what the step took away and a redo what the undo took away, as
+// they are when the undo or redo runs. A stack that received a command is remembered, and
+// it is cleared whenever the marker list is replaced whole (`setMarkers`: reset, restored
+// session, opened project, CSV import), so an undo can never bring back a marker of
+// another match.
 class AppState final : public QObject {
     Q_OBJECT
 
@@ -185,15 +187,19 @@ private:
         ~NotifyOnExit() { emit state->markersChanged(); }
     };
 
+    using Change = std::function<void(AppState&)>;
+
     // The changes themselves, shared by the operations and their undo commands; each
-    // saves the session. False when no marker has the id (nothing changed, nothing saved).
+    // saves the session. False or none when no marker has the id (nothing changed, nothing
+    // saved); a removal gives the marker it removed.
     void applyAdd(const Marker& marker);
-    bool applyRemove(const QUuid& id);
+    std::optional<Marker> applyRemove(const QUuid& id);
     bool applyScore(const QUuid& id, const SportScoreState& score);
     bool applyTime(const QUuid& id, double time);
     bool applyLabel(const QUuid& id, const std::optional<QString>& label);
-    void push(QUndoStack* undo, const QString& name, std::function<void(AppState&)> redo,
-        std::function<void(AppState&)> undoChange);
+    // Putting `marker` back and taking it out again, the two sides of adding and deleting it.
+    static std::pair<Change, Change> presenceOf(const Marker& marker);
+    void push(QUndoStack* undo, const QString& name, Change redo, Change undoChange);
     void clearUndoHistory();
 
     qint64 m_step = 0;

@@ -106,6 +106,88 @@ TEST_F(OperationsTest, EachOperationUndoesAndRedoes)
     }
 }
 
+// A pin dragged on the timeline: the start time changes in place, with no step and no sort.
+void dragPin(AppState& state, const QUuid& id, double time)
+{
+    state.modifyMarkers([&](std::vector<Marker>& markers) {
+        for (Marker& m : markers)
+            if (m.id == id)
+                m.startTime = time;
+    });
+}
+
+struct RestoreCase {
+    const char* name;
+    std::function<QUuid(OperationsTest&)> step; // gives the marker it acts on
+    std::function<void(OperationsTest&, const QUuid&, int round)> change; // made without a step
+};
+
+// An undo restores what its step took away and a redo what the undo took away, as they are
+// when the undo or redo runs: a change made in between without a step of its own is kept.
+// (Press "m" at 10 s, drag its pin to 30 s, undo, redo: the marker is back at 30 s.)
+TEST_F(OperationsTest, UndoAndRedoRestoreWhatTheyTookAway)
+{
+    const auto pin = [](OperationsTest& t, const QUuid& id, int round) { dragPin(t.state, id, 30 + round); };
+    const RestoreCase cases[] = {
+        { "add",
+            [](OperationsTest& t) {
+                const Marker added = marker(15, 9);
+                t.state.addMarker(added, &t.stack);
+                return added.id;
+            },
+            pin },
+        { "delete",
+            [](OperationsTest& t) {
+                t.state.removeMarker(t.a.id, &t.stack);
+                return t.a.id;
+            },
+            pin },
+        { "score",
+            [](OperationsTest& t) {
+                t.state.updateMarkerScore(t.b.id, tennisScore(6, 4), &t.stack);
+                return t.b.id;
+            },
+            [](OperationsTest& t, const QUuid& id, int round) {
+                t.state.updateMarkerScore(id, tennisScore(round, round), nullptr);
+            } },
+        { "move",
+            [](OperationsTest& t) {
+                t.state.updateMarkerTime(t.c.id, 5, &t.stack);
+                return t.c.id;
+            },
+            pin },
+        { "rename",
+            [](OperationsTest& t) {
+                t.state.updateMarkerLabel(t.a.id, QStringLiteral("Set point"), &t.stack);
+                return t.a.id;
+            },
+            [](OperationsTest& t, const QUuid& id, int round) {
+                t.state.updateMarkerLabel(id, QStringLiteral("Match point %1").arg(round), nullptr);
+            } },
+    };
+    for (const RestoreCase& op : cases) {
+        SCOPED_TRACE(op.name);
+        state.setMarkers({ a, b, c });
+        const QUuid id = op.step(*this);
+        ASSERT_EQ(stack.count(), 1);
+
+        // Between the step and its undo (a deleted marker is not there to change).
+        op.change(*this, id, 1);
+        const std::vector<Marker> beforeUndo = canonical(state.markers());
+        stack.undo();
+        stack.redo();
+        EXPECT_EQ(canonical(state.markers()), beforeUndo) << "the redo brings back what the undo took away";
+
+        // Between the undo and the redo (an added marker is not there to change).
+        stack.undo();
+        op.change(*this, id, 2);
+        const std::vector<Marker> beforeRedo = canonical(state.markers());
+        stack.redo();
+        stack.undo();
+        EXPECT_EQ(canonical(state.markers()), beforeRedo) << "the undo brings back what the redo took away";
+    }
+}
+
 TEST_F(OperationsTest, WithoutAStackTheEditStillHappensAndSaves)
 {
     state.removeMarker(a.id, nullptr);
