@@ -195,6 +195,10 @@ void AppState::setMarkers(std::vector<Marker> value)
 {
     // Commands on the stacks refer to markers of the list being replaced.
     clearUndoHistory();
+    replaceMarkers(std::move(value));
+}
+void AppState::replaceMarkers(std::vector<Marker> value)
+{
     storeAlways(this, m_markers, std::move(value), &AppState::markersChanged);
 }
 void AppState::setInitialScore(std::optional<SportScoreState> value)
@@ -406,6 +410,36 @@ void AppState::updateMarkerLabel(const QUuid& id, const std::optional<QString>& 
     const Change change = exchange(
         id, &Marker::label, label, [id](AppState& s, const std::optional<QString>& v) { s.applyLabel(id, v); });
     push(undo, QStringLiteral("Rename Marker"), change, change);
+}
+
+void AppState::importMarkers(std::vector<Marker> markers, QUndoStack* undo)
+{
+    if (markers.empty())
+        return;
+    // The step exchanges the whole list and the selection with the held ones each time it
+    // runs: the import selects its earliest marker, an undo restores the list and the
+    // selection it replaced, a redo the ones the undo replaced.
+    struct Held {
+        std::vector<Marker> markers;
+        std::optional<QUuid> selection;
+    };
+    const QUuid earliest = markers.front().id;
+    auto held = std::make_shared<Held>(Held { std::move(markers), earliest });
+    const Change change = [held](AppState& state) {
+        // Moved, never copied: a whole-list exchange costs no pass over either list.
+        std::vector<Marker> replaced = std::move(state.m_markers);
+        state.replaceMarkers(std::move(held->markers));
+        held->markers = std::move(replaced);
+        const std::optional<QUuid> replacedSelection = state.m_selectedMarkerID;
+        state.setSelectedMarkerID(held->selection);
+        held->selection = replacedSelection;
+        Persistence::save(state);
+    };
+    if (!undo) {
+        change(*this);
+        return;
+    }
+    push(undo, QStringLiteral("Import Markers"), change, change);
 }
 
 void AppState::addMarkerAtCurrentTime(QUndoStack* undo)

@@ -3,6 +3,7 @@
 #include "Models/ScoringEngine.h"
 #include "StateFixtures.h"
 
+#include <QJsonArray>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -262,7 +263,7 @@ TEST_F(OperationsTest, MovingResortsAndUndoMovesBack)
 TEST_F(OperationsTest, ReplacingTheListClearsTheUndoHistory)
 {
     const std::vector<std::pair<const char*, std::function<void(AppState&)>>> replacements = {
-        { "imported list", [](AppState& s) { s.setMarkers({ marker(3) }); } },
+        { "whole list", [](AppState& s) { s.setMarkers({ marker(3) }); } },
         { "reset", [](AppState& s) { s.reset(); } },
         { "restored session",
             [](AppState& s) {
@@ -284,6 +285,83 @@ TEST_F(OperationsTest, ReplacingTheListClearsTheUndoHistory)
         stack.undo();
         EXPECT_EQ(state.markers(), replaced) << name;
     }
+}
+
+// A CSV import is one step: the imported list with its earliest marker selected; its undo
+// brings back the list and the selection it replaced, its redo the import. The history
+// before it stays, and each run is one whole-list change, saved.
+TEST_F(OperationsTest, ImportIsOneUndoableStep)
+{
+    const Marker added = marker(15, 5, QStringLiteral("added"));
+    state.addMarker(added, &stack);
+    state.setSelectedMarkerID(c.id);
+    const std::vector<Marker> before = state.markers();
+    const Marker early = marker(2, 1, QStringLiteral("early")), late = marker(40, 2, QStringLiteral("late"));
+    int listChanges = 0, selectionChanges = 0;
+    QObject::connect(&state, &AppState::markersChanged, [&] { ++listChanges; });
+    QObject::connect(&state, &AppState::selectedMarkerIDChanged, [&] { ++selectionChanges; });
+    settings->writes = 0;
+
+    state.importMarkers({ early, late }, &stack);
+    EXPECT_EQ(state.markers(), (std::vector<Marker> { early, late }));
+    EXPECT_EQ(state.selectedMarkerID(), early.id);
+    ASSERT_EQ(stack.count(), 2) << "the earlier step stays";
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Import Markers"));
+    EXPECT_EQ(settings->writes, 1);
+    EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), 2);
+    EXPECT_EQ(listChanges, 1);
+    EXPECT_EQ(selectionChanges, 1);
+
+    stack.undo();
+    EXPECT_EQ(state.markers(), before);
+    EXPECT_EQ(state.selectedMarkerID(), c.id);
+    EXPECT_EQ(settings->writes, 2);
+    EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), 4);
+    EXPECT_EQ(listChanges, 2);
+
+    stack.redo();
+    EXPECT_EQ(state.markers(), (std::vector<Marker> { early, late }));
+    EXPECT_EQ(state.selectedMarkerID(), early.id);
+    EXPECT_EQ(settings->writes, 3);
+    EXPECT_EQ(listChanges, 3);
+
+    // Undoing the import, then the "Add Marker" made before it.
+    stack.undo();
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Add Marker"));
+    stack.undo();
+    EXPECT_EQ(state.markers(), (std::vector<Marker> { a, b, c }));
+}
+
+// What changed in the imported list before its undo comes back with the redo.
+TEST_F(OperationsTest, RedoOfAnImportKeepsWhatChangedInIt)
+{
+    const Marker early = marker(2), late = marker(40);
+    state.importMarkers({ early, late }, &stack);
+    dragPin(state, early.id, 50);
+    state.setSelectedMarkerID(late.id);
+    const std::vector<Marker> beforeUndo = state.markers();
+    stack.undo();
+    EXPECT_EQ(state.markers(), (std::vector<Marker> { a, b, c }));
+    stack.redo();
+    EXPECT_EQ(state.markers(), beforeUndo);
+    EXPECT_EQ(state.selectedMarkerID(), late.id);
+}
+
+TEST_F(OperationsTest, ImportWithoutAStackOrMarkers)
+{
+    stack.push(new QUndoCommand(QStringLiteral("earlier")));
+    settings->writes = 0;
+    state.importMarkers({}, &stack);
+    EXPECT_EQ(state.markers(), (std::vector<Marker> { a, b, c })) << "an empty list changes nothing";
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(settings->writes, 0);
+
+    const Marker only = marker(7);
+    state.importMarkers({ only }, nullptr);
+    EXPECT_EQ(state.markers(), std::vector<Marker> { only });
+    EXPECT_EQ(state.selectedMarkerID(), only.id);
+    EXPECT_EQ(stack.count(), 1) << "no step, and the history stays";
+    EXPECT_EQ(settings->writes, 1);
 }
 
 // The new marker of the add key and buttons: at the playhead with the score in force,

@@ -524,10 +524,10 @@ struct ImportCase {
     bool replaced;
 };
 
-// A CSV import replaces every marker and selects the earliest, without an undo step; the
-// undo history is cleared so that no undo brings an old marker back. Only a regular file of
-// UTF-8 text up to 16 MiB with a valid line is imported: anything else changes nothing and
-// says why, at once (a pipe without a writer included).
+// A CSV import replaces every marker and selects the earliest, as one "Import Markers" step
+// whose undo brings back the old markers and selection. Only a regular file of UTF-8 text
+// up to 16 MiB with a valid line is imported: anything else changes nothing and says why,
+// at once (a pipe without a writer included).
 TEST_F(SidebarTest, CSVImport)
 {
     const ImportCase cases[] = {
@@ -600,10 +600,19 @@ TEST_F(SidebarTest, CSVImport)
                 tennisSets({ { 6, 4, {} }, { 1, 0, {} } }, GamePoint::forty, GamePoint::advantage, 1));
             EXPECT_EQ(state.selectedMarkerID(), state.markers()[0].id) << "the earliest is selected";
             EXPECT_EQ(settings->writes, writes + 1);
-            EXPECT_EQ(stack.count(), 0) << "no undo step, and the old ones are gone";
+            ASSERT_EQ(stack.count(), 2) << "one step, after the earlier one";
+            EXPECT_EQ(stack.undoText(), QStringLiteral("Import Markers"));
             const std::vector<Marker> imported = state.markers();
+
             stack.undo();
-            EXPECT_EQ(state.markers(), imported) << "undo resurrects nothing";
+            EXPECT_EQ(state.markers(), (std::vector<Marker> { old[0], old[2] }));
+            EXPECT_EQ(state.selectedMarkerID(), old[2].id);
+            settle();
+            EXPECT_EQ(list().headerLabel()->text(), QStringLiteral("Markers (2)"));
+            EXPECT_EQ(editor().labelField()->text(), QStringLiteral("C"));
+
+            stack.redo();
+            EXPECT_EQ(state.markers(), imported);
             settle();
             EXPECT_EQ(rows().size(), 2u);
             EXPECT_EQ(editor().labelField()->text(), QStringLiteral("Caf\u00e9"));
