@@ -288,9 +288,10 @@ public:
     {
         // A button that takes no click would make this world no measure of the other.
         int clicks = 0;
+        const QObject counting;
         auto* button = qobject_cast<QAbstractButton*>(control);
         if (button)
-            QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+            QObject::connect(button, &QAbstractButton::clicked, &counting, [&clicks] { ++clicks; });
         catchPopups([&] { QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center()); });
         if (button) {
             EXPECT_EQ(clicks, 1) << "the mouse click did not reach the button";
