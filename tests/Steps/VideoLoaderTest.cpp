@@ -245,4 +245,46 @@ TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
     }
 }
 
+// The import step takes a video's length as the export does: from the header, else from
+// the streams, else by reading the file to its end (a Matroska file written to a pipe has
+// no length in its header; it plays and exports, so it imports too).
+TEST_F(VideoLoaderTest, TheLengthIsReadAsTheExportReadsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList source { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=3", "-c:v", "libx264",
+        "-preset", "ultrafast", "-pix_fmt", "yuv420p" };
+    const QString piped = dir.filePath(QStringLiteral("piped.mkv"));
+    QFile pipedFile(piped);
+    ASSERT_TRUE(pipedFile.open(QIODevice::WriteOnly));
+    pipedFile.write(MediaTestSupport::runTool(QStringLiteral("ffmpeg"),
+        QStringList { "-v", "error" } + source + QStringList { "-f", "matroska", "-live", "1", "-" }));
+    pipedFile.close();
+
+    AppState real;
+    VideoLoader& probing = VideoLoader::of(real);
+    const struct {
+        QString path;
+        bool lengthInHeader;
+    } rows[] = {
+        { MediaTestSupport::makeClip(dir.filePath(QStringLiteral("clip.mp4")), source), true },
+        { MediaTestSupport::makeClip(dir.filePath(QStringLiteral("clip.mov")), source), true },
+        { MediaTestSupport::makeClip(dir.filePath(QStringLiteral("clip.mkv")), source), true },
+        { piped, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        const QJsonObject format = MediaTestSupport::ffprobe(row.path).value(QStringLiteral("format")).toObject();
+        ASSERT_EQ(format.contains(QStringLiteral("duration")), row.lengthInHeader);
+        real.setVideoURL(std::nullopt);
+        std::optional<L10nKey> failure;
+        probing.load(QUrl::fromLocalFile(row.path), &screen, [&](L10nKey key) { failure = key; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failure || real.videoURL().has_value(); }, 60000));
+        EXPECT_EQ(failure, std::nullopt);
+        EXPECT_NEAR(real.videoDuration(), 3.0, 0.1);
+        EXPECT_EQ(real.videoWidth(), 320);
+        EXPECT_EQ(real.videoHeight(), 240);
+    }
+}
+
 } // namespace
