@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // ---- Project documents -------------------------------------------------------------------
@@ -152,6 +154,62 @@ TEST_F(ProjectTest, StepAfterOpeningFollowsTheDocumentAndTheVideo)
         flows.openProject();
         EXPECT_EQ(state->step(), row.step);
         EXPECT_EQ(dialogs->alerts.size(), row.notice ? 1u : 0u);
+    }
+}
+
+// A project's video that is gone is "not found"; one that is there but no regular file (a
+// folder, a device, a pipe) says so. Either way the project opens at the import step
+// without it, and a pipe is never opened, so nothing waits on it.
+TEST_F(ProjectTest, AVideoThatIsNoRegularFileIsNamedSo)
+{
+    const QString regular = path(QStringLiteral("match.mp4"));
+    write(regular, "mp4");
+    const QString folder = path(QStringLiteral("folder.mp4"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString pipe = path(QStringLiteral("pipe.mp4"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const auto notFound = [](const QString& video) {
+        return ScriptedDialogs::Alert { Dialogs::AlertStyle::warning, QStringLiteral("Video file not found"),
+            QStringLiteral("The video at ") + video + QStringLiteral(" could not be found. Please re-import it.") };
+    };
+    const auto notRegular = [](const QString& video) {
+        return ScriptedDialogs::Alert { Dialogs::AlertStyle::warning, QStringLiteral("Not a video file"),
+            QStringLiteral("The video at ") + video
+                + QStringLiteral(" is not a regular video file. Please re-import it.") };
+    };
+    const struct {
+        const char* name;
+        QString video;
+        std::optional<ScriptedDialogs::Alert> notice;
+    } rows[] = {
+        { "missing", path(QStringLiteral("gone.mp4")), notFound(path(QStringLiteral("gone.mp4"))) },
+        { "folder", folder, notRegular(folder) },
+        { "pipe", pipe, notRegular(pipe) },
+        { "device", QStringLiteral("/dev/zero"), notRegular(QStringLiteral("/dev/zero")) },
+        { "regular", regular, std::nullopt },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        state->reset();
+        state->setSelectedTemplate(TemplateID::classic);
+        state->setMatchConfig(match());
+        state->setVideoURL(QUrl::fromLocalFile(row.video));
+        const QString project = path(QString::fromUtf8(row.name) + QStringLiteral(".tvp"));
+        saveAs(project);
+        state->reset();
+        dialogs->alerts.clear();
+
+        dialogs->panelAnswers.push_back(project);
+        flows.openProject();
+        if (row.notice) {
+            EXPECT_EQ(dialogs->alerts, std::vector { *row.notice });
+            EXPECT_EQ(state->step(), 3);
+            EXPECT_EQ(state->videoURL(), std::nullopt);
+        } else {
+            EXPECT_TRUE(dialogs->alerts.empty());
+            EXPECT_EQ(state->step(), 4);
+            EXPECT_EQ(state->videoURL(), QUrl::fromLocalFile(row.video));
+        }
     }
 }
 
