@@ -91,6 +91,9 @@ TEST_F(QuitTest, CtrlQWithTheExportSheetShownEndsTheLoopAndTheExport)
         QTest::keyClick(focus && focus->window() == sheet ? focus : sheet, Qt::Key_Q, Qt::ControlModifier);
     });
     EXPECT_EQ(QApplication::exec(), 0);
+    // The last window's close posted a quit of its own, which would end the next test's
+    // event loops at once.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     EXPECT_FALSE(ceilingReached) << "Ctrl+Q did not end the event loop";
     EXPECT_FALSE(window->isVisible());
 
@@ -152,6 +155,14 @@ public:
         return found;
     }
 
+    // Sends `signal` to the program, if it still runs (a pid of 0 would name this test's
+    // own process group).
+    bool send(int signal)
+    {
+        const qint64 pid = m_process.processId();
+        return m_process.state() == QProcess::Running && pid > 0 && ::kill(pid_t(pid), signal) == 0;
+    }
+
     QString downloads() const { return m_home.path() + QStringLiteral("/Downloads"); }
     QProcess& process() { return m_process; }
     QByteArray errors() { return m_process.readAllStandardError(); }
@@ -173,7 +184,7 @@ TEST_F(QuitTest, StoppingSignalsQuitTheProgramAndLeaveNothing)
         ASSERT_EQ(program.waitForLine(QStringLiteral("export running")), QStringLiteral("export running"))
             << program.errors().constData();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(program.downloads()).isEmpty(); }, kCeilingMs));
-        ::kill(pid_t(program.process().processId()), signal);
+        ASSERT_TRUE(program.send(signal));
         ASSERT_TRUE(program.process().waitForFinished(kCeilingMs));
         EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit) << program.errors().constData();
         EXPECT_EQ(program.process().exitCode(), 128 + signal) << program.errors().constData();
@@ -193,7 +204,7 @@ TEST_F(QuitTest, AFileSizeLimitFailsTheExportNotTheProgram)
     EXPECT_TRUE(failed.contains(QStringLiteral("File too large"))) << failed.toStdString() << "\n"
                                                                    << program.errors().constData();
     EXPECT_TRUE(filesIn(program.downloads()).isEmpty()) << filesIn(program.downloads()).join(' ').toStdString();
-    ::kill(pid_t(program.process().processId()), SIGTERM);
+    ASSERT_TRUE(program.send(SIGTERM));
     ASSERT_TRUE(program.process().waitForFinished(kCeilingMs));
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process().exitCode(), 128 + SIGTERM);
