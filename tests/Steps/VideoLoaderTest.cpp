@@ -27,13 +27,18 @@ class HeldProbe {
 public:
     VideoLoader::Probe probe()
     {
-        return [this](const QString& path) {
+        return [this](const QString& path, const VideoLoader::StillWanted& stillWanted) {
             auto promise = std::make_shared<QPromise<VideoLoader::ProbeResult>>();
             promise->start();
             m_pending[path] = promise;
+            m_stillWanted[path] = stillWanted;
             return promise->future();
         };
     }
+
+    // What the load of `path` would be told, on its worker, if it asked whether its result
+    // is still wanted.
+    bool stillWanted(const QString& path) const { return m_stillWanted.at(path)(); }
 
     // Finishes the load of `path` with a clip of `seconds` (none: unreadable).
     void finish(const QString& path, std::optional<double> seconds, int width = 640, int height = 360)
@@ -57,6 +62,7 @@ public:
 
 private:
     std::map<QString, std::shared_ptr<QPromise<VideoLoader::ProbeResult>>> m_pending;
+    std::map<QString, VideoLoader::StillWanted> m_stillWanted;
 };
 
 QUrl file(const QString& name)
@@ -101,6 +107,9 @@ TEST_F(VideoLoaderTest, TheLoadAskedForLastWinsWhateverOrderTheyFinishIn)
         loader->load(QUrl::fromLocalFile(a), &screen, failureOf(a));
         loader->load(QUrl::fromLocalFile(b), &screen, failureOf(b));
         EXPECT_NE(state.videoURL(), QUrl::fromLocalFile(a));
+        // A may stop reading: its result will not be used.
+        EXPECT_FALSE(held.stillWanted(a));
+        EXPECT_TRUE(held.stillWanted(b));
         if (latestFirst) {
             held.finish(b, 20.0, 1280, 720);
             held.finish(a, std::nullopt);
@@ -138,12 +147,14 @@ TEST_F(VideoLoaderTest, ALoadedVideoResetsTheTrimAndKeepsTheRest)
 }
 
 // After "Start over" (or "New Session", or an opened project) nothing read for the old
-// match lands in the new one.
+// match lands in the new one, and the loads still reading may stop; so may those of a
+// loader that is gone (the window closed).
 TEST_F(VideoLoaderTest, AResetDropsEveryLoadStillRunning)
 {
     loader->load(file(QStringLiteral("a.mp4")), &screen, failureOf(QStringLiteral("a")));
     loader->load(file(QStringLiteral("b.mp4")), &screen, failureOf(QStringLiteral("b")));
     state.reset();
+    EXPECT_FALSE(held.stillWanted(QStringLiteral("/videos/b.mp4")));
     held.finish(QStringLiteral("/videos/b.mp4"), 20.0);
     held.finish(QStringLiteral("/videos/a.mp4"), std::nullopt);
     EXPECT_EQ(state.videoURL(), std::nullopt);
@@ -154,6 +165,11 @@ TEST_F(VideoLoaderTest, AResetDropsEveryLoadStillRunning)
     loader->load(file(QStringLiteral("c.mp4")), &screen, failureOf(QStringLiteral("c")));
     held.finish(QStringLiteral("/videos/c.mp4"), 5.0);
     EXPECT_EQ(state.videoURL(), file(QStringLiteral("c.mp4")));
+
+    loader->load(file(QStringLiteral("d.mp4")), &screen, failureOf(QStringLiteral("d")));
+    EXPECT_TRUE(held.stillWanted(QStringLiteral("/videos/d.mp4")));
+    delete loader;
+    EXPECT_FALSE(held.stillWanted(QStringLiteral("/videos/d.mp4")));
 }
 
 // A failure keeps the video loaded before; it is told to the screen that asked, if that
