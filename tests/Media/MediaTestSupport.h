@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -108,6 +110,27 @@ inline std::vector<QImage> decodeFrames(const QString& path, int width, int heig
         frames.push_back(image);
     }
     return frames;
+}
+
+// How far two pictures lie apart: the mean difference per colour channel (0 to 255) over
+// a grid of probes, the second picture scaled to the first's size where they differ.
+inline double pictureDifference(const QImage& a, const QImage& b)
+{
+    const QImage p = a.convertToFormat(QImage::Format_RGB888);
+    QImage q = b.convertToFormat(QImage::Format_RGB888);
+    if (q.size() != p.size())
+        q = q.scaled(p.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double sum = 0;
+    int count = 0;
+    for (int y = p.height() / 10; y < p.height(); y += std::max(1, p.height() / 5)) {
+        for (int x = p.width() / 16; x < p.width(); x += std::max(1, p.width() / 8)) {
+            const QRgb u = p.pixel(x, y);
+            const QRgb v = q.pixel(x, y);
+            sum += std::abs(qRed(u) - qRed(v)) + std::abs(qGreen(u) - qGreen(v)) + std::abs(qBlue(u) - qBlue(v));
+            count += 3;
+        }
+    }
+    return count ? sum / count : 0;
 }
 
 // The first audio stream as interleaved float stereo at 44,100 Hz.

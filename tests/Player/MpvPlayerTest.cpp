@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -56,21 +57,30 @@ struct Recorder {
     QElapsedTimer clock;
 };
 
-// Mean difference per channel over a grid of probes of two pictures of the same size.
+// How far two pictures of the same size lie apart (0 to 255).
 double difference(const QImage& a, const QImage& b)
 {
     EXPECT_EQ(a.size(), b.size());
-    double sum = 0;
-    int count = 0;
-    for (int y = a.height() / 10; y < a.height(); y += a.height() / 5) {
-        for (int x = a.width() / 16; x < a.width(); x += a.width() / 8) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-            count += 3;
-        }
-    }
-    return sum / count;
+    return pictureDifference(a, b);
+}
+
+// The eight ways a display matrix shows a stored picture, as (a, b, c, d): a stored pixel
+// (x, y) is shown at (a x + c y, b x + d y). Turned clockwise by none, one, two and three
+// quarters, then the same after a left-right mirror.
+constexpr int kMatrices[8][4] = {
+    { 1, 0, 0, 1 },
+    { 0, 1, -1, 0 },
+    { -1, 0, 0, -1 },
+    { 0, -1, 1, 0 },
+    { -1, 0, 0, 1 },
+    { 0, -1, -1, 0 },
+    { 1, 0, 0, -1 },
+    { 0, 1, 1, 0 },
+};
+
+QImage shownBy(const QImage& stored, const int (&m)[4])
+{
+    return stored.transformed(QTransform(m[0], m[1], m[2], m[3], 0, 0));
 }
 
 class MpvPlayerTest : public ::testing::Test {
@@ -347,6 +357,117 @@ TEST_F(MpvPlayerTest, NothingOfASupersededFileIsReported)
     EXPECT_FALSE(player.isPlaying());
     for (const QImage& frame : recorder.frames)
         EXPECT_TRUE(isBlue(frame));
+}
+
+// Pictures the import step accepts, as phones, mirrors and odd encoders store them, at the
+// sizes a view may ask for: each comes upright as the export writes it (the stored picture
+// mapped by its display matrix), at exactly the size asked for, whatever that size, also
+// while it plays and the size changes under it. An empty view gets nothing.
+TEST_F(MpvPlayerTest, ShowsEveryPictureUprightAtEveryViewSize)
+{
+    const auto clip = [](const QString& name, const QString& picture, const QStringList& encode) {
+        return makeClip(s_dir->filePath(name),
+            QStringList { "-f", "lavfi", "-i", picture, "-t", "0.5", "-r", "30" } + encode
+                + QStringList { "-preset", "ultrafast", "-movflags", "+faststart" });
+    };
+    // Red grows to the right and green downwards: each orientation looks different, and
+    // the picture stays the same when scaled.
+    const QString gradient
+        = QStringLiteral("nullsrc=size=320x240:rate=30,format=rgb24,geq=r='X*255/W':g='Y*255/H':b=64");
+    const QStringList yuv420 { "-c:v", "libx264", "-pix_fmt", "yuv420p" };
+    // The encoder takes odd sizes only without subsampled colour.
+    const QStringList yuv444 { "-c:v", "libx264", "-pix_fmt", "yuv444p" };
+    const QString landscape = clip("landscape.mp4", gradient, yuv420);
+    const QString nonSquare = clip("nonsquare.mp4", gradient, QStringList { "-vf", "setsar=4/3" } + yuv420);
+    const QString odd = clip("odd.mp4", "testsrc2=size=34x18:rate=30", QStringList { "-vf", "scale=17:9" } + yuv444);
+    const QString two = clip("two.mp4", "testsrc2=size=2x2:rate=30", yuv420);
+    const QString one = clip("one.mp4", "color=c=red:size=2x2:rate=30", QStringList { "-vf", "scale=1:1" } + yuv444);
+    const QImage landscapePicture = decodeFrames(landscape, 320, 240).at(0);
+    const QImage nonSquarePicture = decodeFrames(nonSquare, 320, 240).at(0);
+
+    struct Case {
+        QString name;
+        QString path;
+        QSize shown;
+        QImage picture; // null where too small to tell one orientation from another
+        QImage stored; // what the other orientations are made of
+    };
+    std::vector<Case> cases;
+    // Every display matrix, as a copy of a stored clip whose track header says it.
+    const auto withMatrix
+        = [&](const QString& name, const QString& stored, const QImage& storedPicture, const int(&m)[4]) {
+              const QString path = s_dir->filePath(name + ".mp4");
+              EXPECT_TRUE(QFile::copy(stored, path));
+              EXPECT_TRUE(setDisplayMatrix(path, m[0], m[1], m[2], m[3])) << name.toStdString();
+              const QImage picture = shownBy(storedPicture, m);
+              cases.push_back({ name, path, picture.size(), picture, storedPicture });
+          };
+    for (int i = 0; i < 8; ++i)
+        withMatrix(QStringLiteral("matrix%1").arg(i), landscape, landscapePicture, kMatrices[i]);
+    withMatrix(QStringLiteral("non-square pixels, turned"), nonSquare, nonSquarePicture, kMatrices[1]);
+    cases.push_back({ "non-square pixels", nonSquare, { 320, 240 }, nonSquarePicture, nonSquarePicture });
+    // As a phone's clip is copied with its rotation tag, a quarter turn: upright as the
+    // ffmpeg CLI shows it (and as the export writes it).
+    const auto tagged = [&](const QString& name, const QString& stored, int degrees) {
+        return makeClip(s_dir->filePath(name),
+            { "-i", stored, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(degrees) });
+    };
+    const QString phone = tagged("phone.mp4", landscape, 90);
+    cases.push_back({ "phone", phone, { 240, 320 }, decodeFrames(phone, 240, 320).at(0), landscapePicture });
+    cases.push_back({ "odd", odd, { 17, 9 }, {}, {} });
+    cases.push_back({ "odd, turned", tagged("oddturned.mp4", odd, 90), { 9, 17 }, {}, {} });
+    cases.push_back({ "two pixels", two, { 2, 2 }, {}, {} });
+    cases.push_back({ "one pixel, turned", tagged("oneturned.mp4", one, 270), { 1, 1 }, {}, {} });
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        // Upright, fitted into a landscape and a portrait view, stretched the other way,
+        // and one-pixel and empty views.
+        const QSize fittedWide = c.shown.scaled(640, 360, Qt::KeepAspectRatio);
+        const QSize fittedTall = c.shown.scaled(90, 160, Qt::KeepAspectRatio);
+        const std::vector<QSize> sizes { c.shown, fittedWide, fittedTall, c.shown.transposed(), { 1, 1 }, { 0, 0 },
+            { 1, 40 }, { 40, 1 }, { 0, 50 } };
+
+        MpvPlayer player;
+        Recorder recorder(player);
+        player.setFrameSize(c.shown);
+        player.open(c.path);
+        ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && !player.frame().isNull(); }));
+        EXPECT_EQ(recorder.videoSize, c.shown);
+        EXPECT_TRUE(recorder.failures.isEmpty());
+
+        for (const QSize& size : sizes) {
+            player.setFrameSize(size);
+            if (size.isEmpty())
+                continue; // nothing to draw: the next size shows the player still draws
+            ASSERT_TRUE(waitFor([&] { return player.frame().size() == size; })) << size.width() << "x" << size.height();
+            const bool aspectKept = size == c.shown || size == fittedWide || size == fittedTall;
+            if (c.picture.isNull() || !aspectKept || size.width() < 40 || size.height() < 40)
+                continue;
+            const QImage expected = c.picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const double upright = difference(player.frame(), expected);
+            EXPECT_LT(upright, 10.0) << size.width() << "x" << size.height();
+            // No other orientation of the same picture looks like it.
+            for (const auto& m : kMatrices) {
+                const QImage other = shownBy(c.stored, m);
+                if (other.size() != c.picture.size() || other == c.picture)
+                    continue;
+                EXPECT_LT(upright * 2,
+                    difference(player.frame(), other.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)))
+                    << size.width() << "x" << size.height();
+            }
+        }
+
+        // Playing while the view's size changes at every report.
+        size_t next = 0;
+        QObject resizer;
+        QObject::connect(
+            &player, &Player::timeChanged, &resizer, [&] { player.setFrameSize(sizes[next++ % sizes.size()]); });
+        player.setFrameSize(c.shown);
+        player.play();
+        ASSERT_TRUE(waitFor([&] { return recorder.ends == 1; }));
+        EXPECT_TRUE(recorder.failures.isEmpty());
+    }
 }
 
 // Players made and dropped at every stage, as the editor comes and goes; the sanitizers

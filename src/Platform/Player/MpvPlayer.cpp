@@ -25,15 +25,14 @@ enum Request : quint64 {
 // At most 30 position reports a second, as the editor's playhead refreshes.
 constexpr qint64 kTimeReportSpacingNs = 1'000'000'000 / 30;
 
-// The upright picture size from mpv's description of the video track; empty for cover
-// art, which is no video here.
+// The stored picture size of mpv's video track; empty for cover art, which is no video
+// here.
 QSize videoTrackSize(const mpv_node& track)
 {
     if (track.format != MPV_FORMAT_NODE_MAP)
         return {};
     qint64 width = 0;
     qint64 height = 0;
-    qint64 rotation = 0;
     bool albumArt = false;
     const mpv_node_list& map = *track.u.list;
     for (int i = 0; i < map.num; ++i) {
@@ -44,15 +43,13 @@ QSize videoTrackSize(const mpv_node& track)
                 width = value.u.int64;
             else if (key == "demux-h")
                 height = value.u.int64;
-            else if (key == "demux-rotation")
-                rotation = value.u.int64;
         } else if (value.format == MPV_FORMAT_FLAG && key == "albumart") {
             albumArt = value.u.flag != 0;
         }
     }
     if (albumArt || width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
         return {};
-    return rotation % 180 == 90 ? QSize(int(height), int(width)) : QSize(int(width), int(height));
+    return QSize(int(width), int(height));
 }
 
 } // namespace
@@ -303,7 +300,8 @@ void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property
             const double duration = *static_cast<const double*>(property->data);
             m_file.loadedDuration = std::isfinite(duration) && duration > 0 ? duration : 0;
         } else if (request == kGetVideoTrack && ok) {
-            m_file.loadedVideoSize = videoTrackSize(*static_cast<const mpv_node*>(property->data));
+            m_file.loadedVideoSize
+                = m_session->shownSize(videoTrackSize(*static_cast<const mpv_node*>(property->data)));
         }
         if (--m_file.loadRepliesDue == 0)
             setLoadedState(m_file.loadedDuration, m_file.loadedVideoSize);

@@ -2,10 +2,12 @@
 
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
+#include "Platform/Media/MediaProbe.h"
 #include "Platform/Threads.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>
+#include <QTransform>
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -27,7 +29,8 @@ constexpr const char* kPixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndi
 // local file is read: no other file beside it (subtitles, cover art, resume data), no
 // playlist, reference or nested stream in it, and only containers that hold their media
 // themselves, through the file protocol. Subtitle tracks stay hidden, as in the export.
-// A missing sound device plays on without sound instead of failing.
+// A missing sound device plays on without sound instead of failing. The display matrix is
+// ignored: the session applies it (see MpvSession.h).
 constexpr std::pair<const char*, const char*> kOptions[] {
     { "vo", "libmpv" },
     { "pause", "yes" },
@@ -55,6 +58,7 @@ constexpr std::pair<const char*, const char*> kOptions[] {
     { "demuxer", "lavf" },
     { "audio-display", "no" },
     { "sid", "no" },
+    { "video-rotate", "no" },
     { "audio-fallback-to-null", "yes" },
 };
 
@@ -117,6 +121,15 @@ void makeOpaque(QImage& image)
         for (int x = 0; x < image.width(); ++x)
             pixel[x] |= 0xff000000u;
     }
+}
+
+// The stored picture as it is shown: mirrored left-right, then turned clockwise.
+QImage upright(const QImage& stored, bool mirrored, int quarterTurns)
+{
+    QImage image = mirrored ? stored.mirrored(true, false) : stored;
+    if (quarterTurns != 0)
+        image = image.transformed(QTransform().rotate(90.0 * quarterTurns));
+    return image;
 }
 
 } // namespace
@@ -203,11 +216,25 @@ void MpvSession::run()
         waitForStop();
         return;
     }
+    openPicture();
     if (startCore(url))
         renderLoop();
     else
         waitForStop();
     teardown();
+}
+
+void MpvSession::openPicture()
+{
+    // Read as the import step and the export read it; a file the media layer cannot read
+    // is left to mpv, which reports it, or shows it as stored.
+    try {
+        if (const auto video = MediaProbe::probe(m_path).video) {
+            m_mirrored = video->mirrored;
+            m_quarterTurns = video->quarterTurns;
+        }
+    } catch (const MediaError&) {
+    }
 }
 
 bool MpvSession::startCore(const QByteArray& url)
@@ -297,14 +324,6 @@ void MpvSession::renderLoop()
         // A new size redraws the frame shown; before the first one there is nothing to draw.
         if (!newFrame && !(resized && haveFrame))
             continue;
-        if (size.isEmpty()) {
-            // Nobody looks, but mpv waits for each frame to be taken.
-            int skip = 1;
-            mpv_render_param params[]
-                = { { MPV_RENDER_PARAM_SKIP_RENDERING, &skip }, { MPV_RENDER_PARAM_INVALID, nullptr } };
-            mpv_render_context_render(m_renderer, params);
-            continue;
-        }
         const QImage frame = render(size, ratio);
         if (!frame.isNull())
             handOver(frame);
@@ -313,8 +332,19 @@ void MpvSession::renderLoop()
 
 QImage MpvSession::render(const QSize& size, qreal devicePixelRatio)
 {
-    QImage& target = bufferFor(size);
-    int surface[2] = { size.width(), size.height() };
+    // mpv draws the stored picture: at the size that becomes `size` once turned. Nothing
+    // is drawn at an empty size (or one too large to allocate), but mpv waits for each
+    // frame to be taken.
+    QImage* buffer = size.isEmpty() ? nullptr : &bufferFor(shownSize(size));
+    if (!buffer || buffer->isNull()) {
+        int skip = 1;
+        mpv_render_param params[]
+            = { { MPV_RENDER_PARAM_SKIP_RENDERING, &skip }, { MPV_RENDER_PARAM_INVALID, nullptr } };
+        mpv_render_context_render(m_renderer, params);
+        return {};
+    }
+    QImage& target = *buffer;
+    int surface[2] = { target.width(), target.height() };
     size_t stride = size_t(target.bytesPerLine());
     char format[8];
     std::strncpy(format, kPixelFormat, sizeof format);
@@ -329,7 +359,11 @@ QImage MpvSession::render(const QSize& size, qreal devicePixelRatio)
         return {};
     makeOpaque(target);
     target.setDevicePixelRatio(devicePixelRatio);
-    return target;
+    if (!m_mirrored && m_quarterTurns == 0)
+        return target;
+    QImage frame = upright(target, m_mirrored, m_quarterTurns);
+    frame.setDevicePixelRatio(devicePixelRatio);
+    return frame;
 }
 
 QImage& MpvSession::bufferFor(const QSize& size)

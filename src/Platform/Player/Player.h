@@ -6,7 +6,8 @@
 #include <QString>
 
 // The media player behind the editor: one local video file at a time, with its sound, its
-// picture rendered into images at the size the view paints them. Every operation returns
+// picture rendered into images at the size the view paints them, upright as the export
+// writes it (the file's display matrix applied: turned, mirrored). Every operation returns
 // at once (the player never makes its thread wait on the media stack); what happens comes
 // back as signals on the player's thread. After open(), nothing of an earlier file is ever
 // reported: no time, end, failure, size or frame of it.
