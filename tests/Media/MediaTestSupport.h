@@ -80,6 +80,37 @@ inline bool setDisplayMatrix(const QString& path, int a, int b, int c, int d)
     return file.write(bytes) == bytes.size();
 }
 
+// A clip whose frames are stored out of showing order (B-frames) and start at uneven times:
+// 30 a second, every fourth one 12 ms late. Each frame has a colour of its own (red and blue
+// follow the frame number), and there is a keyframe each second.
+inline QString makeUnevenClip(const QString& out, double seconds)
+{
+    return makeClip(out,
+        { "-f", "lavfi", "-i",
+            QStringLiteral("nullsrc=size=320x240:rate=30:duration=%1,format=rgb24,"
+                           "geq=r='mod(N*16\\,256)':g='X*255/W':b='mod(N*5\\,256)',settb=1/90000,"
+                           "setpts='N/30/TB+if(eq(mod(N\\,4)\\,1)\\,0.012/TB\\,0)'")
+                .arg(seconds),
+            "-fps_mode", "passthrough", "-c:v", "libx264", "-preset", "medium", "-bf", "3", "-g", "30", "-pix_fmt",
+            "yuv420p" });
+}
+
+// When each video frame starts, in showing order, in seconds from the file's start, as
+// ffprobe reads the packets.
+inline std::vector<double> frameTimes(const QString& path)
+{
+    const QByteArray start = runTool(
+        QStringLiteral("ffprobe"), { "-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0", path });
+    const QByteArray out = runTool(QStringLiteral("ffprobe"),
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time", "-of", "csv=p=0", path });
+    std::vector<double> times;
+    for (const QByteArray& line : out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            times.push_back(line.trimmed().toDouble() - start.trimmed().toDouble());
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
 inline QJsonObject ffprobe(const QString& path)
 {
     const QByteArray out = runTool(
@@ -96,11 +127,13 @@ inline std::vector<QJsonObject> streamsOfType(const QJsonObject& probe, const QS
     return out;
 }
 
-// Every video frame as RGB, decoded by the CLI (which applies any display matrix).
+// Every video frame as RGB, once each and in showing order, decoded by the CLI (which
+// applies any display matrix).
 inline std::vector<QImage> decodeFrames(const QString& path, int width, int height)
 {
     const QByteArray raw = runTool(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-i", path, "-map", "0:v:0", "-f", "rawvideo", "-pix_fmt", "rgb24", "-" });
+        { "-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24",
+            "-" });
     const qsizetype frameBytes = qsizetype(width) * height * 3;
     std::vector<QImage> frames;
     for (qsizetype at = 0; frameBytes > 0 && at + frameBytes <= raw.size(); at += frameBytes) {

@@ -220,41 +220,67 @@ TEST_F(MpvPlayerTest, OpensLocalFilesWhateverTheirNames)
     }
 }
 
-TEST_F(MpvPlayerTest, ExactSeekShowsTheFrameAtThatTime)
+// Paused, a seek shows the frame on screen at its target: the last one that starts at or
+// before it (the next one starts after it), and reports that frame's time. Also where frames
+// are stored out of showing order and start at uneven times.
+TEST_F(MpvPlayerTest, ExactSeekShowsTheFrameOnScreenAtItsTarget)
 {
-    const std::vector<QImage> decoded = decodeFrames(s_pattern, 320, 240);
-    ASSERT_EQ(decoded.size(), 150u);
+    for (const QString& clip : { s_pattern, makeUnevenClip(s_dir->filePath("uneven.mp4"), 3) }) {
+        SCOPED_TRACE(clip.toStdString());
+        const std::vector<QImage> decoded = decodeFrames(clip, 320, 240);
+        const std::vector<double> starts = frameTimes(clip);
+        ASSERT_EQ(decoded.size(), starts.size());
+        ASSERT_GE(starts.size(), 90u);
 
-    MpvPlayer player;
-    Recorder recorder(player);
-    player.setFrameSize(QSize(320, 240));
-    player.open(s_pattern);
-    // Asked before the file is loaded: made once it is.
-    player.seek(1.0);
-    ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
-    EXPECT_NEAR(recorder.times.back(), 1.0, 0.001);
+        MpvPlayer player;
+        Recorder recorder(player);
+        player.setFrameSize(QSize(320, 240));
+        player.open(clip);
+        // Asked before the file is loaded: made once it is.
+        player.seek(starts[30]);
+        ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
+        EXPECT_NEAR(recorder.times.back(), starts[30], 1e-6);
 
-    // 3.5 s is frame 105, half a second after the keyframe at 3 s.
-    for (const double target : { 3.5, 2.0 + 1.0 / 30 }) {
-        recorder.times.clear();
-        player.seek(target);
-        ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); })) << target;
-        EXPECT_NEAR(recorder.times.back(), target, 0.001);
-        // The frame may come just before or after the position report, and be drawn again
-        // a little later: the one shown once no other follows is the seek's.
-        for (size_t count = 0; count != recorder.frames.size();) {
-            count = recorder.frames.size();
-            QTest::qWait(300);
+        struct Row {
+            double target;
+            size_t frame;
+        };
+        std::vector<Row> rows;
+        // On a frame, within the core's own 5 ms after it, half way, just before the next;
+        // frames mid-second, just before a keyframe, and the last.
+        for (const size_t i : { size_t(60), size_t(29), size_t(75), size_t(89), starts.size() - 1 }) {
+            const double next = i + 1 < starts.size() ? starts[i + 1] : starts[i] + 0.5;
+            for (const double at : { starts[i], starts[i] + 0.003, (starts[i] + next) / 2, next - 0.0004 })
+                rows.push_back({ at, i });
         }
-
-        const int index = int(std::lround(target * 30));
-        const QImage shown = player.frame().convertToFormat(QImage::Format_RGB888);
-        const double exact = difference(shown, decoded[size_t(index)]);
-        EXPECT_LT(exact, 6.0) << target;
-        for (const int other : { index - 1, index + 1, index / 30 * 30 })
-            EXPECT_LT(exact * 2, difference(shown, decoded[size_t(other)])) << target << " vs frame " << other;
+        for (const Row& row : rows) {
+            recorder.times.clear();
+            player.seek(row.target);
+            ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); })) << row.target;
+            EXPECT_EQ(recorder.times.size(), 1u) << row.target;
+            EXPECT_NEAR(recorder.times.back(), starts[row.frame], 1e-6) << row.target;
+            const QImage& expected = decoded[row.frame];
+            // The seek's frame may be drawn just before or after its report.
+            ASSERT_TRUE(waitFor([&] {
+                return player.frame().size() == QSize(320, 240) && difference(player.frame(), expected) < 6.0;
+            })) << row.target
+                << ": frame " << row.frame << " is shown";
+            // And it stays: a new size draws again what the player holds now.
+            player.setFrameSize(QSize(322, 242));
+            ASSERT_TRUE(waitFor([&] { return player.frame().size() == QSize(322, 242); }));
+            const QImage shown = player.frame().scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const double exact = difference(shown, expected);
+            EXPECT_LT(exact, 6.0) << row.target;
+            for (const size_t other : { row.frame - 1, row.frame + 1, row.frame / 30 * 30 }) {
+                if (other != row.frame && other < decoded.size()) {
+                    EXPECT_LT(exact * 2, difference(shown, decoded[other])) << row.target << " vs frame " << other;
+                }
+            }
+            player.setFrameSize(QSize(320, 240));
+            ASSERT_TRUE(waitFor([&] { return player.frame().size() == QSize(320, 240); }));
+        }
+        EXPECT_TRUE(recorder.failures.isEmpty());
     }
-    EXPECT_TRUE(recorder.failures.isEmpty());
 }
 
 TEST_F(MpvPlayerTest, PlaysToTheEndAndHoldsTheLastFrame)

@@ -229,12 +229,38 @@ void MpvSession::openPicture()
     // Read as the import step and the export read it; a file the media layer cannot read
     // is left to mpv, which reports it, or shows it as stored.
     try {
-        if (const auto video = MediaProbe::probe(m_path).video) {
+        auto input = std::make_unique<MediaInput>(m_path);
+        if (const auto video = MediaProbe::describe(*input).video) {
             m_mirrored = video->mirrored;
             m_quarterTurns = video->quarterTurns;
+            m_videoStream = video->streamIndex;
+            m_input = std::move(input);
         }
     } catch (const MediaError&) {
     }
+}
+
+void MpvSession::findFrame(quint64 request, double seconds)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_frameRequest = { request, seconds };
+    }
+    m_changed.notify_all();
+}
+
+void MpvSession::answerFrameRequest(quint64 request, double seconds)
+{
+    std::optional<double> time;
+    if (m_input) {
+        try {
+            time = MediaProbe::frameTimeAt(*m_input, m_videoStream, seconds);
+        } catch (const MediaError&) {
+        }
+    }
+    const std::lock_guard lock(m_mutex);
+    if (m_sink.frameFound)
+        m_sink.frameFound(request, time);
 }
 
 bool MpvSession::startCore(const QByteArray& url)
@@ -309,16 +335,20 @@ void MpvSession::renderLoop()
         bool resized = false;
         QSize size;
         qreal ratio = 1.0;
+        std::optional<std::pair<quint64, double>> frameRequest;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stopping || m_updatePending || m_resized; });
+            m_changed.wait(lock, [this] { return m_stopping || m_updatePending || m_resized || m_frameRequest; });
             if (m_stopping)
                 return;
             update = std::exchange(m_updatePending, false);
             resized = std::exchange(m_resized, false);
             size = m_frameSize;
             ratio = m_devicePixelRatio;
+            frameRequest = std::exchange(m_frameRequest, std::nullopt);
         }
+        if (frameRequest)
+            answerFrameRequest(frameRequest->first, frameRequest->second);
         const bool newFrame = update && (mpv_render_context_update(m_renderer) & MPV_RENDER_UPDATE_FRAME);
         haveFrame = haveFrame || newFrame;
         // A new size redraws the frame shown; before the first one there is nothing to draw.
@@ -425,6 +455,7 @@ void MpvSession::teardown()
     }
     for (QImage& buffer : m_buffers)
         buffer = QImage();
+    m_input.reset();
 }
 
 void MpvSession::onWake(void* session)

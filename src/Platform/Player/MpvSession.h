@@ -9,8 +9,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
+class MediaInput;
 struct mpv_handle;
 struct mpv_render_context;
 
@@ -35,6 +38,8 @@ public:
         std::function<void()> wake; // the core has events: drain them from handle()
         std::function<void()> frame; // takeFrame() has a new frame
         std::function<void(const QString&)> failed; // the session could not start
+        // findFrame()'s answer: the time of the frame asked for, or none.
+        std::function<void(quint64 request, std::optional<double> time)> frameFound;
     };
 
     // Reply ids of the properties the core reports to handle().
@@ -56,6 +61,10 @@ public:
 
     void setFrameSize(const QSize& devicePixels, qreal devicePixelRatio);
     QImage takeFrame();
+    // Looks up, on the session's thread, when the video frame on screen at `seconds`
+    // starts (MediaProbe::frameTimeAt); answers through the sink. A request replaces one
+    // not yet looked up.
+    void findFrame(quint64 request, double seconds);
 
     // Ends the session without waiting; see waitForTeardowns().
     void stop();
@@ -67,6 +76,7 @@ private:
     MpvSession(const QString& path, Sink sink);
     void run();
     void openPicture();
+    void answerFrameRequest(quint64 request, double seconds);
     bool startCore(const QByteArray& url);
     void renderLoop();
     QImage render(const QSize& size, qreal devicePixelRatio);
@@ -89,6 +99,9 @@ private:
     // by the session thread before the core is published, read-only afterwards.
     bool m_mirrored = false;
     int m_quarterTurns = 0;
+    // The file as the media layer reads it, for frame times; the session thread's own.
+    std::unique_ptr<MediaInput> m_input;
+    int m_videoStream = -1;
     QImage m_buffers[3]; // the render thread's: reused once nobody else holds one
 
     // Shared between the threads, under m_mutex; no libmpv call is made while holding it.
@@ -102,4 +115,5 @@ private:
     qreal m_devicePixelRatio = 1.0;
     QImage m_ready;
     bool m_framePosted = false;
+    std::optional<std::pair<quint64, double>> m_frameRequest;
 };

@@ -36,9 +36,11 @@ public:
     virtual void open(const QString& path) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
-    // Exact seek: lands on the first frame at or after `seconds`, not on the keyframe
-    // before it; the finished seek reports that frame's time by timeChanged(). A seek
-    // made before the file is loaded is made when it is (the last one wins).
+    // Exact seek, not to the keyframe before: paused, the picture becomes the frame on
+    // screen at `seconds` (the last one that starts at or before it); playing, playback
+    // goes on from there. The finished seek reports the time of the frame it shows by
+    // timeChanged(), which may lie before `seconds`. A seek made before the file is loaded
+    // is made when it is (the last one wins).
     virtual void seek(double seconds) = 0;
     // The size in device pixels at which the view paints the frame, and the view's device
     // pixel ratio. Frames are rendered at exactly that size (the picture is stretched to
