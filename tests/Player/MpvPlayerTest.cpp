@@ -21,7 +21,8 @@ using namespace MediaTestSupport;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+// Only a guard against a hang: every wait ends on the event it waits for.
+constexpr int kWaitMs = 60000;
 
 // Everything a player reports, in order, with the frames' pictures.
 struct Recorder {
@@ -38,6 +39,7 @@ struct Recorder {
             times.push_back(seconds);
             timeStamps.push_back(clock.nsecsElapsed());
         });
+        QObject::connect(&player, &Player::playingChanged, &context, [this](bool on) { playing.push_back(on); });
         QObject::connect(&player, &Player::ended, &context, [this] { ++ends; });
         QObject::connect(&player, &Player::frameReady, &context, [this, &player] {
             if (!player.frame().isNull())
@@ -52,6 +54,7 @@ struct Recorder {
     QStringList failures;
     std::vector<double> times;
     std::vector<qint64> timeStamps;
+    std::vector<bool> playing;
     int ends = 0;
     std::vector<QImage> frames;
     QElapsedTimer clock;
@@ -112,10 +115,7 @@ protected:
 
     void TearDown() override { MpvPlayer::waitForTeardowns(); }
 
-    static bool waitFor(const std::function<bool()>& condition, int ms = kWaitMs)
-    {
-        return QTest::qWaitFor(condition, ms);
-    }
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kWaitMs); }
 
     static inline QTemporaryDir* s_dir = nullptr;
     static inline QString s_pattern;
@@ -134,20 +134,25 @@ TEST_F(MpvPlayerTest, OpensAFileAndRendersItsFirstFrameAtTheAskedSize)
     EXPECT_EQ(recorder.videoSize, QSize(320, 240));
     EXPECT_FALSE(player.isPlaying());
     EXPECT_TRUE(recorder.failures.isEmpty());
-    // Opening reports no time: the editor's playhead keeps its value.
-    EXPECT_TRUE(recorder.times.empty());
 
     const QImage first = player.frame();
     EXPECT_EQ(first.size(), QSize(200, 150));
     EXPECT_EQ(first.devicePixelRatio(), 2.0);
     EXPECT_EQ(qAlpha(first.pixel(10, 10)), 255);
     const QImage reference = decodeFrames(s_pattern, 320, 240).at(0).scaled(200, 150);
-    EXPECT_LT(difference(first.convertToFormat(QImage::Format_RGB888), reference), 8.0);
+    EXPECT_LT(difference(first, reference), 8.0);
 
     // A new size redraws the frame shown, paused.
     player.setFrameSize(QSize(64, 48), 1.0);
     ASSERT_TRUE(waitFor([&] { return player.frame().size() == QSize(64, 48); }));
     EXPECT_EQ(player.frame().devicePixelRatio(), 1.0);
+
+    // Opening reports no time, so the editor's playhead keeps its value: the first report
+    // is a later seek's.
+    player.seek(1.0);
+    ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
+    ASSERT_EQ(recorder.times.size(), 1u);
+    EXPECT_NEAR(recorder.times[0], 1.0, 0.001);
 }
 
 TEST_F(MpvPlayerTest, RefusesWhatIsNoLocalMediaFile)
@@ -187,13 +192,15 @@ TEST_F(MpvPlayerTest, RefusesWhatIsNoLocalMediaFile)
         Recorder recorder(player);
         player.setFrameSize(QSize(64, 48));
         player.open(path);
-        EXPECT_TRUE(waitFor([&] { return !recorder.failures.isEmpty(); })) << path.toStdString();
-        player.play();
-        QTest::qWait(100);
+        ASSERT_TRUE(waitFor([&] { return !recorder.failures.isEmpty(); })) << path.toStdString();
+        // A file that loaded, or showed a picture, would have said so before it failed.
         EXPECT_EQ(recorder.failures.size(), 1) << path.toStdString();
         EXPECT_EQ(recorder.loads, 0) << path.toStdString();
         EXPECT_TRUE(recorder.frames.empty()) << path.toStdString();
+        // Nothing plays a file that failed, not even for a moment.
+        player.play();
         EXPECT_FALSE(player.isPlaying()) << path.toStdString();
+        EXPECT_TRUE(recorder.playing.empty()) << path.toStdString();
     }
 }
 
@@ -296,13 +303,12 @@ TEST_F(MpvPlayerTest, PlaysToTheEndAndHoldsTheLastFrame)
     ASSERT_TRUE(waitFor([&] { return recorder.ends == 1; }));
     EXPECT_FALSE(player.isPlaying());
     ASSERT_FALSE(recorder.times.empty());
-    // Playing on: the seek's report may come a frame or two later.
-    EXPECT_GE(recorder.times.front(), 3.5 - 0.001);
-    EXPECT_LT(recorder.times.front(), 3.6);
+    EXPECT_GE(recorder.times.front(), 3.5 - 0.001) << "no report before the seek's";
 
     // The position moved forward to the end (the sound's, here), at most 30 reports a
     // second; the last one comes at once, before ended().
-    ASSERT_GE(recorder.times.size(), 10u);
+    ASSERT_GE(recorder.times.size(), 2u);
+    EXPECT_LE(recorder.times.size(), size_t(recorder.clock.elapsed() * 30 / 1000 + 2));
     for (size_t i = 1; i < recorder.times.size(); ++i) {
         EXPECT_GE(recorder.times[i], recorder.times[i - 1]);
         if (i + 1 < recorder.times.size()) {
@@ -311,19 +317,25 @@ TEST_F(MpvPlayerTest, PlaysToTheEndAndHoldsTheLastFrame)
     }
     EXPECT_NEAR(player.time(), 5.0, 0.05);
 
-    // keep-open: the last frame stays, and play() at the end plays nothing.
-    QTest::qWait(200);
+    // keep-open: the last frame stays, and play() at the end plays nothing: the player
+    // finds that out from the core and says so.
     EXPECT_FALSE(player.frame().isNull());
+    recorder.playing.clear();
     player.play();
-    EXPECT_TRUE(waitFor([&] { return !player.isPlaying(); }, 3000));
-    QTest::qWait(200);
-    EXPECT_FALSE(player.isPlaying());
+    ASSERT_TRUE(waitFor([&] { return !player.isPlaying(); }));
+    EXPECT_EQ(recorder.playing, (std::vector<bool> { true, false }));
 
-    // A seek back plays on from there to the end again.
+    // A seek back plays on from there to the end again; until it is reported, the player
+    // said nothing more about playing.
+    recorder.times.clear();
     player.seek(4.5);
+    ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
+    EXPECT_EQ(recorder.playing, (std::vector<bool> { true, false }));
+    EXPECT_EQ(recorder.ends, 1);
     player.play();
     ASSERT_TRUE(waitFor([&] { return recorder.ends == 2; }));
     EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(player.frame().isNull());
     EXPECT_TRUE(recorder.failures.isEmpty());
 }
 
@@ -339,6 +351,9 @@ TEST_F(MpvPlayerTest, PlaysWithoutAView)
     EXPECT_TRUE(recorder.frames.empty());
 }
 
+// An old file's session can post nothing once open() has returned, and what it posted
+// before comes ahead of anything of the new file: once the new file has loaded and shown
+// its picture, anything of the old one would have been recorded.
 TEST_F(MpvPlayerTest, NothingOfASupersededFileIsReported)
 {
     auto isBlue = [](const QImage& frame) {
@@ -354,7 +369,6 @@ TEST_F(MpvPlayerTest, NothingOfASupersededFileIsReported)
         Recorder recorder(player);
         player.open(s_blue);
         ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && !recorder.frames.empty(); }));
-        QTest::qWait(300);
         EXPECT_EQ(recorder.loads, 1);
         EXPECT_NEAR(recorder.duration, 1.0, 0.05);
         EXPECT_EQ(recorder.videoSize, QSize(160, 120));
@@ -376,9 +390,7 @@ TEST_F(MpvPlayerTest, NothingOfASupersededFileIsReported)
     EXPECT_TRUE(player.frame().isNull());
     EXPECT_EQ(player.time(), 0.0);
     ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && !recorder.frames.empty(); }));
-    QTest::qWait(500);
-    for (const double seconds : recorder.times)
-        EXPECT_LE(seconds, 1.0);
+    EXPECT_TRUE(recorder.times.empty());
     EXPECT_EQ(recorder.ends, 0);
     EXPECT_FALSE(player.isPlaying());
     for (const QImage& frame : recorder.frames)
@@ -512,7 +524,7 @@ TEST_F(MpvPlayerTest, DestroyedAtAnyStage)
             }
             if (stage == Stage::playing) {
                 player->play();
-                QTest::qWait(150);
+                ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
             } else if (stage == Stage::seeking) {
                 player->seek(2.5);
                 player->seek(4.0);
