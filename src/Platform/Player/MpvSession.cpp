@@ -227,10 +227,11 @@ void MpvSession::run()
 void MpvSession::openPicture()
 {
     // Read as the import step and the export read it; a file the media layer cannot read
-    // is left to mpv, which reports it, or shows it as stored.
+    // is left to mpv, which reports it, or shows it as stored. The length is mpv's to find:
+    // the file is never read to its end for it here.
     try {
         auto input = std::make_unique<MediaInput>(m_path);
-        if (const auto video = MediaProbe::describe(*input).video) {
+        if (const auto video = MediaProbe::describe(*input, [] { return true; }).video) {
             m_mirrored = video->mirrored;
             m_quarterTurns = video->quarterTurns;
             m_videoStream = video->streamIndex;
