@@ -4,6 +4,7 @@
 #include "App/WidgetDialogs.h"
 #include "ContentView.h"
 #include "Export/ExportJob.h"
+#include "Models/Persistence.h"
 #include "Platform/Media/MediaLibrary.h"
 #include "Platform/ProcessSignals.h"
 #include "Templates/Fonts.h"
@@ -78,6 +79,8 @@ int TallyvantageApp::main(int argc, char* argv[])
         ExportJob::cancelAndWaitForAll();
         stopSignal = stopSignals.caught();
     }
+    // The session saved last is still being written on a worker: it is the one to keep.
+    Persistence::flush();
     // Stopped by a signal, the program says which as a shell would (128 + its number). It
     // ends here, so that the development build's entry, which returns 0, does not hide it.
     if (stopSignal != 0)

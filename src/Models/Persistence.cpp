@@ -5,10 +5,17 @@
 #include "Models/DocumentFields.h"
 #include "Platform/Diagnostics.h"
 #include "Platform/Settings.h"
+#include "Platform/Threads.h"
 #include "Utils/SettingsKeys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -51,13 +58,73 @@ void restore(const Snapshot& s, AppState& state)
     state.setStep(0);
 }
 
-QByteArray encode(const AppState& state)
+// What a save writes: the session's fields as they were when it was asked for.
+struct Session {
+    DocumentFields fields;
+    std::vector<CutZone> cuts;
+    Language language;
+};
+
+QByteArray encode(const Session& session)
 {
     QJsonObject o;
-    DocumentFields(state).encode(o);
-    o.insert(QStringLiteral("cuts"), Json::encodeArray(state.cuts()));
-    o.insert(QStringLiteral("language"), Json::encode(state.language()));
+    session.fields.encode(o);
+    o.insert(QStringLiteral("cuts"), Json::encodeArray(session.cuts));
+    o.insert(QStringLiteral("language"), Json::encode(session.language));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// The saves and removals not yet done, run one after the other by one task on a worker.
+// Only the latest one asked for waits: a newer one replaces it.
+class Writer {
+public:
+    using Job = std::function<void()>;
+
+    void submit(Job job)
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending = std::move(job);
+        if (m_running)
+            return;
+        m_running = true;
+        Threads::run([this] { drain(); });
+    }
+
+    void flush()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return !m_running; });
+    }
+
+private:
+    void drain()
+    {
+        for (;;) {
+            Job job;
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_pending) {
+                    m_running = false;
+                    m_done.notify_all();
+                    return;
+                }
+                job = std::exchange(m_pending, nullptr);
+            }
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    Job m_pending;
+    bool m_running = false;
+};
+
+// Never destroyed: a write may still run while the program ends without flushing.
+Writer& writer()
+{
+    static Writer* const shared = new Writer;
+    return *shared;
 }
 
 } // namespace
@@ -66,18 +133,23 @@ namespace Persistence {
 
 void save(const AppState& state)
 {
-    QByteArray bytes;
-    try {
-        bytes = encode(state);
-    } catch (const Json::Error& e) {
-        diagnostic(QStringLiteral("save failed: %1").arg(QString::fromUtf8(e.what())));
-        return;
-    }
-    Settings::shared()->setValue(SettingsKeys::session, bytes);
+    // The copy is one pass over the markers; the encoding is many, and the write waits for the disk.
+    Session session { DocumentFields(state), state.cuts(), state.language() };
+    writer().submit([store = Settings::shared(), session = std::move(session)] {
+        QByteArray bytes;
+        try {
+            bytes = encode(session);
+        } catch (const Json::Error& e) {
+            diagnostic(QStringLiteral("save failed: %1").arg(QString::fromUtf8(e.what())));
+            return;
+        }
+        store->setValue(SettingsKeys::session, bytes);
+    });
 }
 
 void load(AppState& into)
 {
+    writer().flush();
     const QByteArray bytes = Settings::shared()->dataValue(SettingsKeys::session);
     if (bytes.isEmpty())
         return;
@@ -103,7 +175,12 @@ void load(AppState& into)
 
 void clear()
 {
-    Settings::shared()->remove(SettingsKeys::session);
+    writer().submit([store = Settings::shared()] { store->remove(SettingsKeys::session); });
+}
+
+void flush()
+{
+    writer().flush();
 }
 
 } // namespace Persistence

@@ -10,6 +10,7 @@
 #include "Export/ExportSheetView.h"
 #include "Help/HelpView.h"
 #include "Models/AppState.h"
+#include "Models/Persistence.h"
 #include "Platform/MemorySettings.h"
 #include "Platform/Player/FakePlayer.h"
 #include "Platform/ScriptedDialogs.h"
@@ -45,6 +46,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 
 namespace {
@@ -53,15 +55,31 @@ using StateFixtures::match;
 
 constexpr int kCeiling = 60000;
 
-// Settings that can be listed, so that what a press writes shows.
+// Settings that can be listed, so that what a press writes shows. The session is written on
+// a worker: what is read here includes every save asked for before.
 class ListedSettings final : public Settings {
 public:
-    QVariant value(const QString& key) const override { return m_values.value(key); }
-    void setValue(const QString& key, const QVariant& value) override { m_values.insert(key, value); }
-    void remove(const QString& key) override { m_values.remove(key); }
+    QVariant value(const QString& key) const override
+    {
+        Persistence::flush();
+        const std::lock_guard lock(m_mutex);
+        return m_values.value(key);
+    }
+    void setValue(const QString& key, const QVariant& value) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_values.insert(key, value);
+    }
+    void remove(const QString& key) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_values.remove(key);
+    }
 
     QString describe() const
     {
+        Persistence::flush();
+        const std::lock_guard lock(m_mutex);
         QStringList lines;
         for (auto it = m_values.begin(); it != m_values.end(); ++it)
             lines << it.key() + QLatin1Char('=') + it.value().toString();
@@ -69,6 +87,7 @@ public:
     }
 
 private:
+    mutable std::mutex m_mutex;
     QMap<QString, QVariant> m_values;
 };
 

@@ -50,10 +50,11 @@ TEST_F(OperationsTest, AddKeepsStartTimeOrderAndSelectsTheNewMarker)
     state.addMarker(same, &stack);
     EXPECT_EQ(ids(state.markers()), (std::vector<QUuid> { a.id, b.id, same.id, c.id })) << "after equal start times";
     EXPECT_EQ(state.selectedMarkerID(), same.id);
+    EXPECT_EQ(settings->writes(), 1);
     state.addMarker(first, nullptr);
     EXPECT_EQ(state.markers().front().id, first.id);
     EXPECT_EQ(state.selectedMarkerID(), first.id);
-    EXPECT_EQ(settings->writes, 2);
+    EXPECT_EQ(settings->writes(), 2);
     EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), 5);
 }
 
@@ -87,23 +88,23 @@ TEST_F(OperationsTest, EachOperationUndoesAndRedoes)
         state.setMarkers({ a, b, c });
         stack.clear();
         const std::vector<Marker> before = state.markers();
-        settings->writes = 0;
+        settings->resetCounts();
 
         op.run(*this);
         const std::vector<Marker> after = state.markers();
         EXPECT_NE(canonical(after), canonical(before)) << op.name;
         ASSERT_EQ(stack.count(), 1) << op.name;
         EXPECT_EQ(stack.text(0), QString::fromUtf8(op.actionName)) << op.name;
-        EXPECT_EQ(settings->writes, 1) << op.name;
+        EXPECT_EQ(settings->writes(), 1) << op.name;
 
         stack.undo();
         EXPECT_EQ(canonical(state.markers()), canonical(before)) << op.name;
-        EXPECT_EQ(settings->writes, 2) << op.name;
+        EXPECT_EQ(settings->writes(), 2) << op.name;
         EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), qsizetype(before.size())) << op.name;
 
         stack.redo();
         EXPECT_EQ(canonical(state.markers()), canonical(after)) << op.name;
-        EXPECT_EQ(settings->writes, 3) << op.name;
+        EXPECT_EQ(settings->writes(), 3) << op.name;
     }
 }
 
@@ -191,15 +192,21 @@ TEST_F(OperationsTest, UndoAndRedoRestoreWhatTheyTookAway)
 
 TEST_F(OperationsTest, WithoutAStackTheEditStillHappensAndSaves)
 {
-    state.removeMarker(a.id, nullptr);
-    state.updateMarkerScore(b.id, tennisScore(5, 5), nullptr);
-    state.updateMarkerTime(c.id, 2, nullptr);
-    state.updateMarkerLabel(b.id, QStringLiteral("x"), nullptr);
+    const std::function<void()> edits[] = {
+        [&] { state.removeMarker(a.id, nullptr); },
+        [&] { state.updateMarkerScore(b.id, tennisScore(5, 5), nullptr); },
+        [&] { state.updateMarkerTime(c.id, 2, nullptr); },
+        [&] { state.updateMarkerLabel(b.id, QStringLiteral("x"), nullptr); },
+    };
+    int saves = 0;
+    for (const auto& edit : edits) {
+        edit();
+        EXPECT_EQ(settings->writes(), ++saves);
+    }
     ASSERT_EQ(state.markers().size(), 2u);
     EXPECT_EQ(state.markers()[0].id, c.id);
     EXPECT_EQ(state.markers()[1].score, tennisScore(5, 5));
     EXPECT_EQ(state.markers()[1].label, QStringLiteral("x"));
-    EXPECT_EQ(settings->writes, 4);
 }
 
 TEST_F(OperationsTest, DeletingAndUndoingKeepsTheSelectionConsistent)
@@ -220,7 +227,7 @@ TEST_F(OperationsTest, UnknownIdChangesNothing)
 {
     const QUuid unknown = QUuid::createUuid();
     state.setSelectedMarkerID(b.id);
-    settings->writes = 0;
+    settings->resetCounts();
     state.removeMarker(unknown, &stack);
     state.updateMarkerScore(unknown, tennisScore(1, 1), &stack);
     state.updateMarkerTime(unknown, 1, &stack);
@@ -228,7 +235,7 @@ TEST_F(OperationsTest, UnknownIdChangesNothing)
     EXPECT_EQ(state.markers(), (std::vector<Marker> { a, b, c }));
     EXPECT_EQ(state.selectedMarkerID(), b.id);
     EXPECT_EQ(stack.count(), 0);
-    EXPECT_EQ(settings->writes, 0);
+    EXPECT_EQ(settings->writes(), 0);
 }
 
 TEST_F(OperationsTest, DuplicateIdsActOnTheFirstEntry)
@@ -300,14 +307,14 @@ TEST_F(OperationsTest, ImportIsOneUndoableStep)
     int listChanges = 0, selectionChanges = 0;
     QObject::connect(&state, &AppState::markersChanged, [&] { ++listChanges; });
     QObject::connect(&state, &AppState::selectedMarkerIDChanged, [&] { ++selectionChanges; });
-    settings->writes = 0;
+    settings->resetCounts();
 
     state.importMarkers({ early, late }, &stack);
     EXPECT_EQ(state.markers(), (std::vector<Marker> { early, late }));
     EXPECT_EQ(state.selectedMarkerID(), early.id);
     ASSERT_EQ(stack.count(), 2) << "the earlier step stays";
     EXPECT_EQ(stack.undoText(), QStringLiteral("Import Markers"));
-    EXPECT_EQ(settings->writes, 1);
+    EXPECT_EQ(settings->writes(), 1);
     EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), 2);
     EXPECT_EQ(listChanges, 1);
     EXPECT_EQ(selectionChanges, 1);
@@ -315,14 +322,14 @@ TEST_F(OperationsTest, ImportIsOneUndoableStep)
     stack.undo();
     EXPECT_EQ(state.markers(), before);
     EXPECT_EQ(state.selectedMarkerID(), c.id);
-    EXPECT_EQ(settings->writes, 2);
+    EXPECT_EQ(settings->writes(), 2);
     EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), 4);
     EXPECT_EQ(listChanges, 2);
 
     stack.redo();
     EXPECT_EQ(state.markers(), (std::vector<Marker> { early, late }));
     EXPECT_EQ(state.selectedMarkerID(), early.id);
-    EXPECT_EQ(settings->writes, 3);
+    EXPECT_EQ(settings->writes(), 3);
     EXPECT_EQ(listChanges, 3);
 
     // Undoing the import, then the "Add Marker" made before it.
@@ -350,30 +357,30 @@ TEST_F(OperationsTest, RedoOfAnImportKeepsWhatChangedInIt)
 TEST_F(OperationsTest, ImportWithoutAStackOrMarkers)
 {
     stack.push(new QUndoCommand(QStringLiteral("earlier")));
-    settings->writes = 0;
+    settings->resetCounts();
     state.importMarkers({}, &stack);
     EXPECT_EQ(state.markers(), (std::vector<Marker> { a, b, c })) << "an empty list changes nothing";
     EXPECT_EQ(stack.count(), 1);
-    EXPECT_EQ(settings->writes, 0);
+    EXPECT_EQ(settings->writes(), 0);
 
     const Marker only = marker(7);
     state.importMarkers({ only }, nullptr);
     EXPECT_EQ(state.markers(), std::vector<Marker> { only });
     EXPECT_EQ(state.selectedMarkerID(), only.id);
     EXPECT_EQ(stack.count(), 1) << "no step, and the history stays";
-    EXPECT_EQ(settings->writes, 1);
+    EXPECT_EQ(settings->writes(), 1);
 }
 
 // The new marker of the add key and buttons: at the playhead with the score in force,
 // numbered by the count of markers (so a number can come back after a deletion).
 TEST_F(OperationsTest, AddingAtThePlayheadCarriesTheScoreInForce)
 {
-    settings->writes = 0;
+    settings->resetCounts();
     state.setCurrentTime(12);
     state.addMarkerAtCurrentTime(&stack);
     EXPECT_EQ(stack.count(), 0) << "nothing without a match configuration";
     EXPECT_EQ(state.markers().size(), 3u);
-    EXPECT_EQ(settings->writes, 0);
+    EXPECT_EQ(settings->writes(), 0);
 
     state.setMatchConfig(config());
     state.addMarkerAtCurrentTime(&stack);
@@ -384,7 +391,7 @@ TEST_F(OperationsTest, AddingAtThePlayheadCarriesTheScoreInForce)
     EXPECT_EQ(added.label, QStringLiteral("Marker 4"));
     EXPECT_EQ(state.selectedMarkerID(), added.id);
     EXPECT_EQ(stack.undoText(), QStringLiteral("Add Marker"));
-    EXPECT_EQ(settings->writes, 1);
+    EXPECT_EQ(settings->writes(), 1);
 
     state.removeMarker(a.id, &stack);
     state.setCurrentTime(0);

@@ -89,11 +89,11 @@ TEST(Persistence, RestoreRules)
         s.setScoreboardUserScale(3);
         s.setVideoURL(QUrl::fromLocalFile("/v.mp4"));
         s.setWatermarkURL(QUrl::fromLocalFile("/before.png"));
-        settings->writes = 0;
+        settings->resetCounts();
         Persistence::load(s);
         SCOPED_TRACE(c.name);
         c.check(s);
-        EXPECT_EQ(settings->writes, 0) << "a current entry is not rewritten";
+        EXPECT_EQ(settings->writes(), 0) << "a current entry is not rewritten";
     }
 }
 
@@ -157,12 +157,12 @@ TEST(Persistence, OlderLayoutWithoutScoresReadsAsCurrent)
     const QByteArray older = entry(R"("markers":[],"cuts":[],"scoreboardPositionX":0.2,"scoreboardPositionY":0.3,)"
                                    R"("trimStart":0)");
     settings->setValue(kSessionKey, older);
-    settings->writes = 0;
+    settings->resetCounts();
     AppState s;
     s.setScoreboardUserScale(2);
     Persistence::load(s);
     EXPECT_EQ(s.scoreboardUserScale(), 1.0);
-    EXPECT_EQ(settings->writes, 0);
+    EXPECT_EQ(settings->writes(), 0);
     EXPECT_EQ(settings->dataValue(kSessionKey), older);
 }
 
@@ -178,6 +178,7 @@ TEST(Persistence, FailedMigrationSaveKeepsTheOlderEntry)
     s.setScoreboardUserScale(std::numeric_limits<double>::infinity());
     testing::internal::CaptureStdout();
     Persistence::load(s);
+    Persistence::flush();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(s.markers().size(), 1u) << "the state keeps the migrated values";
     EXPECT_EQ(settings->dataValue(kSessionKey), older);
@@ -263,6 +264,7 @@ TEST(Persistence, UnwritableStateKeepsTheStoredEntry)
     s.setMarkers({ marker(std::numeric_limits<double>::quiet_NaN()) });
     testing::internal::CaptureStdout();
     Persistence::save(s);
+    Persistence::flush();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(settings->dataValue(kSessionKey), before);
     EXPECT_EQ(out.rfind("[Persistence] save failed: ", 0), 0u) << out;

@@ -335,7 +335,7 @@ TEST_F(ProjectFileTest, BrokenDocumentsLeaveTheStateUntouched)
         s.setMarkers({ marker(1) });
         const std::vector<Marker> before = s.markers();
         s.setCurrentProjectURL(url("other.tvp"));
-        settings->writes = 0;
+        settings->resetCounts();
         try {
             ProjectFile::load(url("broken.tvp")).apply(s, url("broken.tvp"));
             ADD_FAILURE() << c.name << ": read did not fail";
@@ -346,7 +346,7 @@ TEST_F(ProjectFileTest, BrokenDocumentsLeaveTheStateUntouched)
         EXPECT_EQ(s.step(), 4) << c.name;
         EXPECT_EQ(s.markers(), before) << c.name;
         EXPECT_EQ(s.currentProjectURL(), url("other.tvp")) << c.name;
-        EXPECT_EQ(settings->writes, 0) << c.name;
+        EXPECT_EQ(settings->writes(), 0) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/Persistence.h"
 #include "Models/Types.h"
 #include "Platform/Settings.h"
 
@@ -8,6 +9,7 @@
 #include <QJsonObject>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // Shared by the state and document tests: settings that count writes, and small values.
@@ -15,22 +17,52 @@ namespace StateFixtures {
 
 class CountingSettings final : public Settings {
 public:
-    QVariant value(const QString& key) const override { return m_values.value(key); }
+    // The session is written on a worker: what is read and counted here includes every save
+    // asked for before.
+    QVariant value(const QString& key) const override
+    {
+        Persistence::flush();
+        std::lock_guard lock(m_mutex);
+        return m_values.value(key);
+    }
     void setValue(const QString& key, const QVariant& value) override
     {
-        ++writes;
+        std::lock_guard lock(m_mutex);
+        ++m_writes;
         m_values.insert(key, value);
     }
     void remove(const QString& key) override
     {
-        ++removals;
+        std::lock_guard lock(m_mutex);
+        ++m_removals;
         m_values.remove(key);
     }
 
-    int writes = 0;
-    int removals = 0;
+    int writes() const
+    {
+        Persistence::flush();
+        std::lock_guard lock(m_mutex);
+        return m_writes;
+    }
+    int removals() const
+    {
+        Persistence::flush();
+        std::lock_guard lock(m_mutex);
+        return m_removals;
+    }
+    // Counts from here on, once the saves asked for before are done.
+    void resetCounts()
+    {
+        Persistence::flush();
+        std::lock_guard lock(m_mutex);
+        m_writes = 0;
+        m_removals = 0;
+    }
 
 private:
+    mutable std::mutex m_mutex;
+    int m_writes = 0;
+    int m_removals = 0;
     QHash<QString, QVariant> m_values;
 };
 

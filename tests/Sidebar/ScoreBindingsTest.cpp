@@ -170,7 +170,7 @@ TEST_F(StateBindingsTest, InitialScoreIsStoredWithoutUndoOrSave)
     EXPECT_EQ(*state.initialScore(), SportScoreState(changed));
     EXPECT_EQ(sets(*state.initialScore()).size(), 5u);
     EXPECT_EQ(stack.count(), 0);
-    EXPECT_EQ(settings->writes, 0);
+    EXPECT_EQ(settings->writes(), 0);
 }
 
 // Bound to a marker's id: each write is one "Edit Score" or "Rename Marker" step and one
@@ -186,24 +186,26 @@ TEST_F(StateBindingsTest, MarkerBindingsFollowTheIdAndRecordEachWrite)
     EXPECT_EQ(label.get(), QString());
 
     score.set(score.get());
+    EXPECT_EQ(settings->writes(), 1);
     label.set(QStringLiteral(" "));
+    EXPECT_EQ(settings->writes(), 2);
     label.set(QString());
+    EXPECT_EQ(settings->writes(), 3);
     ASSERT_EQ(stack.count(), 3);
     EXPECT_EQ(stack.text(0), QStringLiteral("Edit Score"));
     EXPECT_EQ(stack.text(1), QStringLiteral("Rename Marker"));
-    EXPECT_EQ(settings->writes, 3);
     EXPECT_FALSE(state.markers()[1].label) << "the empty text is no label";
     stack.undo();
     EXPECT_EQ(state.markers()[1].label, QStringLiteral(" ")) << "blanks are kept as typed";
 
     state.removeMarker(second.id, nullptr);
-    const int writes = settings->writes;
+    const int writes = settings->writes();
     const int commands = stack.count();
     EXPECT_EQ(score.get(), first.score) << "the first marker's score stands in";
     EXPECT_EQ(label.get(), QString());
     score.set(tennisScore(6, 0));
     label.set(QStringLiteral("x"));
-    EXPECT_EQ(settings->writes, writes);
+    EXPECT_EQ(settings->writes(), writes);
     EXPECT_EQ(stack.count(), commands);
 
     state.setMarkers({});

@@ -183,7 +183,7 @@ TEST_F(SidebarTest, InitialScoreSectionOpensAndStoresWithoutUndoOrSave)
     EXPECT_EQ(ScoreBindings::setAt(*state.initialScore(), 1), (SetScore { 1, 0, {} }));
     click(&section, QStringLiteral("Team 1 Serving"));
     EXPECT_EQ(stack.count(), 0);
-    EXPECT_EQ(settings->writes, 0) << "saved only with the next save";
+    EXPECT_EQ(settings->writes(), 0) << "saved only with the next save";
 
     QTest::mouseClick(section.headerButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(&section, QStringLiteral("Team 2 15")); }, 2000));
@@ -221,9 +221,11 @@ TEST_F(SidebarTest, AddingMarkersNumbersThemByCount)
     EXPECT_EQ(stack.count(), 0);
 
     state.setMatchConfig(config());
+    int saves = 0;
     for (const double time : { 5.0, 1.0, 9.0 }) {
         state.setCurrentTime(time);
         click(sidebar.get(), QStringLiteral("Add marker at current time (M)"));
+        EXPECT_EQ(settings->writes(), ++saves);
     }
     settle();
     EXPECT_EQ(list().headerLabel()->text(), QStringLiteral("Markers (3)"));
@@ -232,7 +234,6 @@ TEST_F(SidebarTest, AddingMarkersNumbersThemByCount)
     EXPECT_EQ(rows()[0]->shownLabel(), QStringLiteral("Marker 2")) << "stored order: by start time";
     EXPECT_TRUE(rows()[2]->isSelected()) << "the new marker is selected";
     EXPECT_EQ(stack.count(), 3);
-    EXPECT_EQ(settings->writes, 3);
 
     state.removeMarker(state.markers()[0].id, &stack);
     click(sidebar.get(), QStringLiteral("Add marker at current time (M)"));
@@ -317,16 +318,15 @@ TEST_F(SidebarTest, EachScoreClickIsOneUndoStepAndOneSave)
     settle();
     ASSERT_NE(editor().setEditor(), nullptr);
     EXPECT_FALSE(editor().hintLabel()->isVisibleTo(&editor()));
-    const int writes = settings->writes;
+    int writes = settings->writes();
 
-    click(&editor(), QStringLiteral("Team 1 15"));
-    click(&editor(), QStringLiteral("Team 1 15"));
-    click(&editor(), QStringLiteral("Set 1 Team 2 up"));
-    click(&editor(), QStringLiteral("Team 2 Set Serve"));
+    for (const char* control : { "Team 1 15", "Team 1 15", "Set 1 Team 2 up", "Team 2 Set Serve" }) {
+        click(&editor(), QString::fromUtf8(control));
+        EXPECT_EQ(settings->writes(), ++writes) << control;
+    }
     EXPECT_EQ(stack.count(), 4);
     for (int i = 0; i < stack.count(); ++i)
         EXPECT_EQ(stack.text(i), QStringLiteral("Edit Score"));
-    EXPECT_EQ(settings->writes, writes + 4);
     EXPECT_EQ(state.markers()[1].score, tennisSets({ { 2, 1, {} } }, GamePoint::fifteen, GamePoint::zero, 2));
     EXPECT_EQ((*sidebar->liveScoreSection()->shownRows())[1].setGames, QStringLiteral("1"));
     EXPECT_TRUE((*sidebar->liveScoreSection()->shownRows())[1].serving);
@@ -377,17 +377,17 @@ TEST_F(SidebarTest, LabelEditsThroughUndoAndRedo)
     EXPECT_EQ(field->accessibleName(), QStringLiteral("Label"));
     EXPECT_EQ(field->placeholderText(), QStringLiteral("Label"));
     EXPECT_EQ(field->text(), QString());
-    const int writes = settings->writes;
+    int writes = settings->writes();
 
     QStringList stored;
     for (const QChar c : QStringLiteral("abcde")) {
         QTest::keyClick(field, c.toLatin1());
         stored << state.markers()[0].label.value_or(QStringLiteral("<none>"));
+        EXPECT_EQ(settings->writes(), ++writes);
     }
     EXPECT_EQ(stored, QStringList({ "a", "ab", "abc", "abcd", "abcde" }));
     EXPECT_EQ(stack.count(), 5);
     EXPECT_EQ(stack.text(0), QStringLiteral("Rename Marker"));
-    EXPECT_EQ(settings->writes, writes + 5);
     settle();
     EXPECT_EQ(rows()[0]->shownLabel(), QStringLiteral("abcde"));
 
@@ -572,7 +572,7 @@ TEST_F(SidebarTest, CSVImport)
         // An error line from an earlier import, which only a success hides.
         list().errorLabel()->setText(QStringLiteral("earlier"));
         list().errorLabel()->show();
-        const int writes = settings->writes;
+        const int writes = settings->writes();
 
         QString path;
         if (c.file) {
@@ -599,7 +599,7 @@ TEST_F(SidebarTest, CSVImport)
             EXPECT_EQ(state.markers()[0].score,
                 tennisSets({ { 6, 4, {} }, { 1, 0, {} } }, GamePoint::forty, GamePoint::advantage, 1));
             EXPECT_EQ(state.selectedMarkerID(), state.markers()[0].id) << "the earliest is selected";
-            EXPECT_EQ(settings->writes, writes + 1);
+            EXPECT_EQ(settings->writes(), writes + 1);
             ASSERT_EQ(stack.count(), 2) << "one step, after the earlier one";
             EXPECT_EQ(stack.undoText(), QStringLiteral("Import Markers"));
             const std::vector<Marker> imported = state.markers();
@@ -618,7 +618,7 @@ TEST_F(SidebarTest, CSVImport)
             EXPECT_EQ(editor().labelField()->text(), QStringLiteral("Caf\u00e9"));
         } else {
             EXPECT_EQ(state.markers(), (std::vector<Marker> { old[0], old[2] }));
-            EXPECT_EQ(settings->writes, writes);
+            EXPECT_EQ(settings->writes(), writes);
             EXPECT_EQ(stack.count(), 1);
         }
         sidebar.reset();
