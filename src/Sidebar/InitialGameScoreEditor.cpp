@@ -37,7 +37,7 @@ void InitialGameScoreEditor::rebuild()
 
 void InitialGameScoreEditor::refresh()
 {
-    const bool tennis = std::holds_alternative<ScoreState>(m_score.get());
+    const bool tennis = m_score.read([](const SportScoreState& s) { return std::holds_alternative<ScoreState>(s); });
     if (tennis != (m_tennis != nullptr))
         m_rebuild.schedule();
     if (m_tennis)

@@ -4,6 +4,7 @@
 #include "Models/ScoringEngine.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <variant>
 
@@ -20,6 +21,8 @@ bool holdsSet(const SportScoreState& score, qint64 index)
 }
 
 const ScoreState kEmptyTennisScore { {}, GameScore {}, 1 };
+// The same, as a score of either kind.
+const SportScoreState kEmptyScore { kEmptyTennisScore };
 
 } // namespace
 
@@ -61,7 +64,7 @@ std::optional<SportScoreState> replacingTiebreak(const SportScoreState& score, q
 Binding<SetScore> setBinding(const Binding<SportScoreState>& score, qint64 index)
 {
     return {
-        [score, index] { return setAt(score.get(), index); },
+        [score, index] { return score.read([index](const SportScoreState& s) { return setAt(s, index); }); },
         [score, index](const SetScore& set) {
             if (auto changed = replacingSet(score.get(), index, set))
                 score.set(*changed);
@@ -72,7 +75,9 @@ Binding<SetScore> setBinding(const Binding<SportScoreState>& score, qint64 index
 Binding<qint64> tiebreakBinding(const Binding<SportScoreState>& score, qint64 index)
 {
     return {
-        [score, index] { return setAt(score.get(), index).tiebreak.value_or(0); },
+        [score, index] {
+            return score.read([index](const SportScoreState& s) { return setAt(s, index).tiebreak.value_or(0); });
+        },
         [score, index](const qint64& points) {
             if (auto changed = replacingTiebreak(score.get(), index, points))
                 score.set(*changed);
@@ -84,9 +89,10 @@ Binding<ScoreState> tennisGameBinding(const Binding<SportScoreState>& score)
 {
     return {
         [score] {
-            const SportScoreState bound = score.get();
-            const auto* tennis = std::get_if<ScoreState>(&bound);
-            return tennis ? *tennis : kEmptyTennisScore;
+            return score.read([](const SportScoreState& bound) {
+                const auto* tennis = std::get_if<ScoreState>(&bound);
+                return tennis ? *tennis : kEmptyTennisScore;
+            });
         },
         [score](const ScoreState& tennis) {
             if (std::holds_alternative<ScoreState>(score.get()))
@@ -99,9 +105,10 @@ Binding<PointScoreState> pointGameBinding(const Binding<SportScoreState>& score,
 {
     return {
         [score, drawn = std::move(drawn)] {
-            const SportScoreState bound = score.get();
-            const auto* points = std::get_if<PointScoreState>(&bound);
-            return points ? *points : drawn;
+            return score.read([&drawn](const SportScoreState& bound) {
+                const auto* points = std::get_if<PointScoreState>(&bound);
+                return points ? *points : drawn;
+            });
         },
         [score](const PointScoreState& points) {
             if (std::holds_alternative<PointScoreState>(score.get()))
@@ -112,25 +119,32 @@ Binding<PointScoreState> pointGameBinding(const Binding<SportScoreState>& score,
 
 Binding<SportScoreState> initialScoreBinding(AppState& state, MatchConfig config)
 {
+    const auto zero = std::make_shared<const SportScoreState>(ScoringEngine::getInitialScore(config));
+    const std::function<const SportScoreState*()> peek = [&state, zero] {
+        return state.initialScore() ? &*state.initialScore() : zero.get();
+    };
     return {
-        [&state, config = std::move(config)] {
-            return state.initialScore().value_or(ScoringEngine::getInitialScore(config));
-        },
+        [peek] { return *peek(); },
         [&state](const SportScoreState& value) { state.setInitialScore(value); },
+        peek,
     };
 }
 
 Binding<SportScoreState> markerScoreBinding(AppState& state, QUuid id, QUndoStack* undo)
 {
+    const std::function<const SportScoreState*()> peek = [&state, id]() -> const SportScoreState* {
+        if (const Marker* found = state.findMarker(id))
+            return &found->score;
+        if (!state.markers().empty())
+            return &state.markers().front().score;
+        if (state.initialScore())
+            return &*state.initialScore();
+        return &kEmptyScore;
+    };
     return {
-        [&state, id]() -> SportScoreState {
-            if (const Marker* found = state.findMarker(id))
-                return found->score;
-            if (!state.markers().empty())
-                return state.markers().front().score;
-            return state.initialScore().value_or(kEmptyTennisScore);
-        },
+        [peek] { return *peek(); },
         [&state, id, undo](const SportScoreState& value) { state.updateMarkerScore(id, value, undo); },
+        peek,
     };
 }
 

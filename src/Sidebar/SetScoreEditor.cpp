@@ -43,7 +43,8 @@ SetScoreEditor::SetScoreEditor(Binding<SportScoreState> score, AppState& state, 
         [this, write = score.set](const SportScoreState& value) {
             write(value);
             refresh();
-        } }
+        },
+        score.peek }
     , m_state(state)
     , m_heading(SidebarStyle::editorHeading(this))
     , m_layout(new QVBoxLayout(this))
@@ -60,7 +61,7 @@ void SetScoreEditor::rebuildRows()
     for (const Row& row : m_rows)
         QueuedRebuild::retire(row.widget);
     m_rows.clear();
-    const qint64 count = qint64(sets(m_score.get()).size());
+    const qint64 count = m_score.read([](const SportScoreState& score) { return qint64(sets(score).size()); });
     for (qint64 i = 0; i < count; ++i) {
         m_rows.push_back(makeRow(i));
         m_layout->addWidget(m_rows.back().widget);
@@ -103,11 +104,12 @@ SetScoreEditor::Row SetScoreEditor::makeRow(qint64 index)
 void SetScoreEditor::refresh()
 {
     m_heading->setText(m_state.t(L10nKey::sets));
-    const SportScoreState score = m_score.get();
-    if (qsizetype(sets(score).size()) != rowCount())
-        m_rebuild.schedule();
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        refreshRow(m_rows[i], qint64(i), score);
+    m_score.read([this](const SportScoreState& score) {
+        if (qsizetype(sets(score).size()) != rowCount())
+            m_rebuild.schedule();
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            refreshRow(m_rows[i], qint64(i), score);
+    });
 }
 
 void SetScoreEditor::refreshRow(const Row& row, qint64 index, const SportScoreState& score)

@@ -183,6 +183,7 @@ TEST_F(StateBindingsTest, MarkerBindingsFollowTheIdAndRecordEachWrite)
     const Binding<SportScoreState> score = ScoreBindings::markerScoreBinding(state, second.id, &stack);
     const Binding<QString> label = ScoreBindings::markerLabelBinding(state, second.id, &stack);
     EXPECT_EQ(score.get(), second.score);
+    EXPECT_EQ(score.peek(), &state.markers()[1].score) << "shown where the state keeps it";
     EXPECT_EQ(label.get(), QString());
 
     score.set(score.get());

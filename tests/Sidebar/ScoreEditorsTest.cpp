@@ -172,6 +172,29 @@ TEST_F(EditorTest, SetRowsFollowTheTiebreakRule)
     }
 }
 
+// Each row reads its own set where the score is kept: showing and refreshing a long score
+// never copies it whole; a click copies it once, to write it back changed.
+TEST_F(EditorTest, SetRowsReadTheirOwnSet)
+{
+    std::vector<SetScore> sets;
+    for (qint64 i = 0; i < 100; ++i)
+        sets.push_back({ i % 8, 6, std::nullopt });
+    Owner<SportScoreState> owner { tennisSets(sets) };
+    SetScoreEditor editor(owner.binding(), state);
+    editor.show();
+    editor.refresh();
+    ASSERT_EQ(editor.rowCount(), 100);
+    EXPECT_EQ(labelText(&editor, QStringLiteral("Set 100 Team 1")), QStringLiteral("3"));
+    EXPECT_TRUE(shown<QLabel>(&editor, QStringLiteral("Set 96 TB"))) << "7-6 qualifies";
+    EXPECT_EQ(owner.copies, 0);
+
+    click(&editor, QStringLiteral("Set 100 Team 1 up"));
+    EXPECT_EQ(owner.writes, 1);
+    EXPECT_EQ(owner.copies, 1) << "the write alone takes the whole score";
+    EXPECT_EQ(ScoreBindings::setAt(owner.value, 99), (SetScore { 4, 6, std::nullopt }));
+    EXPECT_EQ(labelText(&editor, QStringLiteral("Set 100 Team 1")), QStringLiteral("4"));
+}
+
 // Rows follow the number of sets on the next turn of the event loop; a row left over until
 // then writes nothing.
 TEST_F(EditorTest, SetRowsFollowTheNumberOfSets)

@@ -16,18 +16,24 @@ namespace SidebarFixtures {
 
 using namespace StateFixtures;
 
-// A value owned by the test, with its writes counted.
+// A value owned by the test, with its writes and its copies of the whole value counted. Like
+// the state, it also shows the value where it keeps it.
 template <typename T> struct Owner {
     T value;
     int writes = 0;
+    int copies = 0;
 
     Binding<T> binding()
     {
-        return { [this] { return value; },
+        return { [this] {
+                    ++copies;
+                    return value;
+                },
             [this](const T& v) {
                 value = v;
                 ++writes;
-            } };
+            },
+            [this] { return &value; } };
     }
 };
 
