@@ -4,7 +4,7 @@
 #include "Components/TextLabel.h"
 #include "Models/AppState.h"
 #include "Platform/Dialogs.h"
-#include "Sidebar/MarkerRowView.h"
+#include "Sidebar/MarkerRowList.h"
 #include "Sidebar/PlainButton.h"
 #include "Sidebar/SidebarStyle.h"
 #include "Utils/DesignTokens.h"
@@ -43,10 +43,20 @@ MarkerListSection::MarkerListSection(
     , m_import(headerButton(Symbol::documentArrowDown, this))
     , m_error(TextLabel::make({}, SidebarStyle::caption(), SidebarStyle::red, this))
     , m_hint(TextLabel::make({}, SidebarStyle::caption(), DS::textSecondary, this))
-    , m_list(new QWidget(this))
-    , m_listLayout(new QVBoxLayout(m_list))
+    , m_rows(new MarkerRowList(
+          state,
+          // The actions find their marker by id when they run, never by a copy or a position.
+          [this](const QUuid& id) {
+              const Marker* found = m_state.findMarker(id);
+              if (!found)
+                  return;
+              const double startTime = found->startTime;
+              m_state.setSelectedMarkerID(id);
+              if (m_seekTo)
+                  m_seekTo(startTime);
+          },
+          [this](const QUuid& id) { m_state.removeMarker(id, &m_undoStack); }, this))
     , m_csvImport(new CSVImport(this))
-    , m_rebuild(this, [this] { rebuildRows(); })
 {
     m_error->setWordWrap(true);
     m_error->setContentsMargins(10, 0, 10, 0);
@@ -56,8 +66,6 @@ MarkerListSection::MarkerListSection(
     m_hint->setFont(hintFont);
     m_hint->setWordWrap(true);
     m_hint->setContentsMargins(10, 0, 10, 10);
-    m_listLayout->setContentsMargins(6, 0, 6, 6);
-    m_listLayout->setSpacing(2);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(10, 10, 10, 0);
@@ -73,15 +81,21 @@ MarkerListSection::MarkerListSection(
     layout->addLayout(header);
     layout->addWidget(m_error);
     layout->addWidget(m_hint);
-    layout->addWidget(m_list);
+    layout->addWidget(m_rows);
 
     connect(m_add, &QAbstractButton::clicked, this, &MarkerListSection::addMarker);
     connect(m_import, &QAbstractButton::clicked, this, &MarkerListSection::importCSV);
     connect(m_csvImport, &CSVImport::finished, this, &MarkerListSection::applyImport);
     connect(&m_state, &AppState::markersChanged, this, &MarkerListSection::refresh);
     connect(&m_state, &AppState::languageChanged, this, &MarkerListSection::refresh);
-    connect(&m_state, &AppState::selectedMarkerIDChanged, this, &MarkerListSection::refreshSelection);
-    rebuildRows();
+    connect(&m_state, &AppState::selectedMarkerIDChanged, m_rows, &MarkerRowList::refreshSelection);
+    connect(m_rows, &MarkerRowList::rowsChanged, this, &MarkerListSection::rebuilt);
+    refresh();
+}
+
+std::vector<MarkerRowView*> MarkerListSection::rows() const
+{
+    return m_rows->rows();
 }
 
 void MarkerListSection::addMarker()
@@ -128,56 +142,6 @@ void MarkerListSection::refresh()
     m_import->setToolTip(m_state.t(L10nKey::importMarkersCSVTooltip));
     m_import->setAccessibleName(m_import->toolTip());
     m_hint->setVisible(markers.empty());
-    m_list->setVisible(!markers.empty());
-
-    // The same markers in the same order are updated in place; any other list gets new rows.
-    const bool sameRows = std::equal(m_rows.begin(), m_rows.end(), markers.begin(), markers.end(),
-        [](const MarkerRowView* row, const Marker& marker) { return row->marker().id == marker.id; });
-    if (!sameRows) {
-        m_rebuild.schedule();
-        return;
-    }
-    const QString markerText = m_state.t(L10nKey::marker);
-    const QString deleteText = m_state.t(L10nKey::deleteMarker);
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        m_rows[i]->setMarker(markers[i]);
-        m_rows[i]->setTexts(markerText, deleteText);
-    }
-    refreshSelection();
-}
-
-void MarkerListSection::refreshSelection()
-{
-    const std::optional<QUuid>& selected = m_state.selectedMarkerID();
-    for (MarkerRowView* row : m_rows)
-        row->setSelected(selected == row->marker().id);
-}
-
-void MarkerListSection::rebuildRows()
-{
-    for (MarkerRowView* row : m_rows)
-        QueuedRebuild::retire(row);
-    m_rows.clear();
-    const QString markerText = m_state.t(L10nKey::marker);
-    const QString deleteText = m_state.t(L10nKey::deleteMarker);
-    for (const Marker& marker : m_state.markers()) {
-        const QUuid id = marker.id;
-        // The actions find their marker by id when they run, never by a copy or a position.
-        auto onTap = [this, id] {
-            const Marker* found = m_state.findMarker(id);
-            if (!found)
-                return;
-            const double startTime = found->startTime;
-            m_state.setSelectedMarkerID(id);
-            if (m_seekTo)
-                m_seekTo(startTime);
-        };
-        auto onDelete = [this, id] { m_state.removeMarker(id, &m_undoStack); };
-        auto* row = new MarkerRowView(marker, m_state.selectedMarkerID() == id, std::move(onTap), std::move(onDelete),
-            markerText, deleteText, m_list);
-        m_listLayout->addWidget(row);
-        m_rows.push_back(row);
-    }
-    refresh();
-    emit rebuilt();
+    m_rows->setVisible(!markers.empty());
+    m_rows->refresh();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Sidebar/CSVImport.h"
-#include "Sidebar/QueuedRebuild.h"
 
 #include <QWidget>
 
@@ -10,18 +9,16 @@
 
 class AppState;
 class Dialogs;
+class MarkerRowList;
 class MarkerRowView;
 class PlainButton;
 class QLabel;
 class QUndoStack;
-class QVBoxLayout;
 
 // The marker list: "Markers (n)" with the add and CSV-import buttons, the import's error
 // line, and a row per marker in stored order (or the hint while there is none). A row's
-// click selects its marker and seeks to its start; its delete button removes it.
-//
-// Rows are added and removed on the next turn of the event loop, so a row is never deleted
-// while its own click is being handled; values and the selection change in place.
+// click selects its marker and seeks to its start; its delete button removes it. The rows
+// are made as they come into view (MarkerRowList).
 class MarkerListSection final : public QWidget {
     Q_OBJECT
 
@@ -40,17 +37,17 @@ public:
     QLabel* headerLabel() const { return m_header; }
     QLabel* errorLabel() const { return m_error; }
     QLabel* hintLabel() const { return m_hint; }
-    const std::vector<MarkerRowView*>& rows() const { return m_rows; }
+    MarkerRowList* rowList() const { return m_rows; }
+    // The rows made, by their index in the list.
+    std::vector<MarkerRowView*> rows() const;
     CSVImport& csvImport() const { return *m_csvImport; }
 
 signals:
-    // Rows were added or removed.
+    // Rows were made, moved or hidden.
     void rebuilt();
 
 private:
     void refresh();
-    void refreshSelection();
-    void rebuildRows();
     void applyImport(const CSVImport::Result& result);
 
     AppState& m_state;
@@ -62,9 +59,6 @@ private:
     PlainButton* m_import;
     QLabel* m_error;
     QLabel* m_hint;
-    QWidget* m_list;
-    QVBoxLayout* m_listLayout;
-    std::vector<MarkerRowView*> m_rows;
+    MarkerRowList* m_rows;
     CSVImport* m_csvImport;
-    QueuedRebuild m_rebuild;
 };

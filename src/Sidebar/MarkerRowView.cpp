@@ -38,8 +38,8 @@ QFont smallFont()
 
 } // namespace
 
-MarkerRowView::MarkerRowView(const Marker& marker, bool isSelected, std::function<void()> onTap,
-    std::function<void()> onDelete, const QString& markerLabel, const QString& deleteMarkerLabel, QWidget* parent)
+MarkerRowView::MarkerRowView(const Marker& marker, bool isSelected, Action onTap, Action onDelete,
+    const QString& markerLabel, const QString& deleteMarkerLabel, QWidget* parent)
     : ModelButton(parent)
     , m_marker(marker)
     , m_selected(isSelected)
@@ -56,13 +56,16 @@ MarkerRowView::MarkerRowView(const Marker& marker, bool isSelected, std::functio
     m_delete->setLook({ DS::textSecondary, std::nullopt, std::nullopt, smallFont() });
     m_delete->setPadding({ 2, 2, 2, 2 });
     m_delete->resize(m_delete->sizeHint());
+    // The id is taken before the action runs: the action may make this row show another marker.
     connect(this, &QAbstractButton::clicked, this, [this] {
+        const QUuid id = m_marker.id;
         if (m_onTap)
-            m_onTap();
+            m_onTap(id);
     });
     connect(m_delete, &QAbstractButton::clicked, this, [this] {
+        const QUuid id = m_marker.id;
         if (m_onDelete)
-            m_onDelete();
+            m_onDelete(id);
     });
     describe();
 }
@@ -127,15 +130,20 @@ void MarkerRowView::describe()
     m_delete->setAccessibleName(m_deleteMarkerLabel + QLatin1Char(' ') + shownLabel());
 }
 
-QSize MarkerRowView::sizeHint() const
+int MarkerRowView::rowHeight()
 {
     const int text = QFontMetrics(labelFont()).height() + kLineSpacing + QFontMetrics(smallFont()).height();
-    return { 200, text + 2 * kPaddingY };
+    return text + 2 * kPaddingY;
+}
+
+QSize MarkerRowView::sizeHint() const
+{
+    return { 200, rowHeight() };
 }
 
 QSize MarkerRowView::minimumSizeHint() const
 {
-    return { 0, sizeHint().height() };
+    return { 0, rowHeight() };
 }
 
 void MarkerRowView::resizeEvent(QResizeEvent* event)

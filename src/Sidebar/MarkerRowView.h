@@ -3,6 +3,8 @@
 #include "Components/ModelButton.h"
 #include "Models/Types.h"
 
+#include <QUuid>
+
 #include <functional>
 
 class PlainButton;
@@ -10,14 +12,20 @@ class PlainButton;
 // One row of the marker list: a coloured bar (yellow when selected), the marker's label and
 // start time, the score badge and a delete button. A click anywhere but on the delete button
 // (or Space while the row has the focus) performs `onTap`; the delete button performs
-// `onDelete`. The row holds no state of the model: its owner updates it in place, and its
-// checked state shows the selection.
+// `onDelete`; each is given the id of the marker shown at that moment. The row holds no state
+// of the model: its owner updates it in place, also to show another marker, and its checked
+// state shows the selection.
 class MarkerRowView final : public ModelButton {
     Q_OBJECT
 
 public:
-    MarkerRowView(const Marker& marker, bool isSelected, std::function<void()> onTap, std::function<void()> onDelete,
-        const QString& markerLabel, const QString& deleteMarkerLabel, QWidget* parent = nullptr);
+    using Action = std::function<void(const QUuid& id)>;
+
+    MarkerRowView(const Marker& marker, bool isSelected, Action onTap, Action onDelete, const QString& markerLabel,
+        const QString& deleteMarkerLabel, QWidget* parent = nullptr);
+
+    // Every row is this high: its texts are one line each.
+    static int rowHeight();
 
     // The score as "6-4 3-2 [30/15]": each set's counts (no tie-break) joined by a blank,
     // then the game in brackets, tennis points joined by "/", point counts by "-".
@@ -47,8 +55,8 @@ private:
 
     Marker m_marker;
     bool m_selected;
-    std::function<void()> m_onTap;
-    std::function<void()> m_onDelete;
+    Action m_onTap;
+    Action m_onDelete;
     QString m_markerLabel;
     QString m_deleteMarkerLabel;
     PlainButton* m_delete;

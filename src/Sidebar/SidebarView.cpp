@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -38,9 +39,13 @@ void collectWidget(QWidget* widget, std::vector<QWidget*>& out, QSet<QWidget*>& 
         out.push_back(widget);
     if (widget->layout())
         collectInLayoutOrder(widget->layout(), out, seen);
-    // Children placed without a layout (a row's delete button, a scrolled column) follow
-    // their parent.
-    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    // Children placed without a layout (a row's delete button, a scrolled column, the rows
+    // of the marker list) follow their parent, top to bottom.
+    QList<QWidget*> children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    std::stable_sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    for (QWidget* child : children)
         collectWidget(child, out, seen);
 }
 

@@ -8,6 +8,7 @@
 #include "Sidebar/LiveScoreSection.h"
 #include "Sidebar/MarkerLabelField.h"
 #include "Sidebar/MarkerListSection.h"
+#include "Sidebar/MarkerRowList.h"
 #include "Sidebar/MarkerRowView.h"
 #include "Sidebar/PlainButton.h"
 #include "Sidebar/PointGameScoreEditor.h"
@@ -16,6 +17,7 @@
 #include "Sidebar/SetScoreEditor.h"
 #include "Sidebar/Stepper.h"
 #include "SidebarFixtures.h"
+#include "Utils/TimeFormatter.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -23,13 +25,17 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <fcntl.h>
@@ -85,7 +91,7 @@ struct SidebarTest : ::testing::Test {
 
     MarkerListSection& list() const { return *sidebar->markerListSection(); }
     SelectedMarkerEditor& editor() const { return *sidebar->selectedMarkerEditor(); }
-    const std::vector<MarkerRowView*>& rows() const { return list().rows(); }
+    std::vector<MarkerRowView*> rows() const { return list().rows(); }
 
     // Opens the initial score and waits for its animation.
     void expandInitialScore()
@@ -93,6 +99,46 @@ struct SidebarTest : ::testing::Test {
         QTest::mouseClick(sidebar->initialScoreSection()->headerButton(), Qt::LeftButton);
         QTest::qWait(250);
         settle();
+    }
+
+    // `count` markers a second apart from 10 s, labelled "M <index>".
+    std::vector<Marker> manyMarkers(int count)
+    {
+        state.setMatchConfig(config());
+        std::vector<Marker> markers;
+        for (int i = 0; i < count; ++i)
+            markers.push_back(marker(10 + i, i % 6, QStringLiteral("M %1").arg(i)));
+        state.setMarkers(markers);
+        return markers;
+    }
+
+    // The index of the marker each made row shows, and that its place agrees.
+    std::map<qsizetype, MarkerRowView*> madeRows() const
+    {
+        std::map<qsizetype, MarkerRowView*> made;
+        const int pitch = MarkerRowView::rowHeight() + 2;
+        for (MarkerRowView* row : rows()) {
+            const std::optional<qsizetype> index = list().rowList()->indexOf(row);
+            EXPECT_TRUE(index.has_value());
+            if (!index)
+                continue;
+            EXPECT_EQ(row->marker().id, state.markers()[size_t(*index)].id) << *index;
+            EXPECT_EQ(row->y(), int(*index) * pitch) << *index;
+            made[*index] = row;
+        }
+        return made;
+    }
+
+    // The indices of the rows the sidebar's viewport shows, whole or in part.
+    std::pair<qsizetype, qsizetype> rowsInView() const
+    {
+        const QWidget* viewport = sidebar->scrollArea()->viewport();
+        const QWidget* rowList = list().rowList();
+        const int top = rowList->mapFrom(viewport, QPoint(0, 0)).y();
+        const int bottom = top + viewport->height() - 1;
+        const int pitch = MarkerRowView::rowHeight() + 2;
+        const qsizetype last = qsizetype(state.markers().size()) - 1;
+        return { std::clamp<qsizetype>(top / pitch, 0, last), std::clamp<qsizetype>(bottom / pitch, 0, last) };
     }
 
     // Markers at 10, 20 and 30 s, labelled A, B and C, with 1, 2 and 3 games to team 1.
@@ -653,6 +699,135 @@ TEST(CSVImportReads, TheLatestRequestWins)
     const CSVImport::Result missing = CSVImport::read(folder.filePath(QStringLiteral("missing.csv")));
     EXPECT_TRUE(missing.markers.empty());
     EXPECT_TRUE(missing.readError && !missing.readError->isEmpty());
+}
+
+// A long list makes the rows in view and the ones the keyboard reaches next (the first and
+// the last), wherever it is scrolled; each row shows the marker of its place, and the
+// selection where the model has it.
+TEST_F(SidebarTest, OnlyTheRowsInViewAreMade)
+{
+    const std::vector<Marker> markers = manyMarkers(1000);
+    show();
+    for (const double share : { 0.0, 0.5, 1.0 }) {
+        SCOPED_TRACE(share);
+        QScrollBar* bar = sidebar->scrollArea()->verticalScrollBar();
+        bar->setValue(int(bar->maximum() * share));
+        settle();
+        const std::map<qsizetype, MarkerRowView*> made = madeRows();
+        const auto [first, last] = rowsInView();
+        for (qsizetype i = first; i <= last; ++i)
+            EXPECT_TRUE(made.count(i)) << "row " << i << " in view";
+        EXPECT_TRUE(made.count(0) && made.count(999));
+        EXPECT_LT(made.size(), 40u) << "of 1000";
+
+        // The selection follows the model, also onto a row made later.
+        const qsizetype middle = (first + last) / 2;
+        state.setSelectedMarkerID(markers[size_t(middle)].id);
+        for (const auto& [index, row] : made)
+            EXPECT_EQ(row->isSelected(), index == middle) << index;
+        EXPECT_EQ(made.at(middle)->accessibleName(),
+            QStringLiteral("M %1, %2").arg(middle).arg(TimeFormatter::hmmss(10.0 + double(middle))));
+    }
+}
+
+// Re-scoring, renaming or moving one marker repaints its row alone and makes no row; adding
+// or deleting one gives one row a marker it did not show, while the others keep theirs.
+TEST_F(SidebarTest, AChangeToOneMarkerTouchesOneRow)
+{
+    const std::vector<Marker> markers = manyMarkers(1000);
+    show();
+    settle();
+    const auto shown = [this] {
+        std::map<MarkerRowView*, QUuid> byRow;
+        for (MarkerRowView* row : rows())
+            byRow[row] = row->marker().id;
+        return byRow;
+    };
+    // Counts the paint events of every row.
+    struct Paints final : QObject {
+        std::map<QObject*, int> count;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<MarkerRowView*>(watched))
+                ++count[watched];
+            return false;
+        }
+    } paints;
+    qApp->installEventFilter(&paints);
+
+    const std::function<void()> edits[] = {
+        [&] { state.updateMarkerScore(markers[3].id, tennisScore(5, 4), &stack); },
+        [&] { state.updateMarkerLabel(markers[3].id, QStringLiteral("Break"), &stack); },
+        [&] { state.updateMarkerTime(markers[3].id, 13.5, &stack); },
+    };
+    for (const auto& edit : edits) {
+        const std::map<MarkerRowView*, QUuid> before = shown();
+        MarkerRowView* touched = madeRows().at(3);
+        paints.count.clear();
+        edit();
+        settle();
+        EXPECT_EQ(shown(), before) << "no row made or given another marker";
+        EXPECT_EQ(paints.count, (std::map<QObject*, int> { { touched, 1 } }));
+    }
+    EXPECT_EQ(madeRows().at(3)->accessibleDescription(), QStringLiteral("5-4 [0/0]"));
+
+    const auto rebound = [](const std::map<MarkerRowView*, QUuid>& before, const std::map<MarkerRowView*, QUuid>& after) {
+        int count = 0;
+        for (const auto& [row, id] : after)
+            count += !before.count(row) || before.at(row) != id;
+        return count;
+    };
+    std::map<MarkerRowView*, QUuid> before = shown();
+    state.setCurrentTime(14.5);
+    state.addMarkerAtCurrentTime(&stack);
+    settle();
+    EXPECT_EQ(madeRows().at(5)->marker().id, state.selectedMarkerID());
+    EXPECT_EQ(rebound(before, shown()), 1);
+
+    before = shown();
+    state.removeMarker(markers[2].id, &stack);
+    settle();
+    madeRows();
+    EXPECT_LE(rebound(before, shown()), 1) << "at most the row coming into view";
+    qApp->removeEventFilter(&paints);
+}
+
+// Tab and Shift+Tab walk the whole list, row by row, scrolling it, though only the rows in
+// view were made to begin with.
+TEST_F(SidebarTest, TheKeyboardReachesRowsBeyondTheView)
+{
+    const std::vector<Marker> markers = manyMarkers(200);
+    state.setSelectedMarkerID(markers[0].id);
+    show();
+    sidebar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get()));
+    const qsizetype target = 40;
+    ASSERT_FALSE(madeRows().count(target)) << "out of view at first";
+
+    rows().front()->setFocus(Qt::TabFocusReason);
+    for (qsizetype i = 0; i < 2 * target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const auto* focused = qobject_cast<MarkerRowView*>(QApplication::focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->marker().id, markers[target].id);
+    auto [first, last] = rowsInView();
+    EXPECT_TRUE(first <= target && target <= last) << "scrolled into view";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), madeRows().at(target - 1)->deleteButton());
+
+    // Scrolled far away meanwhile, Tab goes on from the focused row.
+    QScrollBar* bar = sidebar->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), madeRows().at(target));
+
+    // From the field after the list, Shift+Tab comes back in at the last row.
+    editor().labelField()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), madeRows().at(199)->deleteButton());
+    std::tie(first, last) = rowsInView();
+    EXPECT_EQ(last, 199);
 }
 
 // Every control says what it does for which team or set, and Tab reaches them in the order
