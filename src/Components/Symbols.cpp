@@ -1,6 +1,7 @@
 #include "Components/Symbols.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -372,17 +375,35 @@ QPainterPath outline(Symbol symbol, const QRectF& square)
     return {};
 }
 
+// The outline of `symbol` in a square of side `side` at the origin. The path operations
+// some symbols are made with cost far more than drawing them, and the screens draw the same
+// few symbols at the same few sizes over and over: each is made once.
+QPainterPath cachedOutline(Symbol symbol, qreal side)
+{
+    constexpr qsizetype kMaxCached = 256;
+    static std::mutex mutex;
+    static QHash<std::pair<int, qreal>, QPainterPath> cache;
+    const std::pair<int, qreal> key { int(symbol), side };
+    const std::lock_guard lock(mutex);
+    if (const auto found = cache.constFind(key); found != cache.cend())
+        return *found;
+    if (cache.size() >= kMaxCached)
+        cache.clear();
+    return *cache.insert(key, outline(symbol, QRectF(0, 0, side, side)));
+}
+
 } // namespace
 
 namespace Symbols {
 
 void draw(QPainter& painter, Symbol symbol, const QRectF& box, const QColor& color)
 {
+    const QRectF square = centredSquare(box);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    painter.drawPath(outline(symbol, centredSquare(box)));
+    painter.drawPath(cachedOutline(symbol, square.width()).translated(square.topLeft()));
     painter.restore();
 }
 
