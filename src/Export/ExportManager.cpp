@@ -26,7 +26,9 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -139,11 +141,14 @@ int64_t timestampOf(const AVPacket* packet)
     return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
 }
 
+// The scoreboard drawing of an export, given where and at what scale the plan puts it.
+using ScoreboardFor = std::function<const ScoreboardRenderer&(const FrameDrawing::ScoreboardPlacement&)>;
+
 // One export, read top-down in run(): open the input, plan, open the output, run the
 // pipeline, finish the file, commit it under its name.
 class ExportRun {
 public:
-    ExportRun(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
+    ExportRun(const ExportRequest& request, const ScoreboardFor& scoreboard,
         const ExportManager::IsCancelled& isCancelled, const ExportManager::OnProgress& onProgress)
         : m_request(request)
         , m_scoreboard(scoreboard)
@@ -278,12 +283,13 @@ private:
         const AVColorRange range = m_plan.geometry.outputRange;
         if (m_request.watermarkPath) {
             // A file that cannot be read as PNG or JPEG is left out.
-            const QImage picture = FrameDrawing::loadWatermark(*m_request.watermarkPath);
+            const QImage picture = FrameDrawing::loadWatermark(*m_request.watermarkPath, m_plan.outputSize);
             if (const auto sprite
                 = FrameDrawing::watermarkSprite(picture, m_request.watermarkCorner, m_plan.outputSize))
                 m_watermark.emplace(sprite->image, sprite->topLeft, format, matrix, range);
         }
-        m_sprites = std::make_unique<ScoreboardSprites>(m_scoreboard, m_plan.scoreboard, format, matrix, range);
+        m_sprites = std::make_unique<ScoreboardSprites>(
+            m_scoreboard(m_plan.scoreboard), m_plan.scoreboard, format, matrix, range);
         m_timeline = std::make_unique<ScoreTimeline>(m_request.markers);
     }
 
@@ -535,7 +541,7 @@ private:
     }
 
     const ExportRequest& m_request;
-    const ScoreboardRenderer& m_scoreboard;
+    const ScoreboardFor& m_scoreboard;
     const ExportManager::IsCancelled& m_isCancelled;
     const ExportManager::OnProgress& m_onProgress;
 
@@ -556,10 +562,8 @@ private:
     int64_t m_written = 0;
 };
 
-} // namespace
-
-QString ExportManager::exportVideo(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
-    const IsCancelled& isCancelled, const OnProgress& onProgress) const
+QString runExport(const ExportRequest& request, const ScoreboardFor& scoreboard,
+    const ExportManager::IsCancelled& isCancelled, const ExportManager::OnProgress& onProgress)
 {
     // Every failure, cancellation included, goes to the crash reporter; the texts it sees
     // carry no file paths.
@@ -578,15 +582,30 @@ QString ExportManager::exportVideo(const ExportRequest& request, const Scoreboar
     }
 }
 
+} // namespace
+
+QString ExportManager::exportVideo(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
+    const IsCancelled& isCancelled, const OnProgress& onProgress) const
+{
+    return runExport(
+        request, [&](const FrameDrawing::ScoreboardPlacement&) -> const ScoreboardRenderer& { return scoreboard; },
+        isCancelled, onProgress);
+}
+
 QString ExportManager::exportVideo(
     const ExportRequest& request, const IsCancelled& isCancelled, const OnProgress& onProgress) const
 {
     const ScoreboardTemplate* scoreboardTemplate = TemplateRegistry::templateFor(request.templateID);
     if (!scoreboardTemplate)
         throw ExportError::exportFailed(QStringLiteral("Unexpected error."), QStringLiteral("unknown template"));
-    QImage logo;
-    if (request.config.logoURL && request.config.logoURL->isLocalFile())
-        logo = FrameDrawing::loadLogo(request.config.logoURL->toLocalFile());
-    const TemplateScoreboardRenderer scoreboard(*scoreboardTemplate, request.config, logo);
-    return exportVideo(request, scoreboard, isCancelled, onProgress);
+    // The logo is decoded once the plan gives the scale the board is drawn at.
+    std::optional<TemplateScoreboardRenderer> scoreboard;
+    const auto drawing = [&](const FrameDrawing::ScoreboardPlacement& placement) -> const ScoreboardRenderer& {
+        QImage logo;
+        if (request.config.logoURL && request.config.logoURL->isLocalFile())
+            logo = FrameDrawing::loadLogo(
+                request.config.logoURL->toLocalFile(), FrameDrawing::logoSide(placement.scale));
+        return scoreboard.emplace(*scoreboardTemplate, request.config, logo);
+    };
+    return runExport(request, drawing, isCancelled, onProgress);
 }
