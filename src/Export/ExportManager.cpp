@@ -37,8 +37,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // Frames in flight between decoding, drawing and encoding: enough to keep every stage
-// busy, few enough to keep memory flat.
+// busy, few enough to keep memory flat. Huge pictures are held by bytes too: eight 4K
+// frames fit, of a 16000 x 16000 source one at a time.
 constexpr size_t kQueueDepth = 8;
+constexpr size_t kQueueBytes = 256 << 20;
 constexpr double kTimeEpsilon = 1e-6;
 // How long the encoding thread waits for a frame before it asks again whether to stop.
 constexpr auto kCancelCheck = 10ms;
@@ -74,8 +76,10 @@ struct DecodedFrame {
 // empty one; the threads are always joined before anything they use goes away.
 class Workers {
 public:
-    BoundedQueue<DecodedFrame> decoded { kQueueDepth };
-    BoundedQueue<FramePtr> composed { kQueueDepth };
+    BoundedQueue<DecodedFrame> decoded { kQueueDepth, kQueueBytes,
+        [](const DecodedFrame& item) { return frameBytes(item.frame.get()); } };
+    BoundedQueue<FramePtr> composed { kQueueDepth, kQueueBytes,
+        [](const FramePtr& frame) { return frameBytes(frame.get()); } };
     std::atomic<bool> stopping { false };
 
     ~Workers()
