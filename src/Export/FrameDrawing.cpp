@@ -144,10 +144,10 @@ int logoSide(double scale)
     return int(std::ceil(TemplateRenderer::kLogoMaxSide * usable));
 }
 
-QImage loadLogo(const QString& path, int side)
+QImage loadLogo(const QString& path, int side, QString* error)
 {
     // Stretched into the square, so both of the picture's sides need the square's pixels.
-    return ImageFile::read(path, {}, nullptr, ImageFile::Fit { QSize(side, side), Qt::KeepAspectRatioByExpanding });
+    return ImageFile::read(path, {}, error, ImageFile::Fit { QSize(side, side), Qt::KeepAspectRatioByExpanding });
 }
 
 QRectF fitRect(QSizeF source, QSizeF frame)

@@ -51,8 +51,8 @@ QImage loadWatermark(const QString& path, QSize frameSize);
 // stretches its logo into.
 int logoSide(double scale);
 // The logo decoded by any image format Qt reads, at most at the size that covers a square
-// `side` pixels a side; a null image when it cannot be read.
-QImage loadLogo(const QString& path, int side);
+// `side` pixels a side; a null image when it cannot be read, `error` then saying why.
+QImage loadLogo(const QString& path, int side, QString* error = nullptr);
 
 // Where a source picture of `source` lands in a frame of `frame`: the whole frame when the
 // aspect ratios differ by less than 0.02, else fitted inside with bars, centred.
