@@ -143,11 +143,11 @@ int64_t timestampOf(const AVPacket* packet)
 // pipeline, finish the file, commit it under its name.
 class ExportRun {
 public:
-    ExportRun(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
-        const ExportManager::IsCancelled& isCancelled, const ExportManager::OnProgress& onProgress)
+    ExportRun(const ExportRequest& request, const ScoreboardRenderer& scoreboard, ExportCancelToken& cancel,
+        const ExportManager::OnProgress& onProgress)
         : m_request(request)
         , m_scoreboard(scoreboard)
-        , m_isCancelled(isCancelled)
+        , m_cancel(cancel)
         , m_onProgress(onProgress)
     {
     }
@@ -165,7 +165,7 @@ public:
     }
 
 private:
-    bool cancelled() const { return m_isCancelled && m_isCancelled(); }
+    bool cancelled() const { return m_cancel.cancelled(); }
     void report(double value) const
     {
         if (m_onProgress)
@@ -189,7 +189,7 @@ private:
         // reading it to the end, unless the trim end makes the length irrelevant.
         if (!m_info.duration && !m_request.trimEnd) {
             try {
-                m_info.duration = MediaProbe::readDuration(m_request.videoPath, m_isCancelled);
+                m_info.duration = MediaProbe::readDuration(m_request.videoPath, [this] { return cancelled(); });
             } catch (const MediaError&) {
             }
             if (cancelled())
@@ -511,10 +511,13 @@ private:
     }
 
     // ---- The end ---------------------------------------------------------------------------
+    // The encoder's last frames can take seconds (a 4K HEVC look-ahead): a cancellation is
+    // answered between them too.
     void finish()
     {
         try {
-            m_writer->encodeVideo(nullptr);
+            if (!m_writer->flushVideo([this] { return cancelled(); }))
+                throw ExportCancelled();
             m_writer->finish();
         } catch (const MediaError& e) {
             fail(QStringLiteral("Writer error: "), e.message(), outputFile());
@@ -522,8 +525,12 @@ private:
         m_writer.reset();
     }
 
+    // The file is put in place only if the export claims it before it is cancelled; a
+    // cancelled export's file is removed with the temporary name.
     QString commit()
     {
+        if (!m_cancel.claimFile())
+            throw ExportCancelled();
         QString written;
         try {
             written = m_file->publish();
@@ -536,7 +543,7 @@ private:
 
     const ExportRequest& m_request;
     const ScoreboardRenderer& m_scoreboard;
-    const ExportManager::IsCancelled& m_isCancelled;
+    ExportCancelToken& m_cancel;
     const ExportManager::OnProgress& m_onProgress;
 
     std::unique_ptr<MediaInput> m_input;
@@ -559,7 +566,7 @@ private:
 } // namespace
 
 QString ExportManager::exportVideo(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
-    const IsCancelled& isCancelled, const OnProgress& onProgress) const
+    ExportCancelToken& cancel, const OnProgress& onProgress) const
 {
     // Every failure, cancellation included, goes to the crash reporter; the texts it sees
     // carry no file paths.
@@ -567,7 +574,7 @@ QString ExportManager::exportVideo(const ExportRequest& request, const Scoreboar
         CrashReporter::shared().captureError(error, { { QStringLiteral("step"), QStringLiteral("export") } });
     };
     try {
-        return ExportRun(request, scoreboard, isCancelled, onProgress).run();
+        return ExportRun(request, scoreboard, cancel, onProgress).run();
     } catch (const ExportCancelled& cancelled) {
         handOver(cancelled);
         throw;
@@ -579,7 +586,7 @@ QString ExportManager::exportVideo(const ExportRequest& request, const Scoreboar
 }
 
 QString ExportManager::exportVideo(
-    const ExportRequest& request, const IsCancelled& isCancelled, const OnProgress& onProgress) const
+    const ExportRequest& request, ExportCancelToken& cancel, const OnProgress& onProgress) const
 {
     const ScoreboardTemplate* scoreboardTemplate = TemplateRegistry::templateFor(request.templateID);
     if (!scoreboardTemplate)
@@ -588,5 +595,5 @@ QString ExportManager::exportVideo(
     if (request.config.logoURL && request.config.logoURL->isLocalFile())
         logo = FrameDrawing::loadLogo(request.config.logoURL->toLocalFile());
     const TemplateScoreboardRenderer scoreboard(*scoreboardTemplate, request.config, logo);
-    return exportVideo(request, scoreboard, isCancelled, onProgress);
+    return exportVideo(request, scoreboard, cancel, onProgress);
 }

@@ -193,7 +193,7 @@ ExportSheetView::ExportSheetView(AppState& state, Dialogs& dialogs, ExportJob::E
     render();
 }
 
-ExportSheetView::~ExportSheetView() = default; // the controller stops its exports and waits for them
+ExportSheetView::~ExportSheetView() = default; // the controller cancels its exports, never waiting for them
 
 QWidget* ExportSheetView::makeSettingsScreen()
 {

@@ -87,4 +87,21 @@ TEST(ExportJobState, NewModelAndToken)
     EXPECT_FALSE(ExportCancelToken().cancelled()); // a new export gets a new, uncancelled token
 }
 
+// Cancelling and claiming the finished file decide against each other: whichever comes
+// first holds, and the other says it lost.
+TEST(ExportCancelToken, CancelAndClaimExcludeEachOther)
+{
+    ExportCancelToken cancelledFirst;
+    EXPECT_TRUE(cancelledFirst.cancel());
+    EXPECT_FALSE(cancelledFirst.claimFile()); // the file must be removed
+    EXPECT_TRUE(cancelledFirst.cancelled());
+    EXPECT_TRUE(cancelledFirst.cancel()); // cancelling twice is still a cancel
+
+    ExportCancelToken claimedFirst;
+    EXPECT_TRUE(claimedFirst.claimFile());
+    EXPECT_FALSE(claimedFirst.cancel()); // too late: the file is being put in place
+    EXPECT_FALSE(claimedFirst.cancelled());
+    EXPECT_TRUE(claimedFirst.claimed());
+}
+
 } // namespace

@@ -33,14 +33,17 @@ constexpr const char* kUsage
       "(prores); a taken name gets \"_2\", \"_3\"... The written file's path goes to standard\n"
       "output, progress to standard error.\n";
 
-// The first stopping signal; its number makes the exit status.
+// The first stopping signal; its number makes the exit status. The export's token is
+// lock-free, so the handler may cancel it.
 std::atomic<int> caughtSignal { 0 };
 static_assert(std::atomic<int>::is_always_lock_free);
+ExportCancelToken stopping;
 
 void onSignal(int signal)
 {
     int none = 0;
     caughtSignal.compare_exchange_strong(none, signal);
+    stopping.cancel();
 }
 
 int usage(const char* problem = nullptr)
@@ -157,8 +160,7 @@ int run(int argc, char* argv[])
     clock.start();
     try {
         const QString written = ExportManager().exportVideo(
-            request, [] { return caughtSignal.load() != 0; },
-            [&](double fraction) { showProgress(fraction, clock.elapsed()); });
+            request, stopping, [&](double fraction) { showProgress(fraction, clock.elapsed()); });
         std::fprintf(stderr, "\n");
         std::printf("%s\n", written.toLocal8Bit().constData());
         return 0;
