@@ -29,9 +29,14 @@ void ExportController::start(const ExportRequest& request)
         m_current = m_jobs.back()->id();
     } catch (...) {
         m_current.reset();
-        m_model->setErrorMsg(ExportError::from(std::current_exception()).errorDescription());
-        m_model->setPhase(ExportSheetModel::Phase::error);
+        refuse(ExportError::from(std::current_exception()).errorDescription());
     }
+}
+
+void ExportController::refuse(const QString& errorText)
+{
+    m_model->setErrorMsg(errorText);
+    m_model->setPhase(ExportSheetModel::Phase::error);
 }
 
 void ExportController::cancel()

@@ -31,6 +31,9 @@ public:
     // "Start Export": the request's output becomes `outputURL`, the phase `running` and the
     // progress 0, in that order, and a new job runs the request. Returns at once.
     void start(const ExportRequest& request);
+    // "Start Export" with a request that cannot run: the error screen shows why. Nothing
+    // starts and no file is named.
+    void refuse(const QString& errorText);
     // "Cancel" on the running screen: the current job is cancelled, the phase goes back to
     // `idle` and the progress to 0. When the export had already claimed its finished file,
     // the cancel comes too late: the running screen stays until the done screen shows

@@ -7,6 +7,7 @@
 #include "Components/Palette.h"
 #include "Components/Symbols.h"
 #include "Components/TextLabel.h"
+#include "Export/ExportError.h"
 #include "Export/ExportLocation.h"
 #include "Export/ExportRequest.h"
 #include "Models/AppState.h"
@@ -537,8 +538,14 @@ void ExportSheetView::renderProgress()
 
 void ExportSheetView::startExport()
 {
-    const auto request = ExportRequest::fromAppState(
-        m_state, m_choices.format, m_choices.preset, ExportLocation::outputURL(m_choices.format));
+    std::optional<ExportRequest> request;
+    try {
+        request = ExportRequest::fromAppState(
+            m_state, m_choices.format, m_choices.preset, ExportLocation::outputURL(m_choices.format));
+    } catch (const ExportError& refused) {
+        m_controller->refuse(refused.errorDescription());
+        return;
+    }
     if (request)
         m_controller->start(*request);
 }

@@ -52,10 +52,10 @@ protected:
         return s_longClip;
     }
 
-    static void writeProject(const QString& video, const QString& document)
+    static void writeProject(const QString& video, const QString& document, TemplateID id = TemplateID::classic)
     {
         ProjectFile project;
-        project.selectedTemplate = TemplateID::classic;
+        project.selectedTemplate = id;
         MatchConfig config;
         config.team1.player1 = QStringLiteral("Ana");
         config.team2.player1 = QStringLiteral("Bea");
@@ -100,6 +100,9 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("usage: tallyvantage-export")) << help.out.constData();
 
+    // A tennis match with a table tennis template, which would draw no scoreboard.
+    writeProject(s_clip, m_dir.filePath("othersport.tvp"), TemplateID::ttClassic);
+
     struct Case {
         const char* name;
         QStringList args;
@@ -117,6 +120,8 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
         { "name too long", { m_dir.filePath("match.tvp"), "-o", out(QString(300, 'n') + ".mp4") }, 1,
             { "Export failed: Could not create AVAssetWriter.\n", "File name too long" } },
         { "missing document", { m_dir.filePath("none.tvp"), "-o", out("x.mp4") }, 1, { "does not exist" } },
+        { "another sport's template", { m_dir.filePath("othersport.tvp"), "-o", out("x.mp4") }, 1,
+            { "Export failed: The template \u201CClassic\u201D is made for table tennis, not for tennis.\n" } },
     };
     for (const Case& c : cases) {
         const ToolRun r = run(c.args);

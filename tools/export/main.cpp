@@ -153,6 +153,8 @@ int run(int argc, char* argv[])
         return failWith(e.message());
     } catch (const ExportRequest::Incomplete& e) {
         return failWith(QString::fromUtf8(e.what()));
+    } catch (const ExportError& e) {
+        return failWith(e.errorDescription(), e.detail());
     }
 
     stopOnSignals();

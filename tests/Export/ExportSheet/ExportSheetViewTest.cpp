@@ -310,6 +310,21 @@ TEST_F(ExportSheetTest, WithoutATemplateStartDoesNothing)
     EXPECT_TRUE(script.requests().empty());
 }
 
+// A template of another sport would export a video without a scoreboard: Start shows why
+// on the error screen, and nothing runs or is written.
+TEST_F(ExportSheetTest, AnotherSportsTemplateFailsAtStartWithItsReason)
+{
+    state.setSelectedTemplate(TemplateID::ttClassic); // the match is tennis
+    open();
+    click(button("startExportButton"));
+    EXPECT_EQ(screen(), QStringLiteral("ExportFailedScreen"));
+    EXPECT_EQ(text("exportErrorText"),
+        QStringLiteral("Export failed: The template \u201CClassic\u201D is made for table tennis, not for tennis."));
+    click(button("exportRetryButton"));
+    EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
+    EXPECT_TRUE(script.requests().empty());
+}
+
 // The sheet as the editor presents it: deleted when it closes, and with its owner.
 ExportSheetView* presentSheet(AppState& state, Dialogs& dialogs, ExportJob::Engine engine, QWidget* owner)
 {
