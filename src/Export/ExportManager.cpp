@@ -240,7 +240,8 @@ private:
         try {
             m_file = std::make_unique<StagedFile>(m_request.outputPath);
         } catch (const std::system_error& e) {
-            fail(QStringLiteral("Could not create AVAssetWriter."), outputFile() + QStringLiteral(": ") + causeOf(e));
+            // Its text names the file it could not make, "_2" included when that was the trouble.
+            fail(QStringLiteral("Could not create AVAssetWriter."), QString::fromLocal8Bit(e.what()));
         }
         try {
             m_writer = std::make_unique<MediaWriter>(m_file->temporaryPath(), containerName(m_request.format));

@@ -510,13 +510,16 @@ TEST_F(ExportManagerTest, LongNamesUpToTheFileSystemsLimit)
         EXPECT_EQ(e.errorDescription(), QStringLiteral("Export failed: Could not create AVAssetWriter."));
         EXPECT_TRUE(e.detail().endsWith(QLatin1String("File name too long"))) << e.detail().toStdString();
     }
-    // Taken at the end, the 255-byte name has no room for "_2": a clear failure, not a stray file.
+    // Taken, the 255-byte name has no room for "_2": a clear failure before any work, not
+    // after the whole export, and no stray file.
     try {
         exportClip(source, {}, "out/" + longest);
         ADD_FAILURE() << "no room for a suffix, yet it succeeded";
     } catch (const ExportError& e) {
-        EXPECT_EQ(e.errorDescription(), QStringLiteral("Export failed: Writer error: File name too long"));
+        EXPECT_EQ(e.errorDescription(), QStringLiteral("Export failed: Could not create AVAssetWriter."));
+        EXPECT_TRUE(e.detail().endsWith(QLatin1String("_2.mp4: File name too long"))) << e.detail().toStdString();
     }
+    EXPECT_TRUE(m_progress.empty()); // not one frame was written
     EXPECT_EQ(entries(path("out")), QStringList { longest });
 }
 

@@ -6,6 +6,7 @@
 #include "Models/ProjectFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +133,23 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
             EXPECT_TRUE(r.err.contains(text)) << c.name << ": " << r.err.constData();
     }
     EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
+}
+
+// A name that is taken gets "_2", which must still fit the file system's limit: checked
+// before any work, not after the whole export.
+TEST_F(ExportTool, ATakenNameTooLongWithItsSuffixFailsBeforeAnyWork)
+{
+    const long nameMax = ::pathconf(QFile::encodeName(m_dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 8);
+    const QString taken = QString(nameMax - 4, QLatin1Char('n')) + QStringLiteral(".mp4");
+    QFile file(out(taken));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const ToolRun r = run({ m_dir.filePath("match.tvp"), "-o", out(taken) });
+    EXPECT_EQ(r.status, 1) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("_2.mp4: File name too long")) << r.err.constData();
+    EXPECT_FALSE(r.err.contains(" left ")) << r.err.constData(); // no progress: no frame was written
+    EXPECT_EQ(leftInOut(), QStringList { taken });
 }
 
 // A disk that fills up while the video is written (a file size limit stands in for it):
