@@ -546,8 +546,11 @@ void ExportSheetView::startExport()
         m_controller->refuse(refused.errorDescription());
         return;
     }
-    if (request)
-        m_controller->start(*request);
+    if (!request)
+        return;
+    // The folder shown in "Save to" is made now, when a file is about to be written into it.
+    request->outputPath = ExportLocation::prepared(request->outputPath);
+    m_controller->start(*request);
 }
 
 void ExportSheetView::pickWatermark()

@@ -120,15 +120,16 @@ TEST_F(ExportSheetTest, SettingsShowWhatIsExportedAndWhereItGoes)
     EXPECT_FALSE(warning());
     EXPECT_EQ(text("exportMarkersValue"), QStringLiteral("1"));
 
-    // The folder is made when missing; the extension follows the format at once.
+    // The row shows where the file will go without making the folder; the extension follows
+    // the format at once.
     const QRegularExpression path(
         QStringLiteral(R"(^~/Downloads/scoreboard_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.(mp4|mov)$)"));
     EXPECT_TRUE(path.match(text("exportSaveToPath")).hasMatch()) << text("exportSaveToPath").toStdString();
     EXPECT_TRUE(text("exportSaveToPath").endsWith(QStringLiteral(".mp4")));
-    EXPECT_TRUE(QFileInfo(home.downloads()).isDir());
     choose("exportFormatPicker", 2);
     EXPECT_EQ(sheet->choices().format, ExportFormat::prores);
     EXPECT_TRUE(text("exportSaveToPath").endsWith(QStringLiteral(".mov")));
+    EXPECT_FALSE(QFileInfo::exists(home.downloads()));
 
     // Texts follow the interface language, except the sheet's fixed English ones.
     state.setLanguage(Language::fr);
@@ -323,6 +324,7 @@ TEST_F(ExportSheetTest, AnotherSportsTemplateFailsAtStartWithItsReason)
     click(button("exportRetryButton"));
     EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
     EXPECT_TRUE(script.requests().empty());
+    EXPECT_FALSE(QFileInfo::exists(home.downloads()));
 }
 
 // The sheet as the editor presents it: deleted when it closes, and with its owner.
@@ -530,6 +532,20 @@ TEST_F(ExportSheetOnMedia, ClosingAtAnyMomentReturnsAtOnceAndLeavesNoFile)
         ASSERT_TRUE(waitFor([] { return ExportJob::running() == 0; }));
         EXPECT_TRUE(downloads().isEmpty()) << downloads().join(' ').toStdString();
     }
+}
+
+// Showing "Save to" makes no folder: the Downloads folder appears when an export starts,
+// holding its file.
+TEST_F(ExportSheetOnMedia, TheDownloadsFolderIsMadeWhenAnExportStarts)
+{
+    useClip(1);
+    open(ExportJob::realEngine());
+    choose("exportFormatPicker", 1);
+    EXPECT_FALSE(QFileInfo::exists(home.downloads()));
+    click(button("startExportButton"));
+    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }, 120000));
+    ASSERT_EQ(screen(), QStringLiteral("ExportDoneScreen")) << text("exportErrorText").toStdString();
+    EXPECT_EQ(downloads(), QStringList { text("exportDoneFileName") });
 }
 
 // The name the sheet picked is taken by the time the export ends: the done screen names
