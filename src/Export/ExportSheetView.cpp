@@ -212,7 +212,9 @@ QWidget* ExportSheetView::makeSettingsScreen()
     m_noMarkers->setLayout(warning);
     const int warningSymbol = TextStyle::font(TextStyle::Style::caption).pixelSize() + 2;
     warning->addStretch(1);
-    warning->addWidget(symbolLabel(Symbol::exclamationTriangle, warningSymbol, kOrange, m_noMarkers));
+    auto* warningIcon = symbolLabel(Symbol::exclamationTriangleOutline, warningSymbol, kOrange, m_noMarkers);
+    warningIcon->setObjectName(QStringLiteral("exportNoMarkersSymbol"));
+    warning->addWidget(warningIcon);
     m_noMarkersText = TextLabel::make(TextStyle::Style::caption, kOrange, m_noMarkers);
     warning->addWidget(m_noMarkersText);
     warning->addStretch(1);

@@ -115,6 +115,10 @@ TEST_F(ExportSheetTest, SettingsShowWhatIsExportedAndWhereItGoes)
         });
     };
     EXPECT_TRUE(warning());
+    // Its symbol is the outlined triangle: clear between the line and the mark.
+    const QImage symbol = find<QLabel>("exportNoMarkersSymbol")->pixmap().toImage();
+    EXPECT_EQ(symbol.pixelColor(int(symbol.width() * 0.35), int(symbol.height() * 0.7)).alpha(), 0);
+    EXPECT_GT(symbol.pixelColor(symbol.width() / 2, int(symbol.height() * 0.84)).alpha(), 0); // its base
 
     state.addMarker(marker(12), nullptr);
     EXPECT_FALSE(warning());
