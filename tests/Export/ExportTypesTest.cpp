@@ -102,6 +102,20 @@ TEST(ExportCancelToken, CancelAndClaimExcludeEachOther)
     EXPECT_FALSE(claimedFirst.cancel()); // too late: the file is being put in place
     EXPECT_FALSE(claimedFirst.cancelled());
     EXPECT_TRUE(claimedFirst.claimed());
+
+    // Following an outside stop (a caught signal): cancelled once it is seen, unless the
+    // file was claimed before.
+    bool stop = false;
+    ExportCancelToken following([&] { return stop; });
+    EXPECT_FALSE(following.cancelled());
+    stop = true;
+    EXPECT_FALSE(following.claimFile());
+    EXPECT_TRUE(following.cancelled());
+    stop = false;
+    ExportCancelToken claimedBeforeTheStop([&] { return stop; });
+    EXPECT_TRUE(claimedBeforeTheStop.claimFile());
+    stop = true;
+    EXPECT_FALSE(claimedBeforeTheStop.cancelled());
 }
 
 } // namespace

@@ -143,4 +143,22 @@ TEST_F(MediaProbeTest, OpensOnlyLocalRegularMediaFiles)
     }
 }
 
+// Matroska written to a pipe has no length in its header: it is measured by reading the
+// file, and a reader that is no longer wanted stops and has none.
+TEST_F(MediaProbeTest, ALengthTheHeaderLacksIsMeasuredByReading)
+{
+    QFile piped(path("piped.mkv"));
+    ASSERT_TRUE(piped.open(QIODevice::WriteOnly));
+    piped.write(runTool(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=2", "-c:v", "libx264", "-preset",
+            "ultrafast", "-f", "matroska", "-" }));
+    piped.close();
+    ASSERT_FALSE(ffprobe(path("piped.mkv")).value("format").toObject().contains("duration"));
+
+    const std::optional<double> measured = MediaProbe::probe(path("piped.mkv")).duration;
+    ASSERT_TRUE(measured);
+    EXPECT_NEAR(*measured, 2.0, 0.1);
+    EXPECT_FALSE(MediaProbe::probe(path("piped.mkv"), [] { return true; }).duration);
+}
+
 } // namespace

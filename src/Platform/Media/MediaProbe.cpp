@@ -42,16 +42,44 @@ double frameRate(const AVStream* stream)
     return 0;
 }
 
+// The end of the last packet of `path`, read without decoding. A read error ends the
+// measurement where the file stops being readable.
+std::optional<double> measureDuration(const QString& path, const std::function<bool()>& cancelled)
+{
+    double end = 0;
+    try {
+        const MediaInput input(path);
+        AVFormatContext* fmt = input.context();
+        const int64_t startUs = fmt->start_time == AV_NOPTS_VALUE ? 0 : fmt->start_time;
+        PacketPtr packet = makePacket();
+        for (;;) {
+            if (cancelled && cancelled())
+                return std::nullopt;
+            if (av_read_frame(fmt, packet.get()) < 0)
+                break;
+            const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (pts != AV_NOPTS_VALUE) {
+                const AVStream* stream = fmt->streams[packet->stream_index];
+                const int64_t last = pts + std::max<int64_t>(0, packet->duration);
+                end = std::max(end, double(last) * av_q2d(stream->time_base) - double(startUs) / AV_TIME_BASE);
+            }
+            av_packet_unref(packet.get());
+        }
+    } catch (const MediaError&) {
+    }
+    return end > 0 ? std::optional<double>(end) : std::nullopt;
+}
+
 } // namespace
 
 namespace MediaProbe {
 
-MediaInfo probe(const QString& path)
+MediaInfo probe(const QString& path, const std::function<bool()>& cancelled)
 {
-    return describe(MediaInput(path));
+    return describe(MediaInput(path), cancelled);
 }
 
-MediaInfo describe(const MediaInput& input)
+MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancelled)
 {
     const AVFormatContext* fmt = input.context();
     MediaInfo info;
@@ -86,32 +114,9 @@ MediaInfo describe(const MediaInput& input)
         if (longest > 0)
             info.duration = longest;
     }
+    if (!info.duration)
+        info.duration = measureDuration(input.path(), cancelled);
     return info;
-}
-
-std::optional<double> readDuration(const QString& path, const std::function<bool()>& cancelled)
-{
-    const MediaInput input(path);
-    AVFormatContext* fmt = input.context();
-    const int64_t startUs = fmt->start_time == AV_NOPTS_VALUE ? 0 : fmt->start_time;
-    PacketPtr packet = makePacket();
-    double end = 0;
-    for (;;) {
-        if (cancelled && cancelled())
-            return std::nullopt;
-        const int rc = av_read_frame(fmt, packet.get());
-        if (rc == AVERROR_EOF)
-            break;
-        MediaError::check(rc);
-        const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (pts != AV_NOPTS_VALUE) {
-            const AVStream* stream = fmt->streams[packet->stream_index];
-            const int64_t last = pts + std::max<int64_t>(0, packet->duration);
-            end = std::max(end, double(last) * av_q2d(stream->time_base) - double(startUs) / AV_TIME_BASE);
-        }
-        av_packet_unref(packet.get());
-    }
-    return end > 0 ? std::optional<double>(end) : std::nullopt;
 }
 
 } // namespace MediaProbe
