@@ -1,6 +1,7 @@
 #include "Media/MediaTestSupport.h"
 
 #include "Platform/Media/MediaError.h"
+#include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaProbe.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cmath>
 
 using namespace MediaTestSupport;
 
@@ -84,6 +87,33 @@ TEST_F(MediaProbeTest, MirrorsComeFromTheDisplayMatrix)
         ASSERT_TRUE(info.video);
         EXPECT_EQ(info.video->mirrored, c.mirrored) << n;
         EXPECT_EQ(info.video->quarterTurns, c.turns) << n;
+    }
+}
+
+// The frame on screen at a time is the last one to start at or before it, also where frames
+// are stored out of showing order and start at uneven times.
+TEST_F(MediaProbeTest, FindsTheFrameOnScreenAtATime)
+{
+    for (const QString& clip :
+        { makeTestClip(path("even.mp4"), "160x120", 2, 25, true), makeUnevenClip(path("uneven.mp4"), 2) }) {
+        SCOPED_TRACE(clip.toStdString());
+        const std::vector<double> starts = frameTimes(clip);
+        ASSERT_GE(starts.size(), 48u);
+        const MediaInput input(clip);
+        const MediaInfo info = MediaProbe::describe(input);
+        ASSERT_TRUE(info.video);
+        const auto frameAt
+            = [&](double seconds) { return MediaProbe::frameTimeAt(input, info.video->streamIndex, seconds); };
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const double next = i + 1 < starts.size() ? starts[i + 1] : starts[i] + 1;
+            for (const double at : { starts[i], starts[i] + 0.0004, (starts[i] + next) / 2, next - 0.0004 }) {
+                const std::optional<double> found = frameAt(at);
+                ASSERT_TRUE(found) << at;
+                EXPECT_NEAR(*found, starts[i], 1e-6) << at; // ffprobe prints microseconds
+            }
+        }
+        EXPECT_FALSE(frameAt(starts[0] - 0.01)) << "before the first frame";
+        EXPECT_FALSE(frameAt(std::nan(""))) << "no time at all";
     }
 }
 

@@ -119,4 +119,60 @@ MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancell
     return info;
 }
 
+std::optional<double> frameTimeAt(const MediaInput& input, int streamIndex, double seconds)
+{
+    AVFormatContext* fmt = input.context();
+    if (streamIndex < 0 || unsigned(streamIndex) >= fmt->nb_streams || !std::isfinite(seconds))
+        return std::nullopt;
+    const AVStream* stream = fmt->streams[streamIndex];
+    const double unit = av_q2d(stream->time_base);
+    const double start = input.startTime();
+    // A time that names a frame's start, as players report it, counts as at that start.
+    constexpr double kSlack = 1e-6;
+    const double last = seconds + kSlack;
+    const auto at = [&](int64_t ticks) { return double(ticks) * unit - start; };
+
+    int64_t seekTo = int64_t(std::floor(std::clamp((last + start) / unit, -9e18, 9e18)));
+    std::optional<double> found;
+    std::optional<int64_t> previousKey;
+    PacketPtr packet = makePacket();
+    for (;;) {
+        if (avformat_seek_file(fmt, streamIndex, INT64_MIN, seekTo, seekTo, 0) < 0)
+            return found;
+        found.reset();
+        std::optional<int64_t> keyPts, keyDts;
+        for (;;) {
+            const int rc = av_read_frame(fmt, packet.get());
+            if (rc == AVERROR_EOF)
+                break;
+            MediaError::check(rc);
+            const AVPacket& p = *packet;
+            bool past = false;
+            if (p.stream_index == streamIndex && !(p.flags & AV_PKT_FLAG_DISCARD)) {
+                if (!keyPts && !keyDts) {
+                    keyPts = p.pts != AV_NOPTS_VALUE ? std::optional(p.pts) : std::nullopt;
+                    keyDts = p.dts != AV_NOPTS_VALUE ? std::optional(p.dts) : keyPts;
+                }
+                if (p.pts != AV_NOPTS_VALUE && at(p.pts) <= last && (!found || at(p.pts) > *found))
+                    found = at(p.pts);
+                // A frame is decoded no later than it is shown: once decoding passes the
+                // time, no later packet shows before it.
+                const int64_t order = p.dts != AV_NOPTS_VALUE ? p.dts : p.pts;
+                past = order != AV_NOPTS_VALUE && at(order) > last;
+            }
+            av_packet_unref(packet.get());
+            if (past)
+                break;
+        }
+        // Frames decoded before the keyframe read from show before it: when it shows after
+        // the time, the frame on screen may be one of them. Read from the keyframe before.
+        if (keyPts && at(*keyPts) > last && keyDts && keyDts != previousKey) {
+            previousKey = keyDts;
+            seekTo = std::min(seekTo, *keyDts) - 1;
+            continue;
+        }
+        return found;
+    }
+}
+
 } // namespace MediaProbe

@@ -23,4 +23,10 @@ MediaInfo probe(const QString& path, const std::function<bool()>& cancelled = {}
 // file, so that `input` stays where it is.
 MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancelled = {});
 
+// The time of the frame of `streamIndex` on screen at `seconds`: the last one that starts
+// at or before it, measured as describe() measures times. None when no frame starts that
+// early. Reads the packets from the keyframe before, without decoding; moves the input's
+// read position.
+std::optional<double> frameTimeAt(const MediaInput& input, int streamIndex, double seconds);
+
 } // namespace MediaProbe
