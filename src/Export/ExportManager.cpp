@@ -152,11 +152,11 @@ using ScoreboardFor = std::function<const ScoreboardRenderer&(const FrameDrawing
 // pipeline, finish the file, commit it under its name.
 class ExportRun {
 public:
-    ExportRun(const ExportRequest& request, const ScoreboardFor& scoreboard,
-        const ExportManager::IsCancelled& isCancelled, const ExportManager::OnProgress& onProgress)
+    ExportRun(const ExportRequest& request, const ScoreboardFor& scoreboard, ExportCancelToken& cancel,
+        const ExportManager::OnProgress& onProgress)
         : m_request(request)
         , m_scoreboard(scoreboard)
-        , m_isCancelled(isCancelled)
+        , m_cancel(cancel)
         , m_onProgress(onProgress)
     {
     }
@@ -174,7 +174,7 @@ public:
     }
 
 private:
-    bool cancelled() const { return m_isCancelled && m_isCancelled(); }
+    bool cancelled() const { return m_cancel.cancelled(); }
     void report(double value) const
     {
         if (m_onProgress)
@@ -191,19 +191,13 @@ private:
         } catch (const MediaError& e) {
             fail(QStringLiteral("Could not create AVAssetReader."), inputFile() + QStringLiteral(": ") + e.message());
         }
-        m_info = MediaProbe::describe(*m_input);
+        // The length as the import step and the editor read it, measured by reading when
+        // the header gives none.
+        m_info = MediaProbe::describe(*m_input, [this] { return cancelled(); });
+        if (cancelled())
+            throw ExportCancelled();
         if (!m_info.video)
             throw ExportError::noVideoTrack(inputFile() + QStringLiteral(": no video stream"));
-        // A file whose header gives no length (Matroska written to a pipe) is measured by
-        // reading it to the end, unless the trim end makes the length irrelevant.
-        if (!m_info.duration && !m_request.trimEnd) {
-            try {
-                m_info.duration = MediaProbe::readDuration(m_request.videoPath, m_isCancelled);
-            } catch (const MediaError&) {
-            }
-            if (cancelled())
-                throw ExportCancelled();
-        }
         m_source = SourceVideo::of(*m_input, m_info);
     }
 
@@ -249,7 +243,8 @@ private:
         try {
             m_file = std::make_unique<StagedFile>(m_request.outputPath);
         } catch (const std::system_error& e) {
-            fail(QStringLiteral("Could not create AVAssetWriter."), outputFile() + QStringLiteral(": ") + causeOf(e));
+            // Its text names the file it could not make, "_2" included when that was the trouble.
+            fail(QStringLiteral("Could not create AVAssetWriter."), QString::fromLocal8Bit(e.what()));
         }
         try {
             m_writer = std::make_unique<MediaWriter>(m_file->temporaryPath(), containerName(m_request.format));
@@ -521,10 +516,13 @@ private:
     }
 
     // ---- The end ---------------------------------------------------------------------------
+    // The encoder's last frames can take seconds (a 4K HEVC look-ahead): a cancellation is
+    // answered between them too.
     void finish()
     {
         try {
-            m_writer->encodeVideo(nullptr);
+            if (!m_writer->flushVideo([this] { return cancelled(); }))
+                throw ExportCancelled();
             m_writer->finish();
         } catch (const MediaError& e) {
             fail(QStringLiteral("Writer error: "), e.message(), outputFile());
@@ -532,8 +530,12 @@ private:
         m_writer.reset();
     }
 
+    // The file is put in place only if the export claims it before it is cancelled; a
+    // cancelled export's file is removed with the temporary name.
     QString commit()
     {
+        if (!m_cancel.claimFile())
+            throw ExportCancelled();
         QString written;
         try {
             written = m_file->publish();
@@ -546,7 +548,7 @@ private:
 
     const ExportRequest& m_request;
     const ScoreboardFor& m_scoreboard;
-    const ExportManager::IsCancelled& m_isCancelled;
+    ExportCancelToken& m_cancel;
     const ExportManager::OnProgress& m_onProgress;
 
     std::unique_ptr<MediaInput> m_input;
@@ -566,8 +568,8 @@ private:
     int64_t m_written = 0;
 };
 
-QString runExport(const ExportRequest& request, const ScoreboardFor& scoreboard,
-    const ExportManager::IsCancelled& isCancelled, const ExportManager::OnProgress& onProgress)
+QString runExport(const ExportRequest& request, const ScoreboardFor& scoreboard, ExportCancelToken& cancel,
+    const ExportManager::OnProgress& onProgress)
 {
     // Every failure, cancellation included, goes to the crash reporter; the texts it sees
     // carry no file paths.
@@ -575,7 +577,7 @@ QString runExport(const ExportRequest& request, const ScoreboardFor& scoreboard,
         CrashReporter::shared().captureError(error, { { QStringLiteral("step"), QStringLiteral("export") } });
     };
     try {
-        return ExportRun(request, scoreboard, isCancelled, onProgress).run();
+        return ExportRun(request, scoreboard, cancel, onProgress).run();
     } catch (const ExportCancelled& cancelled) {
         handOver(cancelled);
         throw;
@@ -589,15 +591,15 @@ QString runExport(const ExportRequest& request, const ScoreboardFor& scoreboard,
 } // namespace
 
 QString ExportManager::exportVideo(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
-    const IsCancelled& isCancelled, const OnProgress& onProgress) const
+    ExportCancelToken& cancel, const OnProgress& onProgress) const
 {
     return runExport(
         request, [&](const FrameDrawing::ScoreboardPlacement&) -> const ScoreboardRenderer& { return scoreboard; },
-        isCancelled, onProgress);
+        cancel, onProgress);
 }
 
 QString ExportManager::exportVideo(
-    const ExportRequest& request, const IsCancelled& isCancelled, const OnProgress& onProgress) const
+    const ExportRequest& request, ExportCancelToken& cancel, const OnProgress& onProgress) const
 {
     const ScoreboardTemplate* scoreboardTemplate = TemplateRegistry::templateFor(request.templateID);
     if (!scoreboardTemplate)
@@ -611,5 +613,5 @@ QString ExportManager::exportVideo(
                 request.config.logoURL->toLocalFile(), FrameDrawing::logoSide(placement.scale));
         return scoreboard.emplace(*scoreboardTemplate, request.config, logo);
     };
-    return runExport(request, drawing, isCancelled, onProgress);
+    return runExport(request, drawing, cancel, onProgress);
 }

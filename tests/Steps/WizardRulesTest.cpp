@@ -8,7 +8,6 @@
 #include "Steps/Step3_VideoImport/VideoImportView.h"
 #include "Steps/Step3_VideoImport/VideoLoader.h"
 #include "Steps/StepIndicator.h"
-#include "Steps/TemplateOffer.h"
 #include "Utils/DesignTokens.h"
 
 #include <QImage>
@@ -24,6 +23,8 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,56 +59,6 @@ void inLocales(std::initializer_list<const char*> locales, const std::function<v
     }
     std::setlocale(LC_ALL, previous.c_str());
     unsetenv("LOCPATH");
-}
-
-// ---- Templates offered for a sport ---------------------------------------------------------
-
-TEST(TemplateOffer, EachSportIsOfferedItsTemplatesInOrder)
-{
-    using T = TemplateID;
-    const std::vector<T> tennis { T::classic, T::dark, T::broadcast, T::minimal, T::gradient, T::retro, T::stacked,
-        T::terravine, T::wimbledon, T::nightsession };
-    const struct {
-        SportID sport;
-        std::vector<T> offered;
-    } rows[] = {
-        { SportID::tennis, tennis },
-        { SportID::padel, tennis },
-        { SportID::volleyball, { T::volleyArena, T::volleyCourt, T::volleyNeon, T::volleyMinimal } },
-        { SportID::badminton, { T::badmintonSmash, T::badmintonGym, T::badmintonNeon, T::badmintonMinimal } },
-        { SportID::tableTennis, { T::ttClassic, T::ttNeon, T::ttRetro, T::ttMinimal } },
-        { SportID::squash, { T::squashCourt, T::squashDark, T::squashNeon, T::squashMinimal } },
-        { SportID::pickleball, { T::pickleballClassic, T::pickleballNeon, T::pickleballMinimal, T::pickleballRetro } },
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(text(rawValue(row.sport)));
-        EXPECT_EQ(TemplateOffer::templates(row.sport), row.offered);
-    }
-}
-
-TEST(TemplateOffer, AChosenTemplateSurvivesExactlyWhenTheNewSportIsOfferedIt)
-{
-    using T = TemplateID;
-    const struct {
-        std::optional<T> chosen;
-        SportID sport;
-        std::optional<T> after;
-    } rows[] = {
-        { T::dark, SportID::padel, T::dark },
-        { T::dark, SportID::tennis, T::dark },
-        { T::dark, SportID::volleyball, std::nullopt },
-        { T::volleyNeon, SportID::volleyball, T::volleyNeon },
-        { T::volleyNeon, SportID::badminton, std::nullopt },
-        { T::volleyNeon, SportID::tennis, std::nullopt },
-        { T::squashDark, SportID::padel, std::nullopt },
-        { std::nullopt, SportID::squash, std::nullopt },
-        { std::nullopt, SportID::tennis, std::nullopt },
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(
-            text(row.chosen ? rawValue(*row.chosen) : QStringLiteral("none")) + " -> " + text(rawValue(row.sport)));
-        EXPECT_EQ(TemplateOffer::afterChoosing(row.sport, row.chosen), row.after);
-    }
 }
 
 // ---- Sport cards -----------------------------------------------------------------------------
@@ -511,6 +462,38 @@ TEST(VideoImport, DropZoneLooks)
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.hasVideo << row.dragging);
         EXPECT_EQ(DropZone::look(row.hasVideo, row.dragging), row.look);
+    }
+}
+
+// The empty zone's border, probed along the straight part of its top edge: dashes of 8 on
+// screen with gaps of 6, to a pixel.
+TEST(VideoImport, DropZoneDashesAreEightOnSixOff)
+{
+    DropZone zone;
+    zone.resize(520, 260);
+    const QImage image = zone.grab().toImage();
+    const QColor border = DS::separator;
+    const QColor fill = DS::surface;
+    const auto distance = [](QRgb pixel, const QColor& colour) {
+        return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green())
+            + std::abs(qBlue(pixel) - colour.blue());
+    };
+    // The line is 2 wide along the top edge; its second row lies inside the fill.
+    const int y = 1;
+    const int cornerRoom = 18;
+    std::vector<std::pair<bool, int>> runs; // on or off, length
+    for (int x = cornerRoom; x < image.width() - cornerRoom; ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        const bool on = distance(pixel, border) < distance(pixel, fill);
+        if (runs.empty() || runs.back().first != on)
+            runs.emplace_back(on, 0);
+        ++runs.back().second;
+    }
+    // The first and last runs may be cut by the probe's ends.
+    ASSERT_GT(runs.size(), 10u);
+    for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
+        const auto [on, length] = runs[i];
+        EXPECT_NEAR(length, on ? 8 : 6, 1) << (on ? "dash" : "gap") << " #" << i;
     }
 }
 

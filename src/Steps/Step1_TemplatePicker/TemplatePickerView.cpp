@@ -7,8 +7,8 @@
 #include "Steps/CardGrid.h"
 #include "Steps/Step1_TemplatePicker/TemplatePreviewCard.h"
 #include "Steps/StepIndicator.h"
-#include "Steps/TemplateOffer.h"
 #include "Steps/WizardFrame.h"
+#include "Templates/TemplateOffer.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/TextStyle.h"
 
@@ -90,5 +90,5 @@ void TemplatePickerView::refresh()
     m_hint->setVisible(!chosen);
     m_frame->forwardButton()->setEnabled(chosen);
     for (TemplatePreviewCard* card : m_cards)
-        card->setSelected(m_state.selectedTemplate() == card->templateID());
+        card->setChecked(m_state.selectedTemplate() == card->templateID());
 }
