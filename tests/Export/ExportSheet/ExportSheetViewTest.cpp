@@ -1,3 +1,4 @@
+#include "EventLoop.h"
 #include "Export/ScriptedEngine.h"
 #include "Media/MediaTestSupport.h"
 #include "Models/StateFixtures.h"
@@ -29,11 +30,6 @@ namespace {
 
 using Phase = ExportSheetModel::Phase;
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 20000)
-{
-    return QTest::qWaitFor(condition, milliseconds);
-}
-
 using StateFixtures::marker;
 using StateFixtures::match;
 
@@ -55,7 +51,7 @@ protected:
     {
         sheet = std::make_unique<ExportSheetView>(state, dialogs, engine ? engine : script.engine());
         sheet->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get(), kHangMs));
         return *sheet;
     }
 
@@ -239,8 +235,8 @@ TEST_F(ExportSheetTest, FailureShowsItsTextAndRetryGoesBackWithoutStarting)
     click(button("exportRetryButton"));
     EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
     EXPECT_EQ(sheet->choices().format, ExportFormat::prores); // as it was
-    QTest::qWait(20);
-    EXPECT_EQ(script.requests().size(), 1u); // Retry starts nothing by itself
+    EXPECT_EQ(sheet->controller().unfinishedJobs(), 0u); // Retry starts nothing by itself
+    EXPECT_EQ(script.requests().size(), 1u);
 
     click(button("startExportButton"));
     script.end(1, []() -> QString { throw ExportError::noVideoTrack(); });
@@ -282,8 +278,8 @@ TEST_F(ExportSheetTest, AnOlderExportsLateResultLeavesTheNewerOnesScreen)
         waitFor([&] { return script.requests().size() == 2 && text("exportPercentLabel") == QStringLiteral("25%"); }));
 
     script.end(0, [&] { return home.downloads() + QStringLiteral("/first.mp4"); }); // reports 90%, then succeeds
+    // The count drops with the first export's last hand-back, which comes after its progress.
     ASSERT_TRUE(waitFor([&] { return sheet->controller().unfinishedJobs() == 1; }));
-    QTest::qWait(20);
     EXPECT_EQ(screen(), QStringLiteral("ExportRunningScreen"));
     EXPECT_EQ(text("exportPercentLabel"), QStringLiteral("25%"));
 
@@ -299,7 +295,7 @@ TEST_F(ExportSheetTest, WithoutATemplateStartDoesNothing)
     EXPECT_EQ(text("exportTemplateValue"), QStringLiteral("—"));
     click(button("startExportButton"));
     EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
-    QTest::qWait(20);
+    EXPECT_EQ(sheet->controller().unfinishedJobs(), 0u);
     EXPECT_TRUE(script.requests().empty());
 }
 
@@ -385,7 +381,7 @@ TEST_F(ExportSheetOnMedia, ClosingTheSheetMidExportLeavesNoFile)
     ASSERT_TRUE(waitFor([&] { return sheet->controller().model().progress() > 0; }));
     QTest::keyClick(sheet.get(), Qt::Key_Escape);
     EXPECT_FALSE(sheet->isVisible());
-    ASSERT_TRUE(waitFor([&] { return sheet->controller().unfinishedJobs() == 0; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return sheet->controller().unfinishedJobs() == 0; }));
     EXPECT_TRUE(downloads().isEmpty()) << downloads().join(' ').toStdString();
 }
 
@@ -406,7 +402,7 @@ TEST_F(ExportSheetOnMedia, DoneScreenNamesTheFileWrittenWhenTheNameWasTaken)
     }
     open(ExportJob::realEngine());
     click(button("startExportButton"));
-    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }, 120000));
+    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }));
     ASSERT_EQ(screen(), QStringLiteral("ExportDoneScreen")) << text("exportErrorText").toStdString();
 
     const QString name = text("exportDoneFileName");
