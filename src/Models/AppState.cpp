@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -95,6 +96,24 @@ private:
     std::function<void(AppState&)> m_undo;
 };
 
+// Both sides of a step that sets one field of the marker `id`: it sets the held value and
+// holds the value it replaced instead. So an undo restores what the step took away and a
+// redo what the undo took away, also when the marker changed in between without a step of
+// its own (a dragged pin sets a start time directly). A marker that is gone is left alone.
+template <typename T, typename Apply>
+std::function<void(AppState&)> exchange(const QUuid& id, T Marker::*field, T value, Apply apply)
+{
+    auto held = std::make_shared<T>(std::move(value));
+    return [id, field, held, apply](AppState& state) {
+        const Marker* found = state.findMarker(id);
+        if (!found)
+            return;
+        T replaced = found->*field;
+        apply(state, *held);
+        *held = std::move(replaced);
+    };
+}
+
 } // namespace
 
 AppState::AppState(QObject* parent)
@@ -176,6 +195,10 @@ void AppState::setMarkers(std::vector<Marker> value)
 {
     // Commands on the stacks refer to markers of the list being replaced.
     clearUndoHistory();
+    replaceMarkers(std::move(value));
+}
+void AppState::replaceMarkers(std::vector<Marker> value)
+{
     storeAlways(this, m_markers, std::move(value), &AppState::markersChanged);
 }
 void AppState::setInitialScore(std::optional<SportScoreState> value)
@@ -234,8 +257,7 @@ const Marker* AppState::findMarker(const QUuid& id) const
     return it == m_markers.end() ? nullptr : &*it;
 }
 
-void AppState::push(QUndoStack* undo, const QString& name, std::function<void(AppState&)> redo,
-    std::function<void(AppState&)> undoChange)
+void AppState::push(QUndoStack* undo, const QString& name, Change redo, Change undoChange)
 {
     assertMainThread(this);
     m_undoStacks.erase(std::remove_if(m_undoStacks.begin(), m_undoStacks.end(),
@@ -264,17 +286,18 @@ void AppState::applyAdd(const Marker& marker)
     Persistence::save(*this);
 }
 
-bool AppState::applyRemove(const QUuid& id)
+std::optional<Marker> AppState::applyRemove(const QUuid& id)
 {
     const Marker* found = findMarker(id);
     if (!found)
-        return false;
+        return std::nullopt;
+    Marker removed = *found;
     const auto index = found - m_markers.data();
     modifyMarkers([&](std::vector<Marker>& markers) { markers.erase(markers.begin() + index); });
     if (m_selectedMarkerID == id)
         setSelectedMarkerID(std::nullopt);
     Persistence::save(*this);
-    return true;
+    return removed;
 }
 
 bool AppState::applyScore(const QUuid& id, const SportScoreState& score)
@@ -313,15 +336,28 @@ bool AppState::applyLabel(const QUuid& id, const std::optional<QString>& label)
     return true;
 }
 
+std::pair<AppState::Change, AppState::Change> AppState::presenceOf(const Marker& marker)
+{
+    // Taking the marker out keeps it as it is at that moment, so that putting it back
+    // restores it with what changed since the step was made. When taking out finds no
+    // marker, putting back has nothing to restore.
+    auto held = std::make_shared<std::optional<Marker>>(marker);
+    Change putBack = [held](AppState& state) {
+        if (*held)
+            state.applyAdd(**held);
+    };
+    Change takeOut = [held, id = marker.id](AppState& state) { *held = state.applyRemove(id); };
+    return { std::move(putBack), std::move(takeOut) };
+}
+
 void AppState::addMarker(const Marker& marker, QUndoStack* undo)
 {
     if (!undo) {
         applyAdd(marker);
         return;
     }
-    push(
-        undo, QStringLiteral("Add Marker"), [marker](AppState& s) { s.applyAdd(marker); },
-        [id = marker.id](AppState& s) { s.applyRemove(id); });
+    auto [putBack, takeOut] = presenceOf(marker);
+    push(undo, QStringLiteral("Add Marker"), std::move(putBack), std::move(takeOut));
 }
 
 void AppState::removeMarker(const QUuid& id, QUndoStack* undo)
@@ -333,52 +369,77 @@ void AppState::removeMarker(const QUuid& id, QUndoStack* undo)
         applyRemove(id);
         return;
     }
-    // Undo adds the marker back as it was; it returns to its start-time position.
-    push(
-        undo, QStringLiteral("Delete Marker"), [id](AppState& s) { s.applyRemove(id); },
-        [removed = *found](AppState& s) { s.applyAdd(removed); });
+    // Undo adds the marker back as it was removed; it returns to its start-time position.
+    auto [putBack, takeOut] = presenceOf(*found);
+    push(undo, QStringLiteral("Delete Marker"), std::move(takeOut), std::move(putBack));
 }
 
 void AppState::updateMarkerScore(const QUuid& id, const SportScoreState& score, QUndoStack* undo)
 {
-    const Marker* found = findMarker(id);
-    if (!found)
+    if (!findMarker(id))
         return;
     if (!undo) {
         applyScore(id, score);
         return;
     }
-    push(
-        undo, QStringLiteral("Edit Score"), [id, score](AppState& s) { s.applyScore(id, score); },
-        [id, old = found->score](AppState& s) { s.applyScore(id, old); });
+    const Change change
+        = exchange(id, &Marker::score, score, [id](AppState& s, const SportScoreState& v) { s.applyScore(id, v); });
+    push(undo, QStringLiteral("Edit Score"), change, change);
 }
 
 void AppState::updateMarkerTime(const QUuid& id, double time, QUndoStack* undo)
 {
-    const Marker* found = findMarker(id);
-    if (!found)
+    if (!findMarker(id))
         return;
     if (!undo) {
         applyTime(id, time);
         return;
     }
-    push(
-        undo, QStringLiteral("Move Marker"), [id, time](AppState& s) { s.applyTime(id, time); },
-        [id, old = found->startTime](AppState& s) { s.applyTime(id, old); });
+    const Change change = exchange(id, &Marker::startTime, time, [id](AppState& s, double v) { s.applyTime(id, v); });
+    push(undo, QStringLiteral("Move Marker"), change, change);
 }
 
 void AppState::updateMarkerLabel(const QUuid& id, const std::optional<QString>& label, QUndoStack* undo)
 {
-    const Marker* found = findMarker(id);
-    if (!found)
+    if (!findMarker(id))
         return;
     if (!undo) {
         applyLabel(id, label);
         return;
     }
-    push(
-        undo, QStringLiteral("Rename Marker"), [id, label](AppState& s) { s.applyLabel(id, label); },
-        [id, old = found->label](AppState& s) { s.applyLabel(id, old); });
+    const Change change = exchange(
+        id, &Marker::label, label, [id](AppState& s, const std::optional<QString>& v) { s.applyLabel(id, v); });
+    push(undo, QStringLiteral("Rename Marker"), change, change);
+}
+
+void AppState::importMarkers(std::vector<Marker> markers, QUndoStack* undo)
+{
+    if (markers.empty())
+        return;
+    // The step exchanges the whole list and the selection with the held ones each time it
+    // runs: the import selects its earliest marker, an undo restores the list and the
+    // selection it replaced, a redo the ones the undo replaced.
+    struct Held {
+        std::vector<Marker> markers;
+        std::optional<QUuid> selection;
+    };
+    const QUuid earliest = markers.front().id;
+    auto held = std::make_shared<Held>(Held { std::move(markers), earliest });
+    const Change change = [held](AppState& state) {
+        // Moved, never copied: a whole-list exchange costs no pass over either list.
+        std::vector<Marker> replaced = std::move(state.m_markers);
+        state.replaceMarkers(std::move(held->markers));
+        held->markers = std::move(replaced);
+        const std::optional<QUuid> replacedSelection = state.m_selectedMarkerID;
+        state.setSelectedMarkerID(held->selection);
+        held->selection = replacedSelection;
+        Persistence::save(state);
+    };
+    if (!undo) {
+        change(*this);
+        return;
+    }
+    push(undo, QStringLiteral("Import Markers"), change, change);
 }
 
 void AppState::addMarkerAtCurrentTime(QUndoStack* undo)

@@ -26,10 +26,12 @@ class QUndoStack;
 // never Qt's fuzzy ==). `matchConfig`, `markers`, `cuts` and `exportStatus` signal on
 // every write. `modifyMarkers` changes the list in place and signals once.
 //
-// Undo history: the marker operations push one command each onto the stack they are
-// given. A stack that received a command is remembered, and it is cleared whenever the
-// marker list is replaced whole (`setMarkers`: reset, restored session, opened project,
-// CSV import), so an undo can never bring back a marker of another match.
+// Undo history: the marker operations and the CSV import push one command each onto the
+// stack they are given. An undo restores what the step took away and a redo what the undo
+// took away, as they are when the undo or redo runs. A stack that received a command is
+// remembered, and it is cleared whenever the marker list is replaced whole by `setMarkers`
+// (reset, restored session, opened project), so an undo can never bring back a marker of
+// another match.
 class AppState final : public QObject {
     Q_OBJECT
 
@@ -87,7 +89,8 @@ public:
     QSizeF previewAreaSize() const { return m_previewAreaSize; }
     void setPreviewAreaSize(QSizeF value);
     const std::vector<Marker>& markers() const { return m_markers; }
-    // Whole replacement; also clears the undo history of the marker operations.
+    // Whole replacement; also clears the undo history of the marker operations (a CSV
+    // import is a step of its own instead: importMarkers).
     void setMarkers(std::vector<Marker> value);
     const std::optional<SportScoreState>& initialScore() const { return m_initialScore; }
     void setInitialScore(std::optional<SportScoreState> value);
@@ -138,6 +141,11 @@ public:
     void updateMarkerTime(const QUuid& id, double time, QUndoStack* undo);
     void updateMarkerLabel(const QUuid& id, const std::optional<QString>& label, QUndoStack* undo);
 
+    // A CSV import: `markers` replace the whole list, in their order, and the first of them
+    // is selected; an "Import Markers" step on `undo` (when given) puts the list and the
+    // selection it replaced back. Saves the session. An empty list changes nothing.
+    void importMarkers(std::vector<Marker> markers, QUndoStack* undo);
+
     // A new marker at the playhead, through addMarker: it carries the score in force there
     // and the label "Marker " followed by the number of markers plus one (not a unique
     // number). Nothing happens without a match configuration.
@@ -185,16 +193,22 @@ private:
         ~NotifyOnExit() { emit state->markersChanged(); }
     };
 
+    using Change = std::function<void(AppState&)>;
+
     // The changes themselves, shared by the operations and their undo commands; each
-    // saves the session. False when no marker has the id (nothing changed, nothing saved).
+    // saves the session. False or none when no marker has the id (nothing changed, nothing
+    // saved); a removal gives the marker it removed.
     void applyAdd(const Marker& marker);
-    bool applyRemove(const QUuid& id);
+    std::optional<Marker> applyRemove(const QUuid& id);
     bool applyScore(const QUuid& id, const SportScoreState& score);
     bool applyTime(const QUuid& id, double time);
     bool applyLabel(const QUuid& id, const std::optional<QString>& label);
-    void push(QUndoStack* undo, const QString& name, std::function<void(AppState&)> redo,
-        std::function<void(AppState&)> undoChange);
+    // Putting `marker` back and taking it out again, the two sides of adding and deleting it.
+    static std::pair<Change, Change> presenceOf(const Marker& marker);
+    void push(QUndoStack* undo, const QString& name, Change redo, Change undoChange);
     void clearUndoHistory();
+    // One whole-list store and one markersChanged; the undo history stays.
+    void replaceMarkers(std::vector<Marker> value);
 
     qint64 m_step = 0;
     Language m_language = Language::en;

@@ -5,12 +5,10 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
-// Images the user picks (the watermark, the match logo) opened the way media is opened:
-// a regular file only, opened without blocking, at most kMaxBytes, and decoded within an
-// allocation limit set here. A device, a pipe, a huge file or a picture of absurd size
-// gives a null image and a reason, never a hang or an exhausted memory. Any thread.
+// Images the user picks (the watermark, the match logo), read as a UserFile of at most
+// kMaxBytes and decoded within an allocation limit set here. A device, a pipe, a huge file
+// or a picture of absurd size gives a null image and a reason, never a hang or an
+// exhausted memory. Any thread.
 class ImageFile {
 public:
     static constexpr qint64 kMaxBytes = 64 << 20;
@@ -21,7 +19,4 @@ public:
     // empty: whichever format Qt recognises. A null image when the file cannot be read or
     // decoded; `error` then says why.
     static QImage read(const QString& path, const QList<QByteArray>& formats = {}, QString* error = nullptr);
-
-    // The file's bytes under the same rules; none (with `error` set) when they cannot be read.
-    static std::optional<QByteArray> readBytes(const QString& path, QString* error = nullptr);
 };

@@ -2,8 +2,8 @@
 
 #include "Models/CSVParser.h"
 #include "Platform/Threads.h"
+#include "Platform/UserFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -22,21 +22,15 @@ CSVImport::CSVImport(QObject* parent)
 
 CSVImport::Result CSVImport::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(file.errorString());
-    // One byte more than allowed tells a file that is too large, also where no size is
-    // known in advance (a pipe, a device).
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return failure(file.errorString());
-    if (bytes.size() > kMaxFileSize)
-        return failure(QStringLiteral("The file is larger than 16 MiB."));
+    QString error;
+    const std::optional<QByteArray> bytes = UserFile::read(path, kMaxFileSize, &error);
+    if (!bytes)
+        return failure(error);
 
     // A strict decoder: an invalid byte sequence fails the read instead of turning into
     // replacement characters.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
+    const QString text = decoder.decode(*bytes);
     if (decoder.hasError())
         return failure(QStringLiteral("The file is not valid UTF-8 text."));
     return { CSVParser::parseMarkers(text), std::nullopt };

@@ -3,7 +3,6 @@
 #include "App/DocumentFlows.h"
 #include "Components/TextLabel.h"
 #include "Models/AppState.h"
-#include "Models/Persistence.h"
 #include "Platform/Dialogs.h"
 #include "Sidebar/MarkerRowView.h"
 #include "Sidebar/PlainButton.h"
@@ -115,12 +114,8 @@ void MarkerListSection::applyImport(const CSVImport::Result& result)
         showError(m_state.t(L10nKey::noValidMarkersInCSV));
         return;
     }
-    // Replacing the list whole also clears the undo history, so that no undo can bring a
-    // marker of the old list into the new one.
-    m_state.setMarkers(result.markers);
-    m_state.setSelectedMarkerID(result.markers.front().id);
+    m_state.importMarkers(result.markers, &m_undoStack);
     m_error->hide();
-    Persistence::save(m_state);
 }
 
 void MarkerListSection::refresh()

@@ -32,7 +32,7 @@ public:
     // A marker at the playhead with the score in force ("Add Marker" step, saved).
     void addMarker();
     // Asks for a CSV file and, once read on a worker, replaces every marker with its markers
-    // (no undo step; the undo history is cleared) or shows why it could not.
+    // (one "Import Markers" step, saved) or shows why it could not.
     void importCSV();
 
     PlainButton* addButton() const { return m_add; }

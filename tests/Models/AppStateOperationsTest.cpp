@@ -3,6 +3,7 @@
 #include "Models/ScoringEngine.h"
 #include "StateFixtures.h"
 
+#include <QJsonArray>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,88 @@ TEST_F(OperationsTest, EachOperationUndoesAndRedoes)
     }
 }
 
+// A pin dragged on the timeline: the start time changes in place, with no step and no sort.
+void dragPin(AppState& state, const QUuid& id, double time)
+{
+    state.modifyMarkers([&](std::vector<Marker>& markers) {
+        for (Marker& m : markers)
+            if (m.id == id)
+                m.startTime = time;
+    });
+}
+
+struct RestoreCase {
+    const char* name;
+    std::function<QUuid(OperationsTest&)> step; // gives the marker it acts on
+    std::function<void(OperationsTest&, const QUuid&, int round)> change; // made without a step
+};
+
+// An undo restores what its step took away and a redo what the undo took away, as they are
+// when the undo or redo runs: a change made in between without a step of its own is kept.
+// (Press "m" at 10 s, drag its pin to 30 s, undo, redo: the marker is back at 30 s.)
+TEST_F(OperationsTest, UndoAndRedoRestoreWhatTheyTookAway)
+{
+    const auto pin = [](OperationsTest& t, const QUuid& id, int round) { dragPin(t.state, id, 30 + round); };
+    const RestoreCase cases[] = {
+        { "add",
+            [](OperationsTest& t) {
+                const Marker added = marker(15, 9);
+                t.state.addMarker(added, &t.stack);
+                return added.id;
+            },
+            pin },
+        { "delete",
+            [](OperationsTest& t) {
+                t.state.removeMarker(t.a.id, &t.stack);
+                return t.a.id;
+            },
+            pin },
+        { "score",
+            [](OperationsTest& t) {
+                t.state.updateMarkerScore(t.b.id, tennisScore(6, 4), &t.stack);
+                return t.b.id;
+            },
+            [](OperationsTest& t, const QUuid& id, int round) {
+                t.state.updateMarkerScore(id, tennisScore(round, round), nullptr);
+            } },
+        { "move",
+            [](OperationsTest& t) {
+                t.state.updateMarkerTime(t.c.id, 5, &t.stack);
+                return t.c.id;
+            },
+            pin },
+        { "rename",
+            [](OperationsTest& t) {
+                t.state.updateMarkerLabel(t.a.id, QStringLiteral("Set point"), &t.stack);
+                return t.a.id;
+            },
+            [](OperationsTest& t, const QUuid& id, int round) {
+                t.state.updateMarkerLabel(id, QStringLiteral("Match point %1").arg(round), nullptr);
+            } },
+    };
+    for (const RestoreCase& op : cases) {
+        SCOPED_TRACE(op.name);
+        state.setMarkers({ a, b, c });
+        const QUuid id = op.step(*this);
+        ASSERT_EQ(stack.count(), 1);
+
+        // Between the step and its undo (a deleted marker is not there to change).
+        op.change(*this, id, 1);
+        const std::vector<Marker> beforeUndo = canonical(state.markers());
+        stack.undo();
+        stack.redo();
+        EXPECT_EQ(canonical(state.markers()), beforeUndo) << "the redo brings back what the undo took away";
+
+        // Between the undo and the redo (an added marker is not there to change).
+        stack.undo();
+        op.change(*this, id, 2);
+        const std::vector<Marker> beforeRedo = canonical(state.markers());
+        stack.redo();
+        stack.undo();
+        EXPECT_EQ(canonical(state.markers()), beforeRedo) << "the undo brings back what the redo took away";
+    }
+}
+
 TEST_F(OperationsTest, WithoutAStackTheEditStillHappensAndSaves)
 {
     state.removeMarker(a.id, nullptr);
@@ -180,7 +263,7 @@ TEST_F(OperationsTest, MovingResortsAndUndoMovesBack)
 TEST_F(OperationsTest, ReplacingTheListClearsTheUndoHistory)
 {
     const std::vector<std::pair<const char*, std::function<void(AppState&)>>> replacements = {
-        { "imported list", [](AppState& s) { s.setMarkers({ marker(3) }); } },
+        { "whole list", [](AppState& s) { s.setMarkers({ marker(3) }); } },
         { "reset", [](AppState& s) { s.reset(); } },
         { "restored session",
             [](AppState& s) {
@@ -202,6 +285,83 @@ TEST_F(OperationsTest, ReplacingTheListClearsTheUndoHistory)
         stack.undo();
         EXPECT_EQ(state.markers(), replaced) << name;
     }
+}
+
+// A CSV import is one step: the imported list with its earliest marker selected; its undo
+// brings back the list and the selection it replaced, its redo the import. The history
+// before it stays, and each run is one whole-list change, saved.
+TEST_F(OperationsTest, ImportIsOneUndoableStep)
+{
+    const Marker added = marker(15, 5, QStringLiteral("added"));
+    state.addMarker(added, &stack);
+    state.setSelectedMarkerID(c.id);
+    const std::vector<Marker> before = state.markers();
+    const Marker early = marker(2, 1, QStringLiteral("early")), late = marker(40, 2, QStringLiteral("late"));
+    int listChanges = 0, selectionChanges = 0;
+    QObject::connect(&state, &AppState::markersChanged, [&] { ++listChanges; });
+    QObject::connect(&state, &AppState::selectedMarkerIDChanged, [&] { ++selectionChanges; });
+    settings->writes = 0;
+
+    state.importMarkers({ early, late }, &stack);
+    EXPECT_EQ(state.markers(), (std::vector<Marker> { early, late }));
+    EXPECT_EQ(state.selectedMarkerID(), early.id);
+    ASSERT_EQ(stack.count(), 2) << "the earlier step stays";
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Import Markers"));
+    EXPECT_EQ(settings->writes, 1);
+    EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), 2);
+    EXPECT_EQ(listChanges, 1);
+    EXPECT_EQ(selectionChanges, 1);
+
+    stack.undo();
+    EXPECT_EQ(state.markers(), before);
+    EXPECT_EQ(state.selectedMarkerID(), c.id);
+    EXPECT_EQ(settings->writes, 2);
+    EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), 4);
+    EXPECT_EQ(listChanges, 2);
+
+    stack.redo();
+    EXPECT_EQ(state.markers(), (std::vector<Marker> { early, late }));
+    EXPECT_EQ(state.selectedMarkerID(), early.id);
+    EXPECT_EQ(settings->writes, 3);
+    EXPECT_EQ(listChanges, 3);
+
+    // Undoing the import, then the "Add Marker" made before it.
+    stack.undo();
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Add Marker"));
+    stack.undo();
+    EXPECT_EQ(state.markers(), (std::vector<Marker> { a, b, c }));
+}
+
+// What changed in the imported list before its undo comes back with the redo.
+TEST_F(OperationsTest, RedoOfAnImportKeepsWhatChangedInIt)
+{
+    const Marker early = marker(2), late = marker(40);
+    state.importMarkers({ early, late }, &stack);
+    dragPin(state, early.id, 50);
+    state.setSelectedMarkerID(late.id);
+    const std::vector<Marker> beforeUndo = state.markers();
+    stack.undo();
+    EXPECT_EQ(state.markers(), (std::vector<Marker> { a, b, c }));
+    stack.redo();
+    EXPECT_EQ(state.markers(), beforeUndo);
+    EXPECT_EQ(state.selectedMarkerID(), late.id);
+}
+
+TEST_F(OperationsTest, ImportWithoutAStackOrMarkers)
+{
+    stack.push(new QUndoCommand(QStringLiteral("earlier")));
+    settings->writes = 0;
+    state.importMarkers({}, &stack);
+    EXPECT_EQ(state.markers(), (std::vector<Marker> { a, b, c })) << "an empty list changes nothing";
+    EXPECT_EQ(stack.count(), 1);
+    EXPECT_EQ(settings->writes, 0);
+
+    const Marker only = marker(7);
+    state.importMarkers({ only }, nullptr);
+    EXPECT_EQ(state.markers(), std::vector<Marker> { only });
+    EXPECT_EQ(state.selectedMarkerID(), only.id);
+    EXPECT_EQ(stack.count(), 1) << "no step, and the history stays";
+    EXPECT_EQ(settings->writes, 1);
 }
 
 // The new marker of the add key and buttons: at the playhead with the score in force,

@@ -45,7 +45,8 @@ TEST_F(ImageFileTest, ReadsPicturesInTheFormatsAsked)
     EXPECT_EQ(ImageFile::read(path("a.bmp")).size(), QSize(8, 4)); // unless any format will do
 }
 
-// What a chosen file may turn out to be: each gives no image at once, with a reason.
+// What a chosen file may turn out to be: each gives no image at once, with a reason. (The
+// kinds of path a user file may be are UserFile's cases.)
 TEST_F(ImageFileTest, RefusesWhatIsNoPlainImageFile)
 {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.png")).constData(), 0600), 0);
@@ -78,14 +79,10 @@ TEST_F(ImageFileTest, RefusesWhatIsNoPlainImageFile)
         const char* reason;
     };
     const Case cases[] = {
-        { QStringLiteral("/dev/zero"), "not a regular file" },
         { path("pipe.png"), "not a regular file" },
-        { m_dir.path(), "not a regular file" },
         { path("huge.png"), "larger than 64 MiB" },
-        { path("missing.png"), "No such file or directory" },
         { path("notes.png"), "" },
         { path("giant.png"), "" },
-        { QString(), "no file" },
     };
     for (const Case& c : cases) {
         QString reason;

@@ -20,6 +20,7 @@
 #include <QAbstractAnimation>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
@@ -29,7 +30,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace SidebarFixtures;
 
@@ -493,32 +499,71 @@ TEST_F(SidebarTest, TheFieldsContextMenuUndoesTheWindowHistory)
     EXPECT_EQ(stack.index(), 1);
 }
 
+// Makes the file a case chooses at `path` (or picks another path) and gives the path.
+using MakeFile = std::function<QString(const QString& path)>;
+
+MakeFile written(const QByteArray& content)
+{
+    return [content](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    };
+}
+
+// A reader blocked in opening the pipe at `path` is let go (it then reads an empty file),
+// so that a test that failed does not also hold the program's exit for ever.
+void releaseBlockedReader(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 struct ImportCase {
     const char* name;
-    std::optional<QByteArray> content; // none: the panel is cancelled
+    MakeFile file; // none: the panel is cancelled
     const char* errorLine; // empty: no error line
     bool replaced;
 };
 
-// A CSV import replaces every marker and selects the earliest, without an undo step; the
-// undo history is cleared so that no undo brings an old marker back. A file that is not
-// UTF-8 text, too large or without a valid line changes nothing and says why.
+// A CSV import replaces every marker and selects the earliest, as one "Import Markers" step
+// whose undo brings back the old markers and selection. Only a regular file of UTF-8 text
+// up to 16 MiB with a valid line is imported: anything else changes nothing and says why,
+// at once (a pipe without a writer included).
 TEST_F(SidebarTest, CSVImport)
 {
-    const QByteArray tooLarge(16 * 1024 * 1024 + 1, '\n');
     const ImportCase cases[] = {
         { "valid",
-            QByteArray("startTime,label,servingTeam,game_team1,game_team2,set1_t1,set1_t2\n"
-                       "30,Late,2,15,30,3,2\n"
-                       "# a comment\n"
-                       "12.5,Caf\xc3\xa9,1,40,ad,6,4,1,0\n"),
+            written("startTime,label,servingTeam,game_team1,game_team2,set1_t1,set1_t2\n"
+                    "30,Late,2,15,30,3,2\n"
+                    "# a comment\n"
+                    "12.5,Caf\xc3\xa9,1,40,ad,6,4,1,0\n"),
             "", true },
-        { "header only", QByteArray("startTime,label,servingTeam,game_team1,game_team2,set1_t1,set1_t2\n"),
+        { "header only", written("startTime,label,servingTeam,game_team1,game_team2,set1_t1,set1_t2\n"),
             "No valid markers found in CSV.", false },
-        { "Latin-1", QByteArray("12.5,Caf\xe9,1,40,ad,6,4\n"), "Could not read file: The file is not valid UTF-8 text.",
+        { "Latin-1", written("12.5,Caf\xe9,1,40,ad,6,4\n"), "Could not read file: The file is not valid UTF-8 text.",
             false },
-        { "too large", tooLarge, "Could not read file: The file is larger than 16 MiB.", false },
-        { "cancelled", std::nullopt, "", false },
+        { "too large",
+            [](const QString& path) {
+                QFile file(path);
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+                EXPECT_TRUE(file.resize(CSVImport::kMaxFileSize + 1)); // sparse: takes no room
+                return path;
+            },
+            "Could not read file: The file is larger than 16 MiB.", false },
+        { "pipe",
+            [](const QString& path) {
+                EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+                return path;
+            },
+            "Could not read file: The path is not a regular file.", false },
+        { "folder", [](const QString& path) { return QFileInfo(path).path(); },
+            "Could not read file: The path is not a regular file.", false },
+        { "device", [](const QString&) { return QStringLiteral("/dev/zero"); },
+            "Could not read file: The path is not a regular file.", false },
+        { "cancelled", nullptr, "", false },
     };
     QTemporaryDir folder;
     for (const ImportCase& c : cases) {
@@ -533,21 +578,21 @@ TEST_F(SidebarTest, CSVImport)
         list().errorLabel()->show();
         const int writes = settings->writes;
 
-        if (c.content) {
-            const QString path = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".csv"));
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(*c.content);
-            file.close();
+        QString path;
+        if (c.file) {
+            path = c.file(folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".csv")));
             dialogs.panelAnswers = { path };
         }
         click(sidebar.get(), QStringLiteral("Import markers from CSV"));
         ASSERT_FALSE(dialogs.panels.empty());
         EXPECT_EQ(dialogs.panels.back().panel.title, QStringLiteral("Import markers CSV"));
-        EXPECT_TRUE(waitFor([&] { return !list().csvImport().isRunning(); }));
+        const bool finished = waitFor([&] { return !list().csvImport().isRunning(); });
+        if (!finished)
+            releaseBlockedReader(path);
+        EXPECT_TRUE(finished) << "the read never ended";
         settle();
 
-        const QString errorLine = c.content ? QString::fromUtf8(c.errorLine) : QStringLiteral("earlier");
+        const QString errorLine = c.file ? QString::fromUtf8(c.errorLine) : QStringLiteral("earlier");
         EXPECT_EQ(list().errorLabel()->isVisibleTo(&list()), !errorLine.isEmpty());
         if (!errorLine.isEmpty()) {
             EXPECT_EQ(list().errorLabel()->text(), errorLine);
@@ -559,10 +604,19 @@ TEST_F(SidebarTest, CSVImport)
                 tennisSets({ { 6, 4, {} }, { 1, 0, {} } }, GamePoint::forty, GamePoint::advantage, 1));
             EXPECT_EQ(state.selectedMarkerID(), state.markers()[0].id) << "the earliest is selected";
             EXPECT_EQ(settings->writes, writes + 1);
-            EXPECT_EQ(stack.count(), 0) << "no undo step, and the old ones are gone";
+            ASSERT_EQ(stack.count(), 2) << "one step, after the earlier one";
+            EXPECT_EQ(stack.undoText(), QStringLiteral("Import Markers"));
             const std::vector<Marker> imported = state.markers();
+
             stack.undo();
-            EXPECT_EQ(state.markers(), imported) << "undo resurrects nothing";
+            EXPECT_EQ(state.markers(), (std::vector<Marker> { old[0], old[2] }));
+            EXPECT_EQ(state.selectedMarkerID(), old[2].id);
+            settle();
+            EXPECT_EQ(list().headerLabel()->text(), QStringLiteral("Markers (2)"));
+            EXPECT_EQ(editor().labelField()->text(), QStringLiteral("C"));
+
+            stack.redo();
+            EXPECT_EQ(state.markers(), imported);
             settle();
             EXPECT_EQ(rows().size(), 2u);
             EXPECT_EQ(editor().labelField()->text(), QStringLiteral("Caf\u00e9"));

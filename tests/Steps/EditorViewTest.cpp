@@ -1,10 +1,12 @@
 #include "EditorFixtures.h"
 #include "Media/MediaTestSupport.h"
 
+#include "App/AppCommands.h"
 #include "App/CommandBridge.h"
 #include "Platform/Player/MpvPlayer.h"
 #include "Steps/Step4_Editor/EditorView.h"
 #include "Steps/Step4_Editor/ScoreboardOverlayView.h"
+#include "Steps/Step4_Editor/TimelineTrackView.h"
 #include "Steps/Step4_Editor/TimelineView.h"
 #include "Steps/Step4_Editor/VideoPlayerView.h"
 #include "Steps/StepScreens.h"
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -199,6 +202,48 @@ TEST_F(EditorViewTest, KeysPlaySkipAndAddMarkersAndGoNoFurther)
     EXPECT_EQ(window->keys.size(), 4);
     EXPECT_EQ(state.markers().size(), 1U);
     EXPECT_TRUE(state.isPlaying());
+}
+
+// The window's Undo and Redo keys after "m" and a pin drag: the redo of an added marker brings it
+// back where the drag left it, not where it was added.
+TEST_F(EditorViewTest, RedoOfAnAddedMarkerKeepsItsPinDrag)
+{
+    importVideo(QStringLiteral("/videos/match.mp4"), 60);
+    state.setCurrentTime(10);
+    QMainWindow main;
+    auto* view = new EditorView(context, fakePlayers());
+    main.setCentralWidget(view);
+    AppCommands::install(main, &undo);
+    main.resize(1000, 700);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    settle();
+
+    QTest::keyClick(view, 'm');
+    ASSERT_EQ(state.markers().size(), 1U);
+    const QUuid id = state.markers()[0].id;
+    TimelineTrackView* track = view->timeline()->track();
+    const auto at = [&](double seconds) {
+        return QPoint(TimelineTrackView::kOverhang + int(std::lround(seconds / 60 * track->trackWidth())),
+            TimelineTrackView::kHeight / 2);
+    };
+    ASSERT_EQ(track->targetAt(track->onTrack(at(10))).marker, id);
+    QTest::mousePress(track, Qt::LeftButton, {}, at(10));
+    QTest::mouseMove(track, at(20));
+    QTest::mouseMove(track, at(30));
+    QTest::mouseRelease(track, Qt::LeftButton, {}, at(30));
+    const double dragged = state.markers()[0].startTime;
+    ASSERT_NEAR(dragged, 30, 0.5);
+
+    // The platform's keys (Ctrl+Z and Ctrl+Shift+Z on X11; the offscreen platform redoes
+    // with Ctrl+Y).
+    QTest::keySequence(&main, QKeySequence::Undo);
+    EXPECT_TRUE(state.markers().empty());
+    QTest::keySequence(&main, QKeySequence::Redo);
+    ASSERT_EQ(state.markers().size(), 1U);
+    EXPECT_EQ(state.markers()[0].id, id);
+    EXPECT_EQ(state.markers()[0].startTime, dragged);
 }
 
 TEST_F(EditorViewTest, TheSidebarsLabelFieldKeepsItsKeys)
