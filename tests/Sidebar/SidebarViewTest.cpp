@@ -93,7 +93,7 @@ struct SidebarTest : ::testing::Test {
     {
         InitialScoreSection* section = sidebar->initialScoreSection();
         QTest::mouseClick(section->headerButton(), Qt::LeftButton);
-        const auto* animation = section->findChild<QAbstractAnimation*>();
+        const auto* animation = section->findChild<QAbstractAnimation*>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_NE(animation, nullptr);
         ASSERT_TRUE(waitFor([&] { return animation->state() == QAbstractAnimation::Stopped; }));
         settle();
