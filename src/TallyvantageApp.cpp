@@ -5,6 +5,7 @@
 #include "ContentView.h"
 #include "Export/ExportJob.h"
 #include "Platform/Media/MediaLibrary.h"
+#include "Platform/ProcessSignals.h"
 #include "Templates/Fonts.h"
 #include "Utils/CrashReporting/CrashReporter.h"
 #include "Utils/DesignTokens.h"
@@ -18,6 +19,7 @@
 #include <QUndoStack>
 
 #include <clocale>
+#include <cstdlib>
 
 namespace {
 
@@ -55,19 +57,31 @@ QPalette darkPalette()
 
 int TallyvantageApp::main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    configure(app);
-    auto dialogs = std::make_shared<WidgetDialogs>();
-    Dialogs::install(dialogs);
+    int status = 0;
+    int stopSignal = 0;
+    {
+        QApplication app(argc, argv);
+        configure(app);
+        // Ctrl+C, SIGTERM at logout and a closed terminal end the program as Quit does.
+        const ProcessSignals stopSignals;
+        QObject::connect(&stopSignals, &ProcessSignals::received, &app, &AppCommands::quit);
+        auto dialogs = std::make_shared<WidgetDialogs>();
+        Dialogs::install(dialogs);
 
-    const TallyvantageApp application;
-    const std::unique_ptr<QMainWindow> window = body();
-    dialogs->setWindow(window.get());
-    window->show();
-    const int status = app.exec();
-    // An export still running is stopped, and its partial file removed, before the window
-    // and the objects it reports to go away.
-    ExportJob::cancelAndWaitForAll();
+        const TallyvantageApp application;
+        const std::unique_ptr<QMainWindow> window = body();
+        dialogs->setWindow(window.get());
+        window->show();
+        status = app.exec();
+        // An export still running is stopped, and its partial file removed, before the
+        // window and the objects it reports to go away.
+        ExportJob::cancelAndWaitForAll();
+        stopSignal = stopSignals.caught();
+    }
+    // Stopped by a signal, the program says which as a shell would (128 + its number). It
+    // ends here, so that the development build's entry, which returns 0, does not hide it.
+    if (stopSignal != 0)
+        std::exit(128 + stopSignal);
     return status;
 }
 

@@ -11,7 +11,8 @@ class TallyvantageApp {
 public:
     // The program's entry: builds the application, starts the crash reporter's set-up,
     // opens the window and runs the event loop until the application quits; exports still
-    // running then are stopped and waited for.
+    // running then are stopped and waited for. SIGINT, SIGTERM and SIGHUP quit as Quit
+    // does, and the process then exits with 128 + the signal's number.
     static int main(int argc, char* argv[]);
 
     // What every process that shows the application's screens sets up right after the

@@ -1,8 +1,10 @@
 #include "App/AppCommands.h"
 
 #include "App/CommandBridge.h"
+#include "App/QuitShortcut.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -42,9 +44,11 @@ void AppCommands::install(QMainWindow& window, QUndoStack* undoStack)
         &CommandBridge::exportVideo);
     file->addSeparator();
     QAction* quit = file->addAction(QStringLiteral("Quit"));
-    quit->setShortcut(QKeySequence::Quit);
+    // Spelled out: the platform's standard Quit keys are none under some themes.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
-    QObject::connect(quit, &QAction::triggered, &window, &QMainWindow::close);
+    QObject::connect(quit, &QAction::triggered, quit, &AppCommands::quit);
+    new QuitShortcut(*quit);
 
     // Linux has no application menu: the settings item lives at the end of the Edit menu,
     // where desktop programs here keep it.
@@ -65,4 +69,12 @@ void AppCommands::install(QMainWindow& window, QUndoStack* undoStack)
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     addCommand(help, QStringLiteral("Help…"), QKeySequence(Qt::CTRL | Qt::Key_Question), &CommandBridge::showHelp);
     addCommand(help, QStringLiteral("Download Sample CSV…"), QKeySequence(), &CommandBridge::downloadSampleCSV);
+}
+
+void AppCommands::quit()
+{
+    // A sheet or dialog on top closes first (a sheet's export stops as on any close), then
+    // the window; the event loop ends whatever is shown.
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
 }

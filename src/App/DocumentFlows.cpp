@@ -5,12 +5,15 @@
 #include "Models/DocumentCoding.h"
 #include "Models/ProjectFile.h"
 #include "Platform/Dialogs.h"
+#include "Platform/Media/MediaError.h"
+#include "Platform/Media/MediaInput.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -23,11 +26,29 @@ Dialogs::FilePanel projectPanel(const QString& title)
     return panel;
 }
 
-// Only a regular file counts as found: a folder, a device or an empty path is no logo and
-// no video.
+// Only a regular file counts as found: a folder, a device or an empty path is no logo.
 bool isFile(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// The notice for a project's video that cannot be played (title, message), none when it
+// can. The check is the player's and the import step's, and only looks the path up: a
+// pipe is never opened, so nothing waits on it.
+std::optional<std::pair<QString, QString>> videoNotice(const QString& storedPath, const QString& path)
+{
+    try {
+        MediaInput::localFilePath(path);
+        return std::nullopt;
+    } catch (const MediaError& error) {
+        if (error.kind() == MediaError::Kind::notRegularFile)
+            return std::pair { QStringLiteral("Not a video file"),
+                QStringLiteral("The video at ") + storedPath
+                    + QStringLiteral(" is not a regular video file. Please re-import it.") };
+        return std::pair { QStringLiteral("Video file not found"),
+            QStringLiteral("The video at ") + storedPath
+                + QStringLiteral(" could not be found. Please re-import it.") };
+    }
 }
 
 QString describe(const std::exception& error)
@@ -91,13 +112,14 @@ void DocumentFlows::openProject()
 
     project->apply(m_state, url);
 
+    if (!project->videoPath)
+        return;
     // The file the state now refers to: a relative path is taken from the document's folder.
-    if (project->videoPath && !isFile(DocumentCoding::storedPath(ProjectFile::fileURL(*project->videoPath, url)))) {
+    const QString video = DocumentCoding::storedPath(ProjectFile::fileURL(*project->videoPath, url));
+    if (const auto notice = videoNotice(*project->videoPath, video)) {
         m_state.setVideoURL(std::nullopt);
         m_state.setStep(3);
-        showAlert(QStringLiteral("Video file not found"),
-            QStringLiteral("The video at ") + *project->videoPath
-                + QStringLiteral(" could not be found. Please re-import it."));
+        showAlert(notice->first, notice->second);
     }
 }
 

@@ -17,8 +17,9 @@ public:
     DocumentFlows(AppState& state, Dialogs& dialogs);
 
     // "Open Project…": asks for a document and applies it to the state. A logo that is gone
-    // is reported before the document is applied; a video that is gone after, with the state
-    // at the video import step without a video.
+    // is reported before the document is applied; a video that is gone, or is no regular
+    // file (a folder, a device, a pipe), after, with the state at the video import step
+    // without a video.
     void openProject();
     // "Save Project": writes in place once the state has a project file, else asks first.
     void saveProject();

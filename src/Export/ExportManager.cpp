@@ -182,19 +182,13 @@ private:
         } catch (const MediaError& e) {
             fail(QStringLiteral("Could not create AVAssetReader."), inputFile() + QStringLiteral(": ") + e.message());
         }
-        m_info = MediaProbe::describe(*m_input);
+        // The length as the import step and the editor read it, measured by reading when
+        // the header gives none.
+        m_info = MediaProbe::describe(*m_input, m_isCancelled);
+        if (cancelled())
+            throw ExportCancelled();
         if (!m_info.video)
             throw ExportError::noVideoTrack(inputFile() + QStringLiteral(": no video stream"));
-        // A file whose header gives no length (Matroska written to a pipe) is measured by
-        // reading it to the end, unless the trim end makes the length irrelevant.
-        if (!m_info.duration && !m_request.trimEnd) {
-            try {
-                m_info.duration = MediaProbe::readDuration(m_request.videoPath, m_isCancelled);
-            } catch (const MediaError&) {
-            }
-            if (cancelled())
-                throw ExportCancelled();
-        }
         m_source = SourceVideo::of(*m_input, m_info);
     }
 

@@ -2,6 +2,7 @@
 
 #include "Models/StateFixtures.h"
 #include "Models/Types.h"
+#include "Platform/ScriptedDialogs.h"
 
 #include <QFile>
 #include <QString>
@@ -21,6 +22,11 @@ inline void PrintTo(const QString& text, std::ostream* out)
 inline void PrintTo(const QUrl& url, std::ostream* out)
 {
     *out << url.toString().toStdString();
+}
+inline void PrintTo(const ScriptedDialogs::Alert& alert, std::ostream* out)
+{
+    *out << (alert.style == Dialogs::AlertStyle::critical ? "critical" : "warning") << " \""
+         << alert.title.toStdString() << "\": \"" << alert.message.toStdString() << '"';
 }
 
 inline QByteArray readAll(const QString& path)

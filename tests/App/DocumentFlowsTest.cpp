@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // ---- Project documents -------------------------------------------------------------------
@@ -120,22 +122,44 @@ TEST_F(ProjectTest, MissingLogoAndVideoGiveNoticesInOrder)
     EXPECT_EQ(state->currentProjectURL(), QUrl::fromLocalFile(project));
 }
 
+// The step follows what the document holds, and its video: one that is gone is "not
+// found"; one that is there but no regular file (a folder, a device, a pipe) says so. Either
+// way the project opens at the import step without it, and a pipe is never opened, so
+// nothing waits on it.
 TEST_F(ProjectTest, StepAfterOpeningFollowsTheDocumentAndTheVideo)
 {
     const QString video = path(QStringLiteral("present.mp4"));
     write(video, "mp4");
+    const QString gone = path(QStringLiteral("gone.mp4"));
+    const QString folder = path(QStringLiteral("folder.mp4"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString pipe = path(QStringLiteral("pipe.mp4"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = QStringLiteral("/dev/zero");
+    const auto notFound = [](const QString& file) {
+        return ScriptedDialogs::Alert { Dialogs::AlertStyle::warning, QStringLiteral("Video file not found"),
+            QStringLiteral("The video at ") + file + QStringLiteral(" could not be found. Please re-import it.") };
+    };
+    const auto notRegular = [](const QString& file) {
+        return ScriptedDialogs::Alert { Dialogs::AlertStyle::warning, QStringLiteral("Not a video file"),
+            QStringLiteral("The video at ") + file
+                + QStringLiteral(" is not a regular video file. Please re-import it.") };
+    };
     const struct {
         const char* name;
         bool withTemplate;
         bool withConfig;
         std::optional<QString> video;
         qint64 step;
-        bool notice;
+        std::optional<ScriptedDialogs::Alert> notice;
     } rows[] = {
-        { "complete", true, true, video, 4, false },
-        { "video gone, no configuration", true, false, path(QStringLiteral("gone.mp4")), 3, true },
-        { "no video path", true, true, std::nullopt, 3, false },
-        { "no video path, no configuration", true, false, std::nullopt, 2, false },
+        { "complete", true, true, video, 4, std::nullopt },
+        { "video gone, no configuration", true, false, gone, 3, notFound(gone) },
+        { "video a folder", true, true, folder, 3, notRegular(folder) },
+        { "video a pipe", true, true, pipe, 3, notRegular(pipe) },
+        { "video a device", true, true, device, 3, notRegular(device) },
+        { "no video path", true, true, std::nullopt, 3, std::nullopt },
+        { "no video path, no configuration", true, false, std::nullopt, 2, std::nullopt },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -151,7 +175,10 @@ TEST_F(ProjectTest, StepAfterOpeningFollowsTheDocumentAndTheVideo)
         dialogs->panelAnswers.push_back(project);
         flows.openProject();
         EXPECT_EQ(state->step(), row.step);
-        EXPECT_EQ(dialogs->alerts.size(), row.notice ? 1u : 0u);
+        EXPECT_EQ(dialogs->alerts, row.notice ? std::vector { *row.notice } : std::vector<ScriptedDialogs::Alert> {});
+        if (row.video) {
+            EXPECT_EQ(state->videoURL(), row.notice ? std::nullopt : std::optional(QUrl::fromLocalFile(*row.video)));
+        }
     }
 }
 

@@ -4,7 +4,6 @@
 #include "Export/ExportError.h"
 #include "Export/ExportManager.h"
 #include "Models/ScoringEngine.h"
-#include "Platform/Media/MediaProbe.h"
 #include "Templates/TemplateRegistry.h"
 
 #include <QDir>
@@ -582,7 +581,8 @@ TEST_F(ExportManagerTest, SourceWithoutALengthInItsHeader)
     ASSERT_TRUE(piped.open(QIODevice::WriteOnly));
     piped.write(bytes);
     piped.close();
-    ASSERT_FALSE(MediaProbe::probe(path("piped.mkv")).duration) << "the fixture must lack its length";
+    ASSERT_FALSE(ffprobe(path("piped.mkv")).value("format").toObject().contains("duration"))
+        << "the fixture must lack its length";
 
     const QString out = exportClip(path("piped.mkv"), {});
     EXPECT_EQ(decodeFrames(out, 160, 120).size(), decodeFrames(path("piped.mkv"), 160, 120).size()); // all of it

@@ -1,6 +1,7 @@
 #include "Media/MediaTestSupport.h"
 
 #include "Platform/Media/MediaError.h"
+#include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaProbe.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cmath>
 
 using namespace MediaTestSupport;
 
@@ -87,6 +90,33 @@ TEST_F(MediaProbeTest, MirrorsComeFromTheDisplayMatrix)
     }
 }
 
+// The frame on screen at a time is the last one to start at or before it, also where frames
+// are stored out of showing order and start at uneven times.
+TEST_F(MediaProbeTest, FindsTheFrameOnScreenAtATime)
+{
+    for (const QString& clip :
+        { makeTestClip(path("even.mp4"), "160x120", 2, 25, true), makeUnevenClip(path("uneven.mp4"), 2) }) {
+        SCOPED_TRACE(clip.toStdString());
+        const std::vector<double> starts = frameTimes(clip);
+        ASSERT_GE(starts.size(), 48u);
+        const MediaInput input(clip);
+        const MediaInfo info = MediaProbe::describe(input);
+        ASSERT_TRUE(info.video);
+        const auto frameAt
+            = [&](double seconds) { return MediaProbe::frameTimeAt(input, info.video->streamIndex, seconds); };
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const double next = i + 1 < starts.size() ? starts[i + 1] : starts[i] + 1;
+            for (const double at : { starts[i], starts[i] + 0.0004, (starts[i] + next) / 2, next - 0.0004 }) {
+                const std::optional<double> found = frameAt(at);
+                ASSERT_TRUE(found) << at;
+                EXPECT_NEAR(*found, starts[i], 1e-6) << at; // ffprobe prints microseconds
+            }
+        }
+        EXPECT_FALSE(frameAt(starts[0] - 0.01)) << "before the first frame";
+        EXPECT_FALSE(frameAt(std::nan(""))) << "no time at all";
+    }
+}
+
 TEST_F(MediaProbeTest, CoverArtIsNoVideoStream)
 {
     const QString cover
@@ -141,6 +171,24 @@ TEST_F(MediaProbeTest, OpensOnlyLocalRegularMediaFiles)
             EXPECT_EQ(e.kind(), c.kind) << c.path.toStdString() << ": " << e.what();
         }
     }
+}
+
+// Matroska written to a pipe has no length in its header: it is measured by reading the
+// file, and a reader that is no longer wanted stops and has none.
+TEST_F(MediaProbeTest, ALengthTheHeaderLacksIsMeasuredByReading)
+{
+    QFile piped(path("piped.mkv"));
+    ASSERT_TRUE(piped.open(QIODevice::WriteOnly));
+    piped.write(runTool(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=2", "-c:v", "libx264", "-preset",
+            "ultrafast", "-f", "matroska", "-" }));
+    piped.close();
+    ASSERT_FALSE(ffprobe(path("piped.mkv")).value("format").toObject().contains("duration"));
+
+    const std::optional<double> measured = MediaProbe::probe(path("piped.mkv")).duration;
+    ASSERT_TRUE(measured);
+    EXPECT_NEAR(*measured, 2.0, 0.1);
+    EXPECT_FALSE(MediaProbe::probe(path("piped.mkv"), [] { return true; }).duration);
 }
 
 } // namespace

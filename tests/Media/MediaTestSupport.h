@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -78,6 +80,37 @@ inline bool setDisplayMatrix(const QString& path, int a, int b, int c, int d)
     return file.write(bytes) == bytes.size();
 }
 
+// A clip whose frames are stored out of showing order (B-frames) and start at uneven times:
+// 30 a second, every fourth one 12 ms late. Each frame has a colour of its own (red and blue
+// follow the frame number), and there is a keyframe each second.
+inline QString makeUnevenClip(const QString& out, double seconds)
+{
+    return makeClip(out,
+        { "-f", "lavfi", "-i",
+            QStringLiteral("nullsrc=size=320x240:rate=30:duration=%1,format=rgb24,"
+                           "geq=r='mod(N*16\\,256)':g='X*255/W':b='mod(N*5\\,256)',settb=1/90000,"
+                           "setpts='N/30/TB+if(eq(mod(N\\,4)\\,1)\\,0.012/TB\\,0)'")
+                .arg(seconds),
+            "-fps_mode", "passthrough", "-c:v", "libx264", "-preset", "medium", "-bf", "3", "-g", "30", "-pix_fmt",
+            "yuv420p" });
+}
+
+// When each video frame starts, in showing order, in seconds from the file's start, as
+// ffprobe reads the packets.
+inline std::vector<double> frameTimes(const QString& path)
+{
+    const QByteArray start = runTool(
+        QStringLiteral("ffprobe"), { "-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0", path });
+    const QByteArray out = runTool(QStringLiteral("ffprobe"),
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time", "-of", "csv=p=0", path });
+    std::vector<double> times;
+    for (const QByteArray& line : out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            times.push_back(line.trimmed().toDouble() - start.trimmed().toDouble());
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
 inline QJsonObject ffprobe(const QString& path)
 {
     const QByteArray out = runTool(
@@ -94,11 +127,13 @@ inline std::vector<QJsonObject> streamsOfType(const QJsonObject& probe, const QS
     return out;
 }
 
-// Every video frame as RGB, decoded by the CLI (which applies any display matrix).
+// Every video frame as RGB, once each and in showing order, decoded by the CLI (which
+// applies any display matrix).
 inline std::vector<QImage> decodeFrames(const QString& path, int width, int height)
 {
     const QByteArray raw = runTool(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-i", path, "-map", "0:v:0", "-f", "rawvideo", "-pix_fmt", "rgb24", "-" });
+        { "-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24",
+            "-" });
     const qsizetype frameBytes = qsizetype(width) * height * 3;
     std::vector<QImage> frames;
     for (qsizetype at = 0; frameBytes > 0 && at + frameBytes <= raw.size(); at += frameBytes) {
@@ -108,6 +143,27 @@ inline std::vector<QImage> decodeFrames(const QString& path, int width, int heig
         frames.push_back(image);
     }
     return frames;
+}
+
+// How far two pictures lie apart: the mean difference per colour channel (0 to 255) over
+// a grid of probes, the second picture scaled to the first's size where they differ.
+inline double pictureDifference(const QImage& a, const QImage& b)
+{
+    const QImage p = a.convertToFormat(QImage::Format_RGB888);
+    QImage q = b.convertToFormat(QImage::Format_RGB888);
+    if (q.size() != p.size())
+        q = q.scaled(p.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double sum = 0;
+    int count = 0;
+    for (int y = p.height() / 10; y < p.height(); y += std::max(1, p.height() / 5)) {
+        for (int x = p.width() / 16; x < p.width(); x += std::max(1, p.width() / 8)) {
+            const QRgb u = p.pixel(x, y);
+            const QRgb v = q.pixel(x, y);
+            sum += std::abs(qRed(u) - qRed(v)) + std::abs(qGreen(u) - qGreen(v)) + std::abs(qBlue(u) - qBlue(v));
+            count += 3;
+        }
+    }
+    return count ? sum / count : 0;
 }
 
 // The first audio stream as interleaved float stereo at 44,100 Hz.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ using namespace MediaTestSupport;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+// Only a guard against a hang: every wait ends on the event it waits for.
+constexpr int kWaitMs = 60000;
 
 // Everything a player reports, in order, with the frames' pictures.
 struct Recorder {
@@ -37,6 +39,7 @@ struct Recorder {
             times.push_back(seconds);
             timeStamps.push_back(clock.nsecsElapsed());
         });
+        QObject::connect(&player, &Player::playingChanged, &context, [this](bool on) { playing.push_back(on); });
         QObject::connect(&player, &Player::ended, &context, [this] { ++ends; });
         QObject::connect(&player, &Player::frameReady, &context, [this, &player] {
             if (!player.frame().isNull())
@@ -51,26 +54,36 @@ struct Recorder {
     QStringList failures;
     std::vector<double> times;
     std::vector<qint64> timeStamps;
+    std::vector<bool> playing;
     int ends = 0;
     std::vector<QImage> frames;
     QElapsedTimer clock;
 };
 
-// Mean difference per channel over a grid of probes of two pictures of the same size.
+// How far two pictures of the same size lie apart (0 to 255).
 double difference(const QImage& a, const QImage& b)
 {
     EXPECT_EQ(a.size(), b.size());
-    double sum = 0;
-    int count = 0;
-    for (int y = a.height() / 10; y < a.height(); y += a.height() / 5) {
-        for (int x = a.width() / 16; x < a.width(); x += a.width() / 8) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-            count += 3;
-        }
-    }
-    return sum / count;
+    return pictureDifference(a, b);
+}
+
+// The eight ways a display matrix shows a stored picture, as (a, b, c, d): a stored pixel
+// (x, y) is shown at (a x + c y, b x + d y). Turned clockwise by none, one, two and three
+// quarters, then the same after a left-right mirror.
+constexpr int kMatrices[8][4] = {
+    { 1, 0, 0, 1 },
+    { 0, 1, -1, 0 },
+    { -1, 0, 0, -1 },
+    { 0, -1, 1, 0 },
+    { -1, 0, 0, 1 },
+    { 0, -1, -1, 0 },
+    { 1, 0, 0, -1 },
+    { 0, 1, 1, 0 },
+};
+
+QImage shownBy(const QImage& stored, const int (&m)[4])
+{
+    return stored.transformed(QTransform(m[0], m[1], m[2], m[3], 0, 0));
 }
 
 class MpvPlayerTest : public ::testing::Test {
@@ -102,10 +115,7 @@ protected:
 
     void TearDown() override { MpvPlayer::waitForTeardowns(); }
 
-    static bool waitFor(const std::function<bool()>& condition, int ms = kWaitMs)
-    {
-        return QTest::qWaitFor(condition, ms);
-    }
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kWaitMs); }
 
     static inline QTemporaryDir* s_dir = nullptr;
     static inline QString s_pattern;
@@ -124,20 +134,25 @@ TEST_F(MpvPlayerTest, OpensAFileAndRendersItsFirstFrameAtTheAskedSize)
     EXPECT_EQ(recorder.videoSize, QSize(320, 240));
     EXPECT_FALSE(player.isPlaying());
     EXPECT_TRUE(recorder.failures.isEmpty());
-    // Opening reports no time: the editor's playhead keeps its value.
-    EXPECT_TRUE(recorder.times.empty());
 
     const QImage first = player.frame();
     EXPECT_EQ(first.size(), QSize(200, 150));
     EXPECT_EQ(first.devicePixelRatio(), 2.0);
     EXPECT_EQ(qAlpha(first.pixel(10, 10)), 255);
     const QImage reference = decodeFrames(s_pattern, 320, 240).at(0).scaled(200, 150);
-    EXPECT_LT(difference(first.convertToFormat(QImage::Format_RGB888), reference), 8.0);
+    EXPECT_LT(difference(first, reference), 8.0);
 
     // A new size redraws the frame shown, paused.
     player.setFrameSize(QSize(64, 48), 1.0);
     ASSERT_TRUE(waitFor([&] { return player.frame().size() == QSize(64, 48); }));
     EXPECT_EQ(player.frame().devicePixelRatio(), 1.0);
+
+    // Opening reports no time, so the editor's playhead keeps its value: the first report
+    // is a later seek's.
+    player.seek(1.0);
+    ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
+    ASSERT_EQ(recorder.times.size(), 1u);
+    EXPECT_NEAR(recorder.times[0], 1.0, 0.001);
 }
 
 TEST_F(MpvPlayerTest, RefusesWhatIsNoLocalMediaFile)
@@ -177,13 +192,15 @@ TEST_F(MpvPlayerTest, RefusesWhatIsNoLocalMediaFile)
         Recorder recorder(player);
         player.setFrameSize(QSize(64, 48));
         player.open(path);
-        EXPECT_TRUE(waitFor([&] { return !recorder.failures.isEmpty(); })) << path.toStdString();
-        player.play();
-        QTest::qWait(100);
+        ASSERT_TRUE(waitFor([&] { return !recorder.failures.isEmpty(); })) << path.toStdString();
+        // A file that loaded, or showed a picture, would have said so before it failed.
         EXPECT_EQ(recorder.failures.size(), 1) << path.toStdString();
         EXPECT_EQ(recorder.loads, 0) << path.toStdString();
         EXPECT_TRUE(recorder.frames.empty()) << path.toStdString();
+        // Nothing plays a file that failed, not even for a moment.
+        player.play();
         EXPECT_FALSE(player.isPlaying()) << path.toStdString();
+        EXPECT_TRUE(recorder.playing.empty()) << path.toStdString();
     }
 }
 
@@ -210,41 +227,67 @@ TEST_F(MpvPlayerTest, OpensLocalFilesWhateverTheirNames)
     }
 }
 
-TEST_F(MpvPlayerTest, ExactSeekShowsTheFrameAtThatTime)
+// Paused, a seek shows the frame on screen at its target: the last one that starts at or
+// before it (the next one starts after it), and reports that frame's time. Also where frames
+// are stored out of showing order and start at uneven times.
+TEST_F(MpvPlayerTest, ExactSeekShowsTheFrameOnScreenAtItsTarget)
 {
-    const std::vector<QImage> decoded = decodeFrames(s_pattern, 320, 240);
-    ASSERT_EQ(decoded.size(), 150u);
+    for (const QString& clip : { s_pattern, makeUnevenClip(s_dir->filePath("uneven.mp4"), 3) }) {
+        SCOPED_TRACE(clip.toStdString());
+        const std::vector<QImage> decoded = decodeFrames(clip, 320, 240);
+        const std::vector<double> starts = frameTimes(clip);
+        ASSERT_EQ(decoded.size(), starts.size());
+        ASSERT_GE(starts.size(), 90u);
 
-    MpvPlayer player;
-    Recorder recorder(player);
-    player.setFrameSize(QSize(320, 240));
-    player.open(s_pattern);
-    // Asked before the file is loaded: made once it is.
-    player.seek(1.0);
-    ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
-    EXPECT_NEAR(recorder.times.back(), 1.0, 0.001);
+        MpvPlayer player;
+        Recorder recorder(player);
+        player.setFrameSize(QSize(320, 240));
+        player.open(clip);
+        // Asked before the file is loaded: made once it is.
+        player.seek(starts[30]);
+        ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
+        EXPECT_NEAR(recorder.times.back(), starts[30], 1e-6);
 
-    // 3.5 s is frame 105, half a second after the keyframe at 3 s.
-    for (const double target : { 3.5, 2.0 + 1.0 / 30 }) {
-        recorder.times.clear();
-        player.seek(target);
-        ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); })) << target;
-        EXPECT_NEAR(recorder.times.back(), target, 0.001);
-        // The frame may come just before or after the position report, and be drawn again
-        // a little later: the one shown once no other follows is the seek's.
-        for (size_t count = 0; count != recorder.frames.size();) {
-            count = recorder.frames.size();
-            QTest::qWait(300);
+        struct Row {
+            double target;
+            size_t frame;
+        };
+        std::vector<Row> rows;
+        // On a frame, within the core's own 5 ms after it, half way, just before the next;
+        // frames mid-second, just before a keyframe, and the last.
+        for (const size_t i : { size_t(60), size_t(29), size_t(75), size_t(89), starts.size() - 1 }) {
+            const double next = i + 1 < starts.size() ? starts[i + 1] : starts[i] + 0.5;
+            for (const double at : { starts[i], starts[i] + 0.003, (starts[i] + next) / 2, next - 0.0004 })
+                rows.push_back({ at, i });
         }
-
-        const int index = int(std::lround(target * 30));
-        const QImage shown = player.frame().convertToFormat(QImage::Format_RGB888);
-        const double exact = difference(shown, decoded[size_t(index)]);
-        EXPECT_LT(exact, 6.0) << target;
-        for (const int other : { index - 1, index + 1, index / 30 * 30 })
-            EXPECT_LT(exact * 2, difference(shown, decoded[size_t(other)])) << target << " vs frame " << other;
+        for (const Row& row : rows) {
+            recorder.times.clear();
+            player.seek(row.target);
+            ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); })) << row.target;
+            EXPECT_EQ(recorder.times.size(), 1u) << row.target;
+            EXPECT_NEAR(recorder.times.back(), starts[row.frame], 1e-6) << row.target;
+            const QImage& expected = decoded[row.frame];
+            // The seek's frame may be drawn just before or after its report.
+            ASSERT_TRUE(waitFor([&] {
+                return player.frame().size() == QSize(320, 240) && difference(player.frame(), expected) < 6.0;
+            })) << row.target
+                << ": frame " << row.frame << " is shown";
+            // And it stays: a new size draws again what the player holds now.
+            player.setFrameSize(QSize(322, 242));
+            ASSERT_TRUE(waitFor([&] { return player.frame().size() == QSize(322, 242); }));
+            const QImage shown = player.frame().scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const double exact = difference(shown, expected);
+            EXPECT_LT(exact, 6.0) << row.target;
+            for (const size_t other : { row.frame - 1, row.frame + 1, row.frame / 30 * 30 }) {
+                if (other != row.frame && other < decoded.size()) {
+                    EXPECT_LT(exact * 2, difference(shown, decoded[other])) << row.target << " vs frame " << other;
+                }
+            }
+            player.setFrameSize(QSize(320, 240));
+            ASSERT_TRUE(waitFor([&] { return player.frame().size() == QSize(320, 240); }));
+        }
+        EXPECT_TRUE(recorder.failures.isEmpty());
     }
-    EXPECT_TRUE(recorder.failures.isEmpty());
 }
 
 TEST_F(MpvPlayerTest, PlaysToTheEndAndHoldsTheLastFrame)
@@ -260,13 +303,12 @@ TEST_F(MpvPlayerTest, PlaysToTheEndAndHoldsTheLastFrame)
     ASSERT_TRUE(waitFor([&] { return recorder.ends == 1; }));
     EXPECT_FALSE(player.isPlaying());
     ASSERT_FALSE(recorder.times.empty());
-    // Playing on: the seek's report may come a frame or two later.
-    EXPECT_GE(recorder.times.front(), 3.5 - 0.001);
-    EXPECT_LT(recorder.times.front(), 3.6);
+    EXPECT_GE(recorder.times.front(), 3.5 - 0.001) << "no report before the seek's";
 
     // The position moved forward to the end (the sound's, here), at most 30 reports a
     // second; the last one comes at once, before ended().
-    ASSERT_GE(recorder.times.size(), 10u);
+    ASSERT_GE(recorder.times.size(), 2u);
+    EXPECT_LE(recorder.times.size(), size_t(recorder.clock.elapsed() * 30 / 1000 + 2));
     for (size_t i = 1; i < recorder.times.size(); ++i) {
         EXPECT_GE(recorder.times[i], recorder.times[i - 1]);
         if (i + 1 < recorder.times.size()) {
@@ -275,19 +317,25 @@ TEST_F(MpvPlayerTest, PlaysToTheEndAndHoldsTheLastFrame)
     }
     EXPECT_NEAR(player.time(), 5.0, 0.05);
 
-    // keep-open: the last frame stays, and play() at the end plays nothing.
-    QTest::qWait(200);
+    // keep-open: the last frame stays, and play() at the end plays nothing: the player
+    // finds that out from the core and says so.
     EXPECT_FALSE(player.frame().isNull());
+    recorder.playing.clear();
     player.play();
-    EXPECT_TRUE(waitFor([&] { return !player.isPlaying(); }, 3000));
-    QTest::qWait(200);
-    EXPECT_FALSE(player.isPlaying());
+    ASSERT_TRUE(waitFor([&] { return !player.isPlaying(); }));
+    EXPECT_EQ(recorder.playing, (std::vector<bool> { true, false }));
 
-    // A seek back plays on from there to the end again.
+    // A seek back plays on from there to the end again; until it is reported, the player
+    // said nothing more about playing.
+    recorder.times.clear();
     player.seek(4.5);
+    ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
+    EXPECT_EQ(recorder.playing, (std::vector<bool> { true, false }));
+    EXPECT_EQ(recorder.ends, 1);
     player.play();
     ASSERT_TRUE(waitFor([&] { return recorder.ends == 2; }));
     EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(player.frame().isNull());
     EXPECT_TRUE(recorder.failures.isEmpty());
 }
 
@@ -303,6 +351,9 @@ TEST_F(MpvPlayerTest, PlaysWithoutAView)
     EXPECT_TRUE(recorder.frames.empty());
 }
 
+// An old file's session can post nothing once open() has returned, and what it posted
+// before comes ahead of anything of the new file: once the new file has loaded and shown
+// its picture, anything of the old one would have been recorded.
 TEST_F(MpvPlayerTest, NothingOfASupersededFileIsReported)
 {
     auto isBlue = [](const QImage& frame) {
@@ -318,7 +369,6 @@ TEST_F(MpvPlayerTest, NothingOfASupersededFileIsReported)
         Recorder recorder(player);
         player.open(s_blue);
         ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && !recorder.frames.empty(); }));
-        QTest::qWait(300);
         EXPECT_EQ(recorder.loads, 1);
         EXPECT_NEAR(recorder.duration, 1.0, 0.05);
         EXPECT_EQ(recorder.videoSize, QSize(160, 120));
@@ -340,13 +390,122 @@ TEST_F(MpvPlayerTest, NothingOfASupersededFileIsReported)
     EXPECT_TRUE(player.frame().isNull());
     EXPECT_EQ(player.time(), 0.0);
     ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && !recorder.frames.empty(); }));
-    QTest::qWait(500);
-    for (const double seconds : recorder.times)
-        EXPECT_LE(seconds, 1.0);
+    EXPECT_TRUE(recorder.times.empty());
     EXPECT_EQ(recorder.ends, 0);
     EXPECT_FALSE(player.isPlaying());
     for (const QImage& frame : recorder.frames)
         EXPECT_TRUE(isBlue(frame));
+}
+
+// Pictures the import step accepts, as phones, mirrors and odd encoders store them, at the
+// sizes a view may ask for: each comes upright as the export writes it (the stored picture
+// mapped by its display matrix), at exactly the size asked for, whatever that size, also
+// while it plays and the size changes under it. An empty view gets nothing.
+TEST_F(MpvPlayerTest, ShowsEveryPictureUprightAtEveryViewSize)
+{
+    const auto clip = [](const QString& name, const QString& picture, const QStringList& encode) {
+        return makeClip(s_dir->filePath(name),
+            QStringList { "-f", "lavfi", "-i", picture, "-t", "0.5", "-r", "30" } + encode
+                + QStringList { "-preset", "ultrafast", "-movflags", "+faststart" });
+    };
+    // Red grows to the right and green downwards: each orientation looks different, and
+    // the picture stays the same when scaled.
+    const QString gradient
+        = QStringLiteral("nullsrc=size=320x240:rate=30,format=rgb24,geq=r='X*255/W':g='Y*255/H':b=64");
+    const QStringList yuv420 { "-c:v", "libx264", "-pix_fmt", "yuv420p" };
+    // The encoder takes odd sizes only without subsampled colour.
+    const QStringList yuv444 { "-c:v", "libx264", "-pix_fmt", "yuv444p" };
+    const QString landscape = clip("landscape.mp4", gradient, yuv420);
+    const QString nonSquare = clip("nonsquare.mp4", gradient, QStringList { "-vf", "setsar=4/3" } + yuv420);
+    const QString odd = clip("odd.mp4", "testsrc2=size=34x18:rate=30", QStringList { "-vf", "scale=17:9" } + yuv444);
+    const QString two = clip("two.mp4", "testsrc2=size=2x2:rate=30", yuv420);
+    const QString one = clip("one.mp4", "color=c=red:size=2x2:rate=30", QStringList { "-vf", "scale=1:1" } + yuv444);
+    const QImage landscapePicture = decodeFrames(landscape, 320, 240).at(0);
+    const QImage nonSquarePicture = decodeFrames(nonSquare, 320, 240).at(0);
+
+    struct Case {
+        QString name;
+        QString path;
+        QSize shown;
+        QImage picture; // null where too small to tell one orientation from another
+        QImage stored; // what the other orientations are made of
+    };
+    std::vector<Case> cases;
+    // Every display matrix, as a copy of a stored clip whose track header says it.
+    const auto withMatrix
+        = [&](const QString& name, const QString& stored, const QImage& storedPicture, const int(&m)[4]) {
+              const QString path = s_dir->filePath(name + ".mp4");
+              EXPECT_TRUE(QFile::copy(stored, path));
+              EXPECT_TRUE(setDisplayMatrix(path, m[0], m[1], m[2], m[3])) << name.toStdString();
+              const QImage picture = shownBy(storedPicture, m);
+              cases.push_back({ name, path, picture.size(), picture, storedPicture });
+          };
+    for (int i = 0; i < 8; ++i)
+        withMatrix(QStringLiteral("matrix%1").arg(i), landscape, landscapePicture, kMatrices[i]);
+    withMatrix(QStringLiteral("non-square pixels, turned"), nonSquare, nonSquarePicture, kMatrices[1]);
+    cases.push_back({ "non-square pixels", nonSquare, { 320, 240 }, nonSquarePicture, nonSquarePicture });
+    // As a phone's clip is copied with its rotation tag, a quarter turn: upright as the
+    // ffmpeg CLI shows it (and as the export writes it).
+    const auto tagged = [&](const QString& name, const QString& stored, int degrees) {
+        return makeClip(s_dir->filePath(name),
+            { "-i", stored, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(degrees) });
+    };
+    const QString phone = tagged("phone.mp4", landscape, 90);
+    cases.push_back({ "phone", phone, { 240, 320 }, decodeFrames(phone, 240, 320).at(0), landscapePicture });
+    cases.push_back({ "odd", odd, { 17, 9 }, {}, {} });
+    cases.push_back({ "odd, turned", tagged("oddturned.mp4", odd, 90), { 9, 17 }, {}, {} });
+    cases.push_back({ "two pixels", two, { 2, 2 }, {}, {} });
+    cases.push_back({ "one pixel, turned", tagged("oneturned.mp4", one, 270), { 1, 1 }, {}, {} });
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        // Upright, fitted into a landscape and a portrait view, stretched the other way,
+        // and one-pixel and empty views.
+        const QSize fittedWide = c.shown.scaled(640, 360, Qt::KeepAspectRatio);
+        const QSize fittedTall = c.shown.scaled(90, 160, Qt::KeepAspectRatio);
+        const std::vector<QSize> sizes { c.shown, fittedWide, fittedTall, c.shown.transposed(), { 1, 1 }, { 0, 0 },
+            { 1, 40 }, { 40, 1 }, { 0, 50 } };
+
+        MpvPlayer player;
+        Recorder recorder(player);
+        player.setFrameSize(c.shown);
+        player.open(c.path);
+        ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && !player.frame().isNull(); }));
+        EXPECT_EQ(recorder.videoSize, c.shown);
+        EXPECT_TRUE(recorder.failures.isEmpty());
+
+        for (const QSize& size : sizes) {
+            player.setFrameSize(size);
+            if (size.isEmpty())
+                continue; // nothing to draw: the next size shows the player still draws
+            ASSERT_TRUE(waitFor([&] { return player.frame().size() == size; })) << size.width() << "x" << size.height();
+            const bool aspectKept = size == c.shown || size == fittedWide || size == fittedTall;
+            if (c.picture.isNull() || !aspectKept || size.width() < 40 || size.height() < 40)
+                continue;
+            const QImage expected = c.picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const double upright = difference(player.frame(), expected);
+            EXPECT_LT(upright, 10.0) << size.width() << "x" << size.height();
+            // No other orientation of the same picture looks like it.
+            for (const auto& m : kMatrices) {
+                const QImage other = shownBy(c.stored, m);
+                if (other.size() != c.picture.size() || other == c.picture)
+                    continue;
+                EXPECT_LT(upright * 2,
+                    difference(player.frame(), other.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)))
+                    << size.width() << "x" << size.height();
+            }
+        }
+
+        // Playing while the view's size changes at every report.
+        size_t next = 0;
+        QObject resizer;
+        QObject::connect(
+            &player, &Player::timeChanged, &resizer, [&] { player.setFrameSize(sizes[next++ % sizes.size()]); });
+        player.setFrameSize(c.shown);
+        player.play();
+        ASSERT_TRUE(waitFor([&] { return recorder.ends == 1; }));
+        EXPECT_TRUE(recorder.failures.isEmpty());
+    }
 }
 
 // Players made and dropped at every stage, as the editor comes and goes; the sanitizers
@@ -365,7 +524,7 @@ TEST_F(MpvPlayerTest, DestroyedAtAnyStage)
             }
             if (stage == Stage::playing) {
                 player->play();
-                QTest::qWait(150);
+                ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
             } else if (stage == Stage::seeking) {
                 player->seek(2.5);
                 player->seek(4.0);

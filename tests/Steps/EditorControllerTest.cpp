@@ -1,7 +1,11 @@
 #include "EditorFixtures.h"
+#include "Media/MediaTestSupport.h"
 
 #include "Models/ScoringEngine.h"
+#include "Platform/Player/MpvPlayer.h"
 
+#include <QTemporaryDir>
+#include <QTest>
 #include <QUndoStack>
 
 namespace {
@@ -114,6 +118,91 @@ TEST_F(EditorControllerTest, SeeksAreExactAndMoveThePlayheadAtOnce)
     EXPECT_EQ(state.currentTime(), 1.2345) << "the playhead moves to the time asked";
     ASSERT_EQ(player->seeks().size(), 1U);
     EXPECT_DOUBLE_EQ(player->seeks()[0], 741.0 / 600) << "the player to the nearest 1/600 s";
+}
+
+// The player reports the time of the frame a seek shows, which may start before the time
+// asked for (2.000 s for 2.003 s at 30 fps): the playhead keeps that time, and the score in
+// force there, until a report passes it, as playing on does.
+TEST_F(EditorControllerTest, APlayheadSentBetweenFramesStaysWhereItWasSent)
+{
+    importVideo();
+    state.setMatchConfig(match());
+    const Marker a = marker(1.0, 1);
+    const Marker b = marker(2.003, 2);
+    state.setMarkers({ a, b });
+    controller().setupPlayer();
+    player->setLoaded(60, QSize(1920, 1080));
+
+    const struct {
+        const char* name;
+        double from, to;
+        std::vector<double> reports;
+        double playhead;
+    } rows[] = {
+        { "the frame before the time", 0.5, 2.003, { 2.0 }, 2.003 },
+        { "reported again", 0.5, 2.003, { 2.0, 2.0 }, 2.003 },
+        { "the time sent, a little after the time asked", 0.5, 2.0004, { 2.0 + 1.0 / 3000 }, 2.0004 },
+        { "playing on", 0.5, 2.003, { 2.0, 2.0 + 1.0 / 30 }, 2.0 + 1.0 / 30 },
+        { "back to a time before", 4.0, 2.003, { 2.0 }, 2.003 },
+        { "a frame after the time (the file starts later)", 0.0, 0.01, { 0.04 }, 0.04 },
+        { "on a frame", 0.5, 2.0, { 2.0 }, 2.0 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        controller().seekTo(row.from);
+        player->setTime(row.from);
+        controller().seekTo(row.to);
+        for (const double report : row.reports)
+            player->setTime(report);
+        EXPECT_EQ(state.currentTime(), row.playhead);
+    }
+
+    // The case of the row click: marker B is selected and its score is the one in force.
+    controller().seekTo(b.startTime);
+    player->setTime(2.0);
+    ASSERT_TRUE(state.liveScore());
+    EXPECT_EQ(*state.liveScore(), b.score);
+    // A later position report moves on from there; so does a new player's first seek.
+    player->setTime(2.1);
+    EXPECT_EQ(state.currentTime(), 2.1);
+}
+
+TEST_F(EditorControllerTest, APlayheadSentBetweenFramesStaysWithTheRealPlayer)
+{
+    QTemporaryDir dir;
+    const QString clip = MediaTestSupport::makeTestClip(dir.filePath(QStringLiteral("clip.mp4")), "320x240", 4, 30);
+    importVideo(clip, 4, 320, 240);
+    state.setMatchConfig(match());
+    const Marker a = marker(1.0, 1);
+    const Marker b = marker(2.003, 2);
+    state.setMarkers({ a, b });
+    EditorController editor(state, &undo, [] { return std::make_unique<MpvPlayer>(); });
+    editor.setupPlayer();
+    Player* real = editor.player();
+    ASSERT_TRUE(real);
+    std::vector<double> reports;
+    QObject::connect(real, &Player::timeChanged, real, [&](double seconds) { reports.push_back(seconds); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return real->duration() > 0; }, 60000));
+
+    for (const double target : { 2.003, 2.02, 1.0, 2.032, 3.99 }) {
+        reports.clear();
+        editor.seekTo(target);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 60000)) << target;
+        EXPECT_LE(reports.back(), target) << "the frame shown starts at or before the time";
+        EXPECT_GT(reports.back(), target - 1.0 / 30) << "and is the last to";
+        EXPECT_EQ(state.currentTime(), target);
+    }
+    editor.seekTo(b.startTime);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return real->time() == 2.0; }, 60000));
+    ASSERT_TRUE(state.liveScore());
+    EXPECT_EQ(*state.liveScore(), b.score);
+
+    // Playing on from there, the playhead follows the player again.
+    editor.togglePlay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.currentTime() > 2.1; }, 60000));
+    editor.togglePlay();
+    editor.teardownPlayer();
+    MpvPlayer::waitForTeardowns();
 }
 
 TEST_F(EditorControllerTest, SkipsStayInsideTheVideo)

@@ -27,13 +27,18 @@ class HeldProbe {
 public:
     VideoLoader::Probe probe()
     {
-        return [this](const QString& path) {
+        return [this](const QString& path, const VideoLoader::StillWanted& stillWanted) {
             auto promise = std::make_shared<QPromise<VideoLoader::ProbeResult>>();
             promise->start();
             m_pending[path] = promise;
+            m_stillWanted[path] = stillWanted;
             return promise->future();
         };
     }
+
+    // What the load of `path` would be told, on its worker, if it asked whether its result
+    // is still wanted.
+    bool stillWanted(const QString& path) const { return m_stillWanted.at(path)(); }
 
     // Finishes the load of `path` with a clip of `seconds` (none: unreadable).
     void finish(const QString& path, std::optional<double> seconds, int width = 640, int height = 360)
@@ -57,6 +62,7 @@ public:
 
 private:
     std::map<QString, std::shared_ptr<QPromise<VideoLoader::ProbeResult>>> m_pending;
+    std::map<QString, VideoLoader::StillWanted> m_stillWanted;
 };
 
 QUrl file(const QString& name)
@@ -101,6 +107,9 @@ TEST_F(VideoLoaderTest, TheLoadAskedForLastWinsWhateverOrderTheyFinishIn)
         loader->load(QUrl::fromLocalFile(a), &screen, failureOf(a));
         loader->load(QUrl::fromLocalFile(b), &screen, failureOf(b));
         EXPECT_NE(state.videoURL(), QUrl::fromLocalFile(a));
+        // A may stop reading: its result will not be used.
+        EXPECT_FALSE(held.stillWanted(a));
+        EXPECT_TRUE(held.stillWanted(b));
         if (latestFirst) {
             held.finish(b, 20.0, 1280, 720);
             held.finish(a, std::nullopt);
@@ -138,12 +147,14 @@ TEST_F(VideoLoaderTest, ALoadedVideoResetsTheTrimAndKeepsTheRest)
 }
 
 // After "Start over" (or "New Session", or an opened project) nothing read for the old
-// match lands in the new one.
+// match lands in the new one, and the loads still reading may stop; so may those of a
+// loader that is gone (the window closed).
 TEST_F(VideoLoaderTest, AResetDropsEveryLoadStillRunning)
 {
     loader->load(file(QStringLiteral("a.mp4")), &screen, failureOf(QStringLiteral("a")));
     loader->load(file(QStringLiteral("b.mp4")), &screen, failureOf(QStringLiteral("b")));
     state.reset();
+    EXPECT_FALSE(held.stillWanted(QStringLiteral("/videos/b.mp4")));
     held.finish(QStringLiteral("/videos/b.mp4"), 20.0);
     held.finish(QStringLiteral("/videos/a.mp4"), std::nullopt);
     EXPECT_EQ(state.videoURL(), std::nullopt);
@@ -154,6 +165,11 @@ TEST_F(VideoLoaderTest, AResetDropsEveryLoadStillRunning)
     loader->load(file(QStringLiteral("c.mp4")), &screen, failureOf(QStringLiteral("c")));
     held.finish(QStringLiteral("/videos/c.mp4"), 5.0);
     EXPECT_EQ(state.videoURL(), file(QStringLiteral("c.mp4")));
+
+    loader->load(file(QStringLiteral("d.mp4")), &screen, failureOf(QStringLiteral("d")));
+    EXPECT_TRUE(held.stillWanted(QStringLiteral("/videos/d.mp4")));
+    delete loader;
+    EXPECT_FALSE(held.stillWanted(QStringLiteral("/videos/d.mp4")));
 }
 
 // A failure keeps the video loaded before; it is told to the screen that asked, if that
@@ -241,6 +257,48 @@ TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
             EXPECT_EQ(real.videoWidth(), row.width);
             EXPECT_EQ(real.videoHeight(), row.height);
         }
+    }
+}
+
+// The import step takes a video's length as the export does: from the header, else from
+// the streams, else by reading the file to its end (a Matroska file written to a pipe has
+// no length in its header; it plays and exports, so it imports too).
+TEST_F(VideoLoaderTest, TheLengthIsReadAsTheExportReadsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList source { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=3", "-c:v", "libx264",
+        "-preset", "ultrafast", "-pix_fmt", "yuv420p" };
+    const QString piped = dir.filePath(QStringLiteral("piped.mkv"));
+    QFile pipedFile(piped);
+    ASSERT_TRUE(pipedFile.open(QIODevice::WriteOnly));
+    pipedFile.write(MediaTestSupport::runTool(QStringLiteral("ffmpeg"),
+        QStringList { "-v", "error" } + source + QStringList { "-f", "matroska", "-live", "1", "-" }));
+    pipedFile.close();
+
+    AppState real;
+    VideoLoader& probing = VideoLoader::of(real);
+    const struct {
+        QString path;
+        bool lengthInHeader;
+    } rows[] = {
+        { MediaTestSupport::makeClip(dir.filePath(QStringLiteral("clip.mp4")), source), true },
+        { MediaTestSupport::makeClip(dir.filePath(QStringLiteral("clip.mov")), source), true },
+        { MediaTestSupport::makeClip(dir.filePath(QStringLiteral("clip.mkv")), source), true },
+        { piped, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        const QJsonObject format = MediaTestSupport::ffprobe(row.path).value(QStringLiteral("format")).toObject();
+        ASSERT_EQ(format.contains(QStringLiteral("duration")), row.lengthInHeader);
+        real.setVideoURL(std::nullopt);
+        std::optional<L10nKey> failure;
+        probing.load(QUrl::fromLocalFile(row.path), &screen, [&](L10nKey key) { failure = key; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failure || real.videoURL().has_value(); }, 60000));
+        EXPECT_EQ(failure, std::nullopt);
+        EXPECT_NEAR(real.videoDuration(), 3.0, 0.1);
+        EXPECT_EQ(real.videoWidth(), 320);
+        EXPECT_EQ(real.videoHeight(), 240);
     }
 }
 

@@ -129,14 +129,14 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
     EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
 }
 
-// A disk that fills up while the video is written (a file size limit stands in for it):
-// the engine's text, then the file and the cause, and nothing left behind.
+// A disk that fills up while the video is written, and a file-size limit (as `prlimit
+// --fsize` sets it, whose SIGXFSZ would kill the tool): the engine's text, then the file
+// and the cause, and nothing left behind.
 TEST_F(ExportTool, AFullDiskFailsAndLeavesNothing)
 {
     const ToolRun r = run({ m_dir.filePath("match.tvp"), "-o", out("full.mp4") }, [] {
         const rlimit limit { 4096, 4096 };
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::signal(SIGXFSZ, SIG_IGN); // the write fails instead of killing the process
     });
     EXPECT_EQ(r.status, 1) << r.err.constData();
     EXPECT_TRUE(r.out.isEmpty());

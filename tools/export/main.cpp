@@ -3,8 +3,8 @@
 // Exports the project's video with its scoreboard as the application would. Progress and
 // the time left go to standard error, the path of the written file to standard output.
 // SIGINT, SIGTERM, SIGHUP and SIGPIPE stop the export, remove its partial file and exit
-// with 128 + the signal's number; a failure exits with 1, the engine's text and a second
-// line naming the file and the cause.
+// with 128 + the signal's number; a failure (a full disk, or a file-size limit reached)
+// exits with 1, the engine's text and a second line naming the file and the cause.
 #include "../ToolMain.h"
 
 #include "Export/ExportError.h"
@@ -12,13 +12,13 @@
 #include "Export/ExportRequest.h"
 #include "Models/ProjectFile.h"
 #include "Platform/Media/MediaLibrary.h"
+#include "Platform/ProcessSignals.h"
 #include "Utils/TimeFormatter.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -32,16 +32,6 @@ constexpr const char* kUsage
       "Exports the project's video with its scoreboard. OUT ends in .mp4 (h264, hevc) or .mov\n"
       "(prores); a taken name gets \"_2\", \"_3\"... The written file's path goes to standard\n"
       "output, progress to standard error.\n";
-
-// The first stopping signal; its number makes the exit status.
-std::atomic<int> caughtSignal { 0 };
-static_assert(std::atomic<int>::is_always_lock_free);
-
-void onSignal(int signal)
-{
-    int none = 0;
-    caughtSignal.compare_exchange_strong(none, signal);
-}
 
 int usage(const char* problem = nullptr)
 {
@@ -80,17 +70,6 @@ void showProgress(double fraction, qint64 elapsedMs)
     std::fprintf(
         stderr, "\r[%s] %3d%%  %s left ", bar.toLatin1().constData(), int(fraction * 100), left.toLatin1().constData());
     std::fflush(stderr);
-}
-
-void stopOnSignals()
-{
-    struct sigaction action { };
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    // A closed terminal (SIGHUP) or a closed pipe for the progress (SIGPIPE) ends the
-    // export as Ctrl+C does: nothing half-written stays behind.
-    for (const int signal : { SIGINT, SIGTERM, SIGHUP, SIGPIPE })
-        sigaction(signal, &action, nullptr);
 }
 
 int run(int argc, char* argv[])
@@ -152,19 +131,22 @@ int run(int argc, char* argv[])
         return failWith(QString::fromUtf8(e.what()));
     }
 
-    stopOnSignals();
+    // A closed terminal (SIGHUP) or a closed pipe for the progress (SIGPIPE) ends the
+    // export as Ctrl+C does: nothing half-written stays behind. The first one caught makes
+    // the exit status.
+    const ProcessSignals stopSignals({ SIGINT, SIGTERM, SIGHUP, SIGPIPE });
     QElapsedTimer clock;
     clock.start();
     try {
         const QString written = ExportManager().exportVideo(
-            request, [] { return caughtSignal.load() != 0; },
+            request, [&] { return stopSignals.caught() != 0; },
             [&](double fraction) { showProgress(fraction, clock.elapsed()); });
         std::fprintf(stderr, "\n");
         std::printf("%s\n", written.toLocal8Bit().constData());
         return 0;
     } catch (const ExportCancelled&) {
         std::fprintf(stderr, "\nCancelled; nothing was written.\n");
-        return 128 + caughtSignal.load();
+        return 128 + stopSignals.caught();
     } catch (const ExportError& e) {
         std::fprintf(stderr, "\n");
         return failWith(e.errorDescription(), e.detail());

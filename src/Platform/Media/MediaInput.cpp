@@ -18,6 +18,7 @@ QByteArray MediaInput::localFilePath(const QString& path)
 }
 
 MediaInput::MediaInput(const QString& path)
+    : m_path(path)
 {
     const QByteArray local = localFilePath(path);
 

@@ -17,6 +17,8 @@ public:
     explicit MediaInput(const QString& path);
 
     AVFormatContext* context() const { return m_context.get(); }
+    // The path it was opened with.
+    const QString& path() const { return m_path; }
 
     // The container's start time in seconds (0 when unknown): every time we hand out is
     // measured from it, as the player does.
@@ -28,5 +30,6 @@ public:
     static QByteArray localFilePath(const QString& path);
 
 private:
+    QString m_path;
     InputContextPtr m_context;
 };

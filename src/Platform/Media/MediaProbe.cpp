@@ -42,16 +42,44 @@ double frameRate(const AVStream* stream)
     return 0;
 }
 
+// The end of the last packet of `path`, read without decoding. A read error ends the
+// measurement where the file stops being readable.
+std::optional<double> measureDuration(const QString& path, const std::function<bool()>& cancelled)
+{
+    double end = 0;
+    try {
+        const MediaInput input(path);
+        AVFormatContext* fmt = input.context();
+        const int64_t startUs = fmt->start_time == AV_NOPTS_VALUE ? 0 : fmt->start_time;
+        PacketPtr packet = makePacket();
+        for (;;) {
+            if (cancelled && cancelled())
+                return std::nullopt;
+            if (av_read_frame(fmt, packet.get()) < 0)
+                break;
+            const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (pts != AV_NOPTS_VALUE) {
+                const AVStream* stream = fmt->streams[packet->stream_index];
+                const int64_t last = pts + std::max<int64_t>(0, packet->duration);
+                end = std::max(end, double(last) * av_q2d(stream->time_base) - double(startUs) / AV_TIME_BASE);
+            }
+            av_packet_unref(packet.get());
+        }
+    } catch (const MediaError&) {
+    }
+    return end > 0 ? std::optional<double>(end) : std::nullopt;
+}
+
 } // namespace
 
 namespace MediaProbe {
 
-MediaInfo probe(const QString& path)
+MediaInfo probe(const QString& path, const std::function<bool()>& cancelled)
 {
-    return describe(MediaInput(path));
+    return describe(MediaInput(path), cancelled);
 }
 
-MediaInfo describe(const MediaInput& input)
+MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancelled)
 {
     const AVFormatContext* fmt = input.context();
     MediaInfo info;
@@ -86,32 +114,65 @@ MediaInfo describe(const MediaInput& input)
         if (longest > 0)
             info.duration = longest;
     }
+    if (!info.duration)
+        info.duration = measureDuration(input.path(), cancelled);
     return info;
 }
 
-std::optional<double> readDuration(const QString& path, const std::function<bool()>& cancelled)
+std::optional<double> frameTimeAt(const MediaInput& input, int streamIndex, double seconds)
 {
-    const MediaInput input(path);
     AVFormatContext* fmt = input.context();
-    const int64_t startUs = fmt->start_time == AV_NOPTS_VALUE ? 0 : fmt->start_time;
+    if (streamIndex < 0 || unsigned(streamIndex) >= fmt->nb_streams || !std::isfinite(seconds))
+        return std::nullopt;
+    const AVStream* stream = fmt->streams[streamIndex];
+    const double unit = av_q2d(stream->time_base);
+    const double start = input.startTime();
+    // A time that names a frame's start, as players report it, counts as at that start.
+    constexpr double kSlack = 1e-6;
+    const double last = seconds + kSlack;
+    const auto at = [&](int64_t ticks) { return double(ticks) * unit - start; };
+
+    int64_t seekTo = int64_t(std::floor(std::clamp((last + start) / unit, -9e18, 9e18)));
+    std::optional<double> found;
+    std::optional<int64_t> previousKey;
     PacketPtr packet = makePacket();
-    double end = 0;
     for (;;) {
-        if (cancelled && cancelled())
-            return std::nullopt;
-        const int rc = av_read_frame(fmt, packet.get());
-        if (rc == AVERROR_EOF)
-            break;
-        MediaError::check(rc);
-        const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (pts != AV_NOPTS_VALUE) {
-            const AVStream* stream = fmt->streams[packet->stream_index];
-            const int64_t last = pts + std::max<int64_t>(0, packet->duration);
-            end = std::max(end, double(last) * av_q2d(stream->time_base) - double(startUs) / AV_TIME_BASE);
+        if (avformat_seek_file(fmt, streamIndex, INT64_MIN, seekTo, seekTo, 0) < 0)
+            return found;
+        found.reset();
+        std::optional<int64_t> keyPts, keyDts;
+        for (;;) {
+            const int rc = av_read_frame(fmt, packet.get());
+            if (rc == AVERROR_EOF)
+                break;
+            MediaError::check(rc);
+            const AVPacket& p = *packet;
+            bool past = false;
+            if (p.stream_index == streamIndex && !(p.flags & AV_PKT_FLAG_DISCARD)) {
+                if (!keyPts && !keyDts) {
+                    keyPts = p.pts != AV_NOPTS_VALUE ? std::optional(p.pts) : std::nullopt;
+                    keyDts = p.dts != AV_NOPTS_VALUE ? std::optional(p.dts) : keyPts;
+                }
+                if (p.pts != AV_NOPTS_VALUE && at(p.pts) <= last && (!found || at(p.pts) > *found))
+                    found = at(p.pts);
+                // A frame is decoded no later than it is shown: once decoding passes the
+                // time, no later packet shows before it.
+                const int64_t order = p.dts != AV_NOPTS_VALUE ? p.dts : p.pts;
+                past = order != AV_NOPTS_VALUE && at(order) > last;
+            }
+            av_packet_unref(packet.get());
+            if (past)
+                break;
         }
-        av_packet_unref(packet.get());
+        // Frames decoded before the keyframe read from show before it: when it shows after
+        // the time, the frame on screen may be one of them. Read from the keyframe before.
+        if (keyPts && at(*keyPts) > last && keyDts && keyDts != previousKey) {
+            previousKey = keyDts;
+            seekTo = std::min(seekTo, *keyDts) - 1;
+            continue;
+        }
+        return found;
     }
-    return end > 0 ? std::optional<double>(end) : std::nullopt;
 }
 
 } // namespace MediaProbe

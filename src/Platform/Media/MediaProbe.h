@@ -10,14 +10,23 @@
 class MediaInput;
 
 // Reads what a media file holds without decoding it. Throws MediaError.
+//
+// A file's length, by one rule for every reader (the import step, the editor, the
+// export): the container header's, else the longest stream's, else, for a file whose
+// header gives none (Matroska written to a pipe), the end of its last packet, found by
+// reading the whole file on the calling thread, as far as it can be read. None when nothing
+// has a time, or when `cancelled` answers true meanwhile.
 namespace MediaProbe {
 
-MediaInfo probe(const QString& path);
-MediaInfo describe(const MediaInput& input);
+MediaInfo probe(const QString& path, const std::function<bool()>& cancelled = {});
+// What `input` holds; a length measured by reading goes through a second opening of the
+// file, so that `input` stays where it is.
+MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancelled = {});
 
-// The file's length found by reading every packet to the end, for a file whose header
-// does not say (a Matroska file written to a pipe); none when no packet has a time or
-// `cancelled` answered true. Reads without decoding.
-std::optional<double> readDuration(const QString& path, const std::function<bool()>& cancelled = {});
+// The time of the frame of `streamIndex` on screen at `seconds`: the last one that starts
+// at or before it, measured as describe() measures times. None when no frame starts that
+// early. Reads the packets from the keyframe before, without decoding; moves the input's
+// read position.
+std::optional<double> frameTimeAt(const MediaInput& input, int streamIndex, double seconds);
 
 } // namespace MediaProbe

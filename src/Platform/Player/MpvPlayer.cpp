@@ -25,15 +25,14 @@ enum Request : quint64 {
 // At most 30 position reports a second, as the editor's playhead refreshes.
 constexpr qint64 kTimeReportSpacingNs = 1'000'000'000 / 30;
 
-// The upright picture size from mpv's description of the video track; empty for cover
-// art, which is no video here.
+// The stored picture size of mpv's video track; empty for cover art, which is no video
+// here.
 QSize videoTrackSize(const mpv_node& track)
 {
     if (track.format != MPV_FORMAT_NODE_MAP)
         return {};
     qint64 width = 0;
     qint64 height = 0;
-    qint64 rotation = 0;
     bool albumArt = false;
     const mpv_node_list& map = *track.u.list;
     for (int i = 0; i < map.num; ++i) {
@@ -44,15 +43,13 @@ QSize videoTrackSize(const mpv_node& track)
                 width = value.u.int64;
             else if (key == "demux-h")
                 height = value.u.int64;
-            else if (key == "demux-rotation")
-                rotation = value.u.int64;
         } else if (value.format == MPV_FORMAT_FLAG && key == "albumart") {
             albumArt = value.u.flag != 0;
         }
     }
     if (albumArt || width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
         return {};
-    return rotation % 180 == 90 ? QSize(int(height), int(width)) : QSize(int(width), int(height));
+    return QSize(int(width), int(height));
 }
 
 } // namespace
@@ -105,6 +102,10 @@ void MpvPlayer::open(const QString& path)
     sink.failed = [this, serial](const QString& message) {
         QMetaObject::invokeMethod(
             this, [this, serial, message] { fail(serial, message); }, Qt::QueuedConnection);
+    };
+    sink.frameFound = [this, serial](quint64 request, std::optional<double> time) {
+        QMetaObject::invokeMethod(
+            this, [this, serial, request, time] { frameFound(serial, request, time); }, Qt::QueuedConnection);
     };
     m_session = MpvSession::start(path, std::move(sink));
     m_session->setFrameSize(m_frameSize, m_devicePixelRatio);
@@ -221,7 +222,7 @@ void MpvPlayer::handleEvent(const mpv_event& event)
     case MPV_EVENT_PLAYBACK_RESTART:
         m_file.playbackStarted = true;
         if (m_file.seek == FileState::Seek::running)
-            finishSeek();
+            finishSeek(true);
         break;
     case MPV_EVENT_END_FILE: {
         const auto& end = *static_cast<const mpv_event_end_file*>(event.data);
@@ -279,7 +280,7 @@ void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property
         ++m_file.seeksAnswered;
         // A refused last seek moves nothing: report where the player stands.
         if (error < 0 && m_file.seeksAnswered == m_file.seeksSent && m_file.seek == FileState::Seek::sent)
-            finishSeek();
+            finishSeek(false);
         break;
     case kSetPause:
         // Once our requests are answered, ask what the core made of them: play() at the
@@ -303,7 +304,8 @@ void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property
             const double duration = *static_cast<const double*>(property->data);
             m_file.loadedDuration = std::isfinite(duration) && duration > 0 ? duration : 0;
         } else if (request == kGetVideoTrack && ok) {
-            m_file.loadedVideoSize = videoTrackSize(*static_cast<const mpv_node*>(property->data));
+            m_file.loadedVideoSize
+                = m_session->shownSize(videoTrackSize(*static_cast<const mpv_node*>(property->data)));
         }
         if (--m_file.loadRepliesDue == 0)
             setLoadedState(m_file.loadedDuration, m_file.loadedVideoSize);
@@ -322,7 +324,35 @@ void MpvPlayer::requestPause(bool paused)
     mpv_set_property_async(m_session->handle(), kSetPause, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
+// mpv's exact seek lands on the first frame from 5 ms before its target on: the frame after
+// the one on screen at the target, unless that one started within those 5 ms. Paused, the
+// picture must be the one at the target, so the seek goes to that frame's start, looked up
+// in the file first. Playing, the frame shows for less than a frame's time anyway.
 void MpvPlayer::startSeek(double seconds)
+{
+    // A position held back by the report limit is one the seek leaves.
+    m_timeReportTimer.stop();
+    m_file.pendingTime.reset();
+    m_file.seekFrame.reset();
+    if (isPlaying()) {
+        sendSeek(seconds);
+        return;
+    }
+    m_file.seek = FileState::Seek::finding;
+    m_file.seekTarget = seconds;
+    m_session->findFrame(++m_file.frameRequests, seconds);
+}
+
+void MpvPlayer::frameFound(quint64 serial, quint64 request, std::optional<double> time)
+{
+    if (serial != m_serial || m_file.failed || request != m_file.frameRequests
+        || m_file.seek != FileState::Seek::finding)
+        return; // a later seek replaced it
+    m_file.seekFrame = time;
+    sendSeek(time.value_or(m_file.seekTarget));
+}
+
+void MpvPlayer::sendSeek(double seconds)
 {
     ++m_file.seeksSent;
     m_file.seek = FileState::Seek::sent;
@@ -342,8 +372,15 @@ void MpvPlayer::startSeek(double seconds)
     mpv_command_node_async(m_session->handle(), kSeek, &command);
 }
 
-void MpvPlayer::finishSeek()
+void MpvPlayer::finishSeek(bool landed)
 {
+    // The frame looked up is the one shown: its start is the seek's report. (The core's
+    // own position is the sound's on the last frame, which ends later.)
+    if (landed && m_file.seekFrame) {
+        m_file.seek = FileState::Seek::none;
+        reportTime(*m_file.seekFrame, true);
+        return;
+    }
     m_file.seek = FileState::Seek::reading;
     mpv_get_property_async(m_session->handle(), kGetSeekTime, "time-pos", MPV_FORMAT_DOUBLE);
 }

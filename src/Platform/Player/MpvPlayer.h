@@ -50,7 +50,9 @@ private:
     void handleReply(quint64 request, int error, const mpv_event_property* property);
     void requestPause(bool paused);
     void startSeek(double seconds);
-    void finishSeek();
+    void frameFound(quint64 serial, quint64 request, std::optional<double> time);
+    void sendSeek(double seconds);
+    void finishSeek(bool landed);
     void reportTime(double seconds, bool now);
     void flushTime();
 
@@ -75,7 +77,10 @@ private:
         std::optional<double> seekWhenLoaded;
         int seeksSent = 0;
         int seeksAnswered = 0;
-        enum class Seek { none, sent, running, reading } seek = Seek::none;
+        enum class Seek { none, finding, sent, running, reading } seek = Seek::none;
+        quint64 frameRequests = 0; // the last one is the seek's that is finding its frame
+        double seekTarget = 0; // of the seek finding its frame
+        std::optional<double> seekFrame; // the start of the frame the seek shows, when known
         std::optional<double> pendingTime; // held back by the report limit
     };
     FileState m_file;

@@ -2,10 +2,12 @@
 
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
+#include "Platform/Media/MediaProbe.h"
 #include "Platform/Threads.h"
 
 #include <QCoreApplication>
 #include <QSysInfo>
+#include <QTransform>
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -27,7 +29,8 @@ constexpr const char* kPixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndi
 // local file is read: no other file beside it (subtitles, cover art, resume data), no
 // playlist, reference or nested stream in it, and only containers that hold their media
 // themselves, through the file protocol. Subtitle tracks stay hidden, as in the export.
-// A missing sound device plays on without sound instead of failing.
+// A missing sound device plays on without sound instead of failing. The display matrix is
+// ignored: the session applies it (see MpvSession.h).
 constexpr std::pair<const char*, const char*> kOptions[] {
     { "vo", "libmpv" },
     { "pause", "yes" },
@@ -55,6 +58,7 @@ constexpr std::pair<const char*, const char*> kOptions[] {
     { "demuxer", "lavf" },
     { "audio-display", "no" },
     { "sid", "no" },
+    { "video-rotate", "no" },
     { "audio-fallback-to-null", "yes" },
 };
 
@@ -117,6 +121,15 @@ void makeOpaque(QImage& image)
         for (int x = 0; x < image.width(); ++x)
             pixel[x] |= 0xff000000u;
     }
+}
+
+// The stored picture as it is shown: mirrored left-right, then turned clockwise.
+QImage upright(const QImage& stored, bool mirrored, int quarterTurns)
+{
+    QImage image = mirrored ? stored.mirrored(true, false) : stored;
+    if (quarterTurns != 0)
+        image = image.transformed(QTransform().rotate(90.0 * quarterTurns));
+    return image;
 }
 
 } // namespace
@@ -203,11 +216,52 @@ void MpvSession::run()
         waitForStop();
         return;
     }
+    openPicture();
     if (startCore(url))
         renderLoop();
     else
         waitForStop();
     teardown();
+}
+
+void MpvSession::openPicture()
+{
+    // Read as the import step and the export read it; a file the media layer cannot read
+    // is left to mpv, which reports it, or shows it as stored. The length is mpv's to find:
+    // the file is never read to its end for it here.
+    try {
+        auto input = std::make_unique<MediaInput>(m_path);
+        if (const auto video = MediaProbe::describe(*input, [] { return true; }).video) {
+            m_mirrored = video->mirrored;
+            m_quarterTurns = video->quarterTurns;
+            m_videoStream = video->streamIndex;
+            m_input = std::move(input);
+        }
+    } catch (const MediaError&) {
+    }
+}
+
+void MpvSession::findFrame(quint64 request, double seconds)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_frameRequest = { request, seconds };
+    }
+    m_changed.notify_all();
+}
+
+void MpvSession::answerFrameRequest(quint64 request, double seconds)
+{
+    std::optional<double> time;
+    if (m_input) {
+        try {
+            time = MediaProbe::frameTimeAt(*m_input, m_videoStream, seconds);
+        } catch (const MediaError&) {
+        }
+    }
+    const std::lock_guard lock(m_mutex);
+    if (m_sink.frameFound)
+        m_sink.frameFound(request, time);
 }
 
 bool MpvSession::startCore(const QByteArray& url)
@@ -282,29 +336,25 @@ void MpvSession::renderLoop()
         bool resized = false;
         QSize size;
         qreal ratio = 1.0;
+        std::optional<std::pair<quint64, double>> frameRequest;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stopping || m_updatePending || m_resized; });
+            m_changed.wait(lock, [this] { return m_stopping || m_updatePending || m_resized || m_frameRequest; });
             if (m_stopping)
                 return;
             update = std::exchange(m_updatePending, false);
             resized = std::exchange(m_resized, false);
             size = m_frameSize;
             ratio = m_devicePixelRatio;
+            frameRequest = std::exchange(m_frameRequest, std::nullopt);
         }
+        if (frameRequest)
+            answerFrameRequest(frameRequest->first, frameRequest->second);
         const bool newFrame = update && (mpv_render_context_update(m_renderer) & MPV_RENDER_UPDATE_FRAME);
         haveFrame = haveFrame || newFrame;
         // A new size redraws the frame shown; before the first one there is nothing to draw.
         if (!newFrame && !(resized && haveFrame))
             continue;
-        if (size.isEmpty()) {
-            // Nobody looks, but mpv waits for each frame to be taken.
-            int skip = 1;
-            mpv_render_param params[]
-                = { { MPV_RENDER_PARAM_SKIP_RENDERING, &skip }, { MPV_RENDER_PARAM_INVALID, nullptr } };
-            mpv_render_context_render(m_renderer, params);
-            continue;
-        }
         const QImage frame = render(size, ratio);
         if (!frame.isNull())
             handOver(frame);
@@ -313,8 +363,19 @@ void MpvSession::renderLoop()
 
 QImage MpvSession::render(const QSize& size, qreal devicePixelRatio)
 {
-    QImage& target = bufferFor(size);
-    int surface[2] = { size.width(), size.height() };
+    // mpv draws the stored picture: at the size that becomes `size` once turned. Nothing
+    // is drawn at an empty size (or one too large to allocate), but mpv waits for each
+    // frame to be taken.
+    QImage* buffer = size.isEmpty() ? nullptr : &bufferFor(shownSize(size));
+    if (!buffer || buffer->isNull()) {
+        int skip = 1;
+        mpv_render_param params[]
+            = { { MPV_RENDER_PARAM_SKIP_RENDERING, &skip }, { MPV_RENDER_PARAM_INVALID, nullptr } };
+        mpv_render_context_render(m_renderer, params);
+        return {};
+    }
+    QImage& target = *buffer;
+    int surface[2] = { target.width(), target.height() };
     size_t stride = size_t(target.bytesPerLine());
     char format[8];
     std::strncpy(format, kPixelFormat, sizeof format);
@@ -329,7 +390,11 @@ QImage MpvSession::render(const QSize& size, qreal devicePixelRatio)
         return {};
     makeOpaque(target);
     target.setDevicePixelRatio(devicePixelRatio);
-    return target;
+    if (!m_mirrored && m_quarterTurns == 0)
+        return target;
+    QImage frame = upright(target, m_mirrored, m_quarterTurns);
+    frame.setDevicePixelRatio(devicePixelRatio);
+    return frame;
 }
 
 QImage& MpvSession::bufferFor(const QSize& size)
@@ -391,6 +456,7 @@ void MpvSession::teardown()
     }
     for (QImage& buffer : m_buffers)
         buffer = QImage();
+    m_input.reset();
 }
 
 void MpvSession::onWake(void* session)

@@ -9,16 +9,26 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
+class MediaInput;
 struct mpv_handle;
 struct mpv_render_context;
 
 // One file opened in libmpv, for MpvPlayer: a core of its own, its software renderer and
 // the thread that runs them. The thread checks the path (the caller's thread never touches
-// the file), creates and starts the core, loads the file, then renders each new frame at
-// the requested size and hands it over, the latest replacing one not yet taken. stop()
-// makes that thread free the renderer, then destroy the core, so nobody else waits for it.
+// the file), reads how the file's display matrix shows the picture, creates and starts the
+// core, loads the file, then renders each new frame at the requested size and hands it
+// over, the latest replacing one not yet taken. stop() makes that thread free the
+// renderer, then destroy the core, so nobody else waits for it.
+//
+// Frames come upright as the export writes them: mpv is told to ignore the display matrix
+// and the picture is mirrored and turned here. (libmpv 0.35's render API claims to turn
+// pictures itself, but its software renderer does not: it crops the stored picture with
+// the turned picture's rectangle and aborts the program on a quarter turn. It would also
+// show a mirror as half a turn.)
 //
 // The sink's functions are called on mpv's threads and on the session's and must only
 // post; after stop() they are never called again. Everything else is safe from any thread.
@@ -28,6 +38,8 @@ public:
         std::function<void()> wake; // the core has events: drain them from handle()
         std::function<void()> frame; // takeFrame() has a new frame
         std::function<void(const QString&)> failed; // the session could not start
+        // findFrame()'s answer: the time of the frame asked for, or none.
+        std::function<void(quint64 request, std::optional<double> time)> frameFound;
     };
 
     // Reply ids of the properties the core reports to handle().
@@ -43,9 +55,16 @@ public:
     mpv_handle* handle() const { return m_handle.load(std::memory_order_acquire); }
     // Called before draining: the next event wakes the sink again.
     void eventsTaken() { m_wakePosted.store(false); }
+    // The size a stored picture of `stored` is shown at (its sides swapped by a quarter
+    // turn); valid once handle() is not null.
+    QSize shownSize(const QSize& stored) const { return m_quarterTurns % 2 ? stored.transposed() : stored; }
 
     void setFrameSize(const QSize& devicePixels, qreal devicePixelRatio);
     QImage takeFrame();
+    // Looks up, on the session's thread, when the video frame on screen at `seconds`
+    // starts (MediaProbe::frameTimeAt); answers through the sink. A request replaces one
+    // not yet looked up.
+    void findFrame(quint64 request, double seconds);
 
     // Ends the session without waiting; see waitForTeardowns().
     void stop();
@@ -56,6 +75,8 @@ public:
 private:
     MpvSession(const QString& path, Sink sink);
     void run();
+    void openPicture();
+    void answerFrameRequest(quint64 request, double seconds);
     bool startCore(const QByteArray& url);
     void renderLoop();
     QImage render(const QSize& size, qreal devicePixelRatio);
@@ -74,6 +95,13 @@ private:
     std::atomic<bool> m_wakePosted { false };
     mpv_handle* m_core = nullptr; // the session thread's own
     mpv_render_context* m_renderer = nullptr;
+    // How the picture is shown: mirrored left-right first, then turned clockwise. Written
+    // by the session thread before the core is published, read-only afterwards.
+    bool m_mirrored = false;
+    int m_quarterTurns = 0;
+    // The file as the media layer reads it, for frame times; the session thread's own.
+    std::unique_ptr<MediaInput> m_input;
+    int m_videoStream = -1;
     QImage m_buffers[3]; // the render thread's: reused once nobody else holds one
 
     // Shared between the threads, under m_mutex; no libmpv call is made while holding it.
@@ -87,4 +115,5 @@ private:
     qreal m_devicePixelRatio = 1.0;
     QImage m_ready;
     bool m_framePosted = false;
+    std::optional<std::pair<quint64, double>> m_frameRequest;
 };

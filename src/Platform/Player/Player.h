@@ -6,7 +6,8 @@
 #include <QString>
 
 // The media player behind the editor: one local video file at a time, with its sound, its
-// picture rendered into images at the size the view paints them. Every operation returns
+// picture rendered into images at the size the view paints them, upright as the export
+// writes it (the file's display matrix applied: turned, mirrored). Every operation returns
 // at once (the player never makes its thread wait on the media stack); what happens comes
 // back as signals on the player's thread. After open(), nothing of an earlier file is ever
 // reported: no time, end, failure, size or frame of it.
@@ -35,9 +36,11 @@ public:
     virtual void open(const QString& path) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
-    // Exact seek: lands on the first frame at or after `seconds`, not on the keyframe
-    // before it; the finished seek reports that frame's time by timeChanged(). A seek
-    // made before the file is loaded is made when it is (the last one wins).
+    // Exact seek, not to the keyframe before: paused, the picture becomes the frame on
+    // screen at `seconds` (the last one that starts at or before it); playing, playback
+    // goes on from there. The finished seek reports the time of the frame it shows by
+    // timeChanged(), which may lie before `seconds`. A seek made before the file is loaded
+    // is made when it is (the last one wins).
     virtual void seek(double seconds) = 0;
     // The size in device pixels at which the view paints the frame, and the view's device
     // pixel ratio. Frames are rendered at exactly that size (the picture is stretched to

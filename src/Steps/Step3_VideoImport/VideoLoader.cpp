@@ -20,15 +20,20 @@ VideoLoader::VideoLoader(AppState& state, Probe probe)
     , m_probe(std::move(probe))
 {
     // A reset starts a new match: nothing read for the old one may land in it.
-    connect(&state, &AppState::didReset, this, [this] { ++m_latest; });
+    connect(&state, &AppState::didReset, this, [this] { ++*m_latest; });
+}
+
+VideoLoader::~VideoLoader()
+{
+    ++*m_latest;
 }
 
 VideoLoader::Probe VideoLoader::mediaProbe()
 {
-    return [](const QString& path) {
-        return Threads::run([path]() -> ProbeResult {
+    return [](const QString& path, const StillWanted& stillWanted) {
+        return Threads::run([path, stillWanted]() -> ProbeResult {
             try {
-                return MediaProbe::probe(path);
+                return MediaProbe::probe(path, [&stillWanted] { return stillWanted && !stillWanted(); });
             } catch (const std::exception&) {
                 return std::nullopt;
             }
@@ -53,20 +58,21 @@ std::variant<VideoLoader::VideoFields, L10nKey> VideoLoader::evaluate(const Prob
 
 void VideoLoader::load(const QUrl& url, QObject* requester, std::function<void(L10nKey)> onFailure)
 {
-    const quint64 request = ++m_latest;
+    const quint64 request = ++*m_latest;
     const QPointer<QObject> guard(requester);
     if (!url.isLocalFile()) {
         finish(request, url, std::nullopt, guard, onFailure);
         return;
     }
-    Threads::deliver(m_probe(url.toLocalFile()), this,
+    StillWanted stillWanted = [latest = m_latest, request] { return *latest == request; };
+    Threads::deliver(m_probe(url.toLocalFile(), stillWanted), this,
         [=, this](const ProbeResult& result) { finish(request, url, result, guard, onFailure); });
 }
 
 void VideoLoader::finish(quint64 request, const QUrl& url, const ProbeResult& result,
     const QPointer<QObject>& requester, const std::function<void(L10nKey)>& onFailure)
 {
-    if (request != m_latest)
+    if (request != *m_latest)
         return;
     const auto outcome = evaluate(result);
     if (const auto* failure = std::get_if<L10nKey>(&outcome)) {

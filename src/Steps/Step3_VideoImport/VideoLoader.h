@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -25,9 +27,12 @@ class VideoLoader final : public QObject {
 public:
     // What a file holds; none when it cannot be read as media at all.
     using ProbeResult = std::optional<MediaInfo>;
+    // Asked on the worker: whether the load's result can still be used. A later load, a
+    // reset or the loader's end makes it unusable, and a long read may stop then.
+    using StillWanted = std::function<bool()>;
     // Starts reading the file at a path; the future reports when it is done. Runs on the
     // main thread and must not wait.
-    using Probe = std::function<QFuture<ProbeResult>(const QString& path)>;
+    using Probe = std::function<QFuture<ProbeResult>(const QString& path, const StillWanted& stillWanted)>;
 
     struct VideoFields {
         double duration = 0;
@@ -40,8 +45,11 @@ public:
     static VideoLoader& of(AppState& state);
     // A loader for `state` with its own probe; `of` finds it from then on (tests).
     VideoLoader(AppState& state, Probe probe);
+    ~VideoLoader() override;
 
-    // The media probe on a worker of the global thread pool; local regular files only.
+    // The media probe on a worker of the global thread pool; local regular files only. A
+    // length the file's header lacks is measured by reading it to the end, unless the load
+    // is no longer wanted.
     static Probe mediaProbe();
 
     // What a probe's result makes of the video fields: the duration must be a finite
@@ -61,5 +69,6 @@ private:
 
     AppState& m_state;
     Probe m_probe;
-    quint64 m_latest = 0;
+    // The number of the latest load, read by the workers too.
+    std::shared_ptr<std::atomic<quint64>> m_latest = std::make_shared<std::atomic<quint64>>(0);
 };

@@ -34,7 +34,8 @@ void EditorController::setupPlayer()
         return;
     m_player = std::move(made);
     Player* player = m_player.get();
-    connect(player, &Player::timeChanged, this, [this](double seconds) { m_state.setCurrentTime(seconds); });
+    m_seekHeldUntil.reset();
+    connect(player, &Player::timeChanged, this, &EditorController::followPlayer);
     connect(player, &Player::ended, this, [this] { m_state.setIsPlaying(false); });
     connect(player, &Player::loaded, this, &EditorController::startAtPlayhead);
     player->open(video->isLocalFile() ? video->toLocalFile() : video->toString());
@@ -64,7 +65,7 @@ void EditorController::startAtPlayhead()
     const double duration = m_player->duration() > 0 ? m_player->duration() : m_state.videoDuration();
     const double time = m_state.currentTime();
     if (time > 0 && time <= duration)
-        m_player->seek(time);
+        seekPlayer(time);
     else if (time != 0)
         m_state.setCurrentTime(0);
 }
@@ -72,7 +73,27 @@ void EditorController::startAtPlayhead()
 void EditorController::seekTo(double seconds)
 {
     if (m_player && std::isfinite(seconds))
-        m_player->seek(std::round(seconds * kSeekTimeScale) / kSeekTimeScale);
+        seekPlayer(seconds);
+    m_state.setCurrentTime(seconds);
+}
+
+void EditorController::seekPlayer(double seconds)
+{
+    const double sent = std::round(seconds * kSeekTimeScale) / kSeekTimeScale;
+    m_seekHeldUntil = std::max(seconds, sent);
+    m_player->seek(sent);
+}
+
+// A seek to 2.003 s on a 30 fps video shows the frame that starts at 2.000 s, and the
+// player reports 2.000 s: the playhead keeps 2.003 s, so that the score in force is the one
+// of a marker placed there. Playing on, the reports pass it and the playhead follows again.
+void EditorController::followPlayer(double seconds)
+{
+    if (m_seekHeldUntil) {
+        if (seconds <= *m_seekHeldUntil)
+            return;
+        m_seekHeldUntil.reset();
+    }
     m_state.setCurrentTime(seconds);
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppState;
 class Player;
@@ -39,7 +40,9 @@ public:
     // Pauses and drops the player. Nothing plays afterwards, and the state says so.
     void teardownPlayer();
 
-    // Exact seek, and the playhead there at once (also without a player).
+    // Exact seek, and the playhead there at once (also without a player). The playhead
+    // stays there while the player shows the frame on screen at that time, whose own time
+    // may lie before it: only a report past the seek's time moves it on.
     void seekTo(double seconds);
     // Seek by `offset`, kept within the video.
     void seekRelative(double offset);
@@ -58,9 +61,14 @@ signals:
 
 private:
     void startAtPlayhead();
+    void seekPlayer(double seconds);
+    void followPlayer(double seconds);
 
     AppState& m_state;
     QUndoStack* m_undo;
     PlayerFactory m_makePlayer;
     std::unique_ptr<Player> m_player;
+    // While set, the player's reports up to this time are of the frame the last seek shows,
+    // not a position of their own.
+    std::optional<double> m_seekHeldUntil;
 };

@@ -21,7 +21,7 @@ void load(AppState& state, const QUrl& video)
     if (!video.isLocalFile())
         return;
     // Applied on a later turn of the event loop: the video is compared when the result lands.
-    Threads::deliver(VideoLoader::mediaProbe()(video.toLocalFile()), &state,
+    Threads::deliver(VideoLoader::mediaProbe()(video.toLocalFile(), {}), &state,
         [&state, video](const VideoLoader::ProbeResult& result) {
             const auto outcome = VideoLoader::evaluate(result);
             const auto* fields = std::get_if<VideoLoader::VideoFields>(&outcome);

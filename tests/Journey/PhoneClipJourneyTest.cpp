@@ -1,0 +1,133 @@
+// A phone's clip in the real window: a landscape recording whose track says to show it a
+// quarter turn round, as phones store portrait video. It is imported, opens in the editor,
+// plays and seeks, and the preview stands as the export writes the clip, in windows of
+// every shape.
+
+#include "App/ShellFixture.h"
+#include "Media/MediaTestSupport.h"
+
+#include "App/CommandBridge.h"
+#include "Export/ExportManager.h"
+#include "Export/ExportRequest.h"
+#include "Steps/Step3_VideoImport/VideoImportView.h"
+#include "Steps/Step4_Editor/EditorView.h"
+#include "Steps/Step4_Editor/VideoPlayerView.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kWaitMs = 60000; // a guard against a hang only
+constexpr int kRate = 30;
+
+using MediaTestSupport::pictureDifference;
+
+using PhoneClipJourneyTest = ShellTest;
+
+TEST_F(PhoneClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
+{
+    // Red grows to the right and green downwards in the stored picture, blue with the frame
+    // number: the orientation and the frame can both be told from a few probes.
+    const QString stored = MediaTestSupport::makeClip(path(QStringLiteral("land.mp4")),
+        { "-f", "lavfi", "-i",
+            QStringLiteral("nullsrc=size=640x360:rate=%1:duration=3,format=rgb24,"
+                           "geq=r='X*255/W':g='Y*255/H':b='mod(N*3\\,256)'")
+                .arg(kRate),
+            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-ac", "2", "-c:a", "aac", "-c:v",
+            "libx264", "-preset", "ultrafast", "-g", "30", "-pix_fmt", "yuv420p" });
+    const QString phone = MediaTestSupport::makeClip(
+        path(QStringLiteral("phone.mp4")), { "-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90" });
+
+    launch();
+    state->setSelectedSport(SportID::tennis);
+    state->setSelectedTemplate(TemplateID::classic);
+    state->setMatchConfig(match());
+    state->setStep(3);
+    settle();
+
+    // The import step takes it, portrait.
+    auto* import = qobject_cast<VideoImportView*>(content->currentStepView());
+    ASSERT_NE(import, nullptr);
+    dialogs->panelAnswers = { phone };
+    CommandBridge::shared().openVideo.run();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->videoURL().has_value(); }, kWaitMs));
+    EXPECT_EQ(state->videoWidth(), 360);
+    EXPECT_EQ(state->videoHeight(), 640);
+    QTest::mouseClick(import->openEditorButton(), Qt::LeftButton);
+    settle();
+
+    // The editor shows its first frame.
+    auto* editor = qobject_cast<EditorView*>(content->currentStepView());
+    ASSERT_NE(editor, nullptr);
+    VideoPlayerView* view = editor->videoView();
+    ASSERT_NE(view, nullptr);
+    Player* player = editor->player();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->duration() > 0 && !player->frame().isNull(); }, kWaitMs));
+    EXPECT_EQ(player->videoSize(), QSize(360, 640));
+
+    // The export of the same clip, with the scoreboard out of the picture.
+    state->setScoreboardPosition(QPointF(3, 3));
+    const auto request = ExportRequest::fromAppState(
+        *state, ExportFormat::h264, ExportPreset::original, path(QStringLiteral("exported.mp4")));
+    ASSERT_TRUE(request);
+    const QString exported = ExportManager().exportVideo(
+        *request, [] { return false; }, [](double) {});
+    const std::vector<QImage> written = MediaTestSupport::decodeFrames(exported, 360, 640);
+    ASSERT_EQ(written.size(), size_t(3 * kRate));
+
+    // What the view shows of the picture, and that it is the written frame `index`, in
+    // the view's size at the moment: once the frame at that size has come.
+    const auto showsFrame = [&](int index) {
+        const QSize pixels = (view->pictureRect().size() * view->devicePixelRatioF()).toSize();
+        if (pixels.isEmpty())
+            return true;
+        if (player->frame().size() != pixels)
+            return false;
+        if (pixels.width() < 40 || pixels.height() < 40)
+            return true; // too small to tell one picture from another
+        const QImage shown = view->grab(view->pictureRect().toAlignedRect()).toImage();
+        return pictureDifference(shown, written[size_t(index)]) < 8.0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsFrame(0); }, kWaitMs)) << "the first frame, upright";
+    const QImage first = view->grab(view->pictureRect().toAlignedRect()).toImage();
+    // As the export: not the stored picture turned the other way, nor mirrored.
+    EXPECT_LT(pictureDifference(first, written[0]) * 3, pictureDifference(first, written[0].mirrored(true, true)));
+    EXPECT_LT(pictureDifference(first, written[0]) * 3, pictureDifference(first, written[0].mirrored(true, false)));
+    EXPECT_LT(view->pictureRect().width(), view->pictureRect().height()) << "portrait in the preview";
+
+    // It plays, and the playhead follows.
+    QTest::keyClick(editor, Qt::Key_Space);
+    EXPECT_TRUE(state->isPlaying());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->currentTime() > 0.5; }, kWaitMs));
+    QTest::keyClick(editor, Qt::Key_Space);
+    EXPECT_FALSE(state->isPlaying());
+
+    // It seeks, between two frames too: the playhead stays where it was sent, the picture
+    // is the frame on screen at that time.
+    for (const double target : { 2.5, 1.01 }) {
+        editor->seekTo(target);
+        const int index = int(std::floor(target * kRate + 1e-9));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(player->time() - double(index) / kRate) < 0.001; }, kWaitMs))
+            << target;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return showsFrame(index); }, kWaitMs)) << target;
+        EXPECT_EQ(state->currentTime(), target);
+    }
+
+    // Windows of every shape, and the preview itself at sizes down to nothing: the picture
+    // refits, upright, and an empty one fails nothing.
+    for (const QSize size : { QSize(1400, 520), QSize(900, 1100), QSize(1000, 700) }) {
+        window->resize(size);
+        settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return showsFrame(30); }, kWaitMs)) << size.width() << "x" << size.height();
+    }
+    for (const QSize size : { QSize(0, 0), QSize(1, 1), QSize(1, 300), QSize(300, 1), QSize(3, 2), QSize(700, 90) }) {
+        view->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return showsFrame(30); }, kWaitMs)) << size.width() << "x" << size.height();
+    }
+}
+
+} // namespace
