@@ -294,7 +294,7 @@ TEST_F(VideoLoaderTest, TheLengthIsReadAsTheExportReadsIt)
         real.setVideoURL(std::nullopt);
         std::optional<L10nKey> failure;
         probing.load(QUrl::fromLocalFile(row.path), &screen, [&](L10nKey key) { failure = key; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return failure || real.videoURL().has_value(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return failure || real.videoURL().has_value(); }));
         EXPECT_EQ(failure, std::nullopt);
         EXPECT_NEAR(real.videoDuration(), 3.0, 0.1);
         EXPECT_EQ(real.videoWidth(), 320);
