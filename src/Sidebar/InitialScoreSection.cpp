@@ -1,5 +1,6 @@
 #include "Sidebar/InitialScoreSection.h"
 
+#include "Components/ModelButton.h"
 #include "Components/Symbols.h"
 #include "Models/AppState.h"
 #include "Sidebar/InitialGameScoreEditor.h"
@@ -7,8 +8,8 @@
 #include "Sidebar/SetScoreEditor.h"
 #include "Sidebar/SidebarStyle.h"
 #include "Utils/DesignTokens.h"
+#include "Utils/TextStyle.h"
 
-#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -21,11 +22,12 @@ constexpr int kChevronSize = 9;
 constexpr int kAnimationMilliseconds = 150;
 
 // The header row: the section heading, and a chevron at the trailing edge that points up
-// while the section is expanded. The whole row takes the click.
-class SectionToggle final : public QAbstractButton {
+// while the section is expanded (its checked state, which the section sets). The whole row
+// takes the click.
+class SectionToggle final : public ModelButton {
 public:
     explicit SectionToggle(QWidget* parent)
-        : QAbstractButton(parent)
+        : ModelButton(parent)
     {
         setFocusPolicy(Qt::TabFocus);
         setCheckable(true);
@@ -34,15 +36,12 @@ public:
 
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(SidebarStyle::headingFont());
+        const QFontMetrics metrics(TextStyle::capitalsCaption(QFont::DemiBold));
         const int height = std::max(metrics.height(), kChevronSize);
         return { 2 * kPadding + metrics.horizontalAdvance(text()) + 8 + kChevronSize, height + 2 * kPadding };
     }
 
 protected:
-    // The checked state shows whether the section is expanded; the section sets it.
-    void nextCheckState() override { }
-
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -52,11 +51,13 @@ protected:
         const QRectF chevron(inner.right() + 1 - kChevronSize, inner.top() + (inner.height() - kChevronSize) / 2.0,
             kChevronSize, kChevronSize);
         Symbols::draw(painter, isChecked() ? Symbol::chevronUp : Symbol::chevronDown, chevron, DS::textSecondary);
-        painter.setFont(SidebarStyle::headingFont());
+        // Drawn as the other sections' headings.
+        const QFont heading = TextStyle::capitalsCaption(QFont::DemiBold);
+        painter.setFont(heading);
         painter.setPen(DS::textSecondary);
         const QRect title(inner.left(), inner.top(), int(chevron.left()) - 8 - inner.left(), inner.height());
         painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-            QFontMetrics(SidebarStyle::headingFont()).elidedText(text(), Qt::ElideRight, title.width()));
+            QFontMetrics(heading).elidedText(text(), Qt::ElideRight, title.width()));
         // The row's ring keeps a little way in from its edge.
         if (hasFocus())
             SidebarStyle::paintFocusRing(painter, QRectF(rect()).adjusted(1.25, 1.25, -1.25, -1.25), 4);

@@ -40,7 +40,7 @@ QFont smallFont()
 
 MarkerRowView::MarkerRowView(const Marker& marker, bool isSelected, std::function<void()> onTap,
     std::function<void()> onDelete, const QString& markerLabel, const QString& deleteMarkerLabel, QWidget* parent)
-    : QAbstractButton(parent)
+    : ModelButton(parent)
     , m_marker(marker)
     , m_selected(isSelected)
     , m_onTap(std::move(onTap))
@@ -140,7 +140,7 @@ QSize MarkerRowView::minimumSizeHint() const
 
 void MarkerRowView::resizeEvent(QResizeEvent* event)
 {
-    QAbstractButton::resizeEvent(event);
+    ModelButton::resizeEvent(event);
     const QSize size = m_delete->sizeHint();
     m_delete->setGeometry(
         width() - kPaddingX - size.width(), (height() - size.height()) / 2, size.width(), size.height());

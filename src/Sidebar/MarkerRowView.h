@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Components/ModelButton.h"
 #include "Models/Types.h"
-
-#include <QAbstractButton>
 
 #include <functional>
 
@@ -11,8 +10,9 @@ class PlainButton;
 // One row of the marker list: a coloured bar (yellow when selected), the marker's label and
 // start time, the score badge and a delete button. A click anywhere but on the delete button
 // (or Space while the row has the focus) performs `onTap`; the delete button performs
-// `onDelete`. The row holds no state of the model: its owner updates it in place.
-class MarkerRowView final : public QAbstractButton {
+// `onDelete`. The row holds no state of the model: its owner updates it in place, and its
+// checked state shows the selection.
+class MarkerRowView final : public ModelButton {
     Q_OBJECT
 
 public:
@@ -41,8 +41,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // The checked state shows the selection; a click selects through the model, never here.
-    void nextCheckState() override { }
 
 private:
     void describe();

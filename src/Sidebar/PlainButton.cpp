@@ -19,7 +19,7 @@ constexpr qreal kDisabledOpacity = 0.35;
 } // namespace
 
 PlainButton::PlainButton(QWidget* parent)
-    : QAbstractButton(parent)
+    : ModelButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
@@ -96,10 +96,6 @@ QSize PlainButton::sizeHint() const
 QSize PlainButton::minimumSizeHint() const
 {
     return sizeHint();
-}
-
-void PlainButton::nextCheckState()
-{
 }
 
 void PlainButton::paintEvent(QPaintEvent*)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Components/ModelButton.h"
 #include "Components/Symbols.h"
 
-#include <QAbstractButton>
 #include <QColor>
 #include <QFont>
 #include <QMargins>
@@ -11,11 +11,9 @@
 
 // The sidebar's buttons: a title and/or a drawn symbol in a colour, optionally on a filled,
 // rounded background, at 0.75 opacity while pressed. Reached with Tab (a click does not take
-// the focus from the editor) and drawn with a focus ring while focused.
-//
-// A checkable button shows its checked look, but a click never toggles it: the checked
-// state shows the model's value and only its owner sets it.
-class PlainButton : public QAbstractButton {
+// the focus from the editor) and drawn with a focus ring while focused. A checkable one
+// shows its checked look for the model's value, which its owner sets.
+class PlainButton : public ModelButton {
     Q_OBJECT
 
 public:
@@ -42,7 +40,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void nextCheckState() override;
 
 private:
     const Look& shownLook() const;

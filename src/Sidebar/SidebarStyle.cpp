@@ -32,21 +32,14 @@ QFont counter()
     return font;
 }
 
-QFont headingFont(QFont::Weight weight)
-{
-    QFont font = caption(weight);
-    font.setCapitalization(QFont::AllUppercase);
-    return font;
-}
-
 QLabel* sectionHeader(const QString& title, QWidget* parent)
 {
-    return TextLabel::make(title, headingFont(), DS::textSecondary, parent);
+    return TextLabel::make(title, TextStyle::capitalsCaption(QFont::DemiBold), DS::textSecondary, parent);
 }
 
 QLabel* editorHeading(QWidget* parent)
 {
-    return TextLabel::make({}, headingFont(QFont::Normal), DS::textSecondary, parent);
+    return TextLabel::make({}, TextStyle::capitalsCaption(), DS::textSecondary, parent);
 }
 
 PlainButton* serveButton(QWidget* parent)

@@ -30,9 +30,6 @@ QFont caption(QFont::Weight weight = QFont::Normal);
 // The counts beside the steppers: 13 px, semibold.
 QFont counter();
 
-// The font of the sidebar's headings: caption, upper case, at `weight`.
-QFont headingFont(QFont::Weight weight = QFont::DemiBold);
-
 // A section's heading: caption, upper case, semibold, in the secondary text colour; no
 // padding of its own. The label keeps the text as given (the font shows it upper case).
 QLabel* sectionHeader(const QString& title, QWidget* parent);

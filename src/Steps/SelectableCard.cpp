@@ -4,8 +4,6 @@
 #include "Templates/TemplateRenderer.h"
 #include "Utils/DesignTokens.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
@@ -45,49 +43,12 @@ QColor selectedFill()
     return fill;
 }
 
-// What assistive technology sees of a card: a button named after its title, checked
-// while it is the chosen one, pressed by its one action.
-class CardAccessible final : public QAccessibleWidget {
-public:
-    explicit CardAccessible(SelectableCard* card)
-        : QAccessibleWidget(card, QAccessible::Button)
-    {
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State result = QAccessibleWidget::state();
-        result.checkable = true;
-        result.checked = card()->isSelected();
-        return result;
-    }
-
-    QStringList actionNames() const override { return { pressAction() }; }
-
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            card()->click();
-    }
-
-private:
-    SelectableCard* card() const { return static_cast<SelectableCard*>(widget()); }
-};
-
-QAccessibleInterface* cardAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("SelectableCard") && object && object->isWidgetType())
-        return new CardAccessible(static_cast<SelectableCard*>(object));
-    return nullptr;
-}
-
 } // namespace
 
 SelectableCard::SelectableCard(QWidget* parent)
-    : QAbstractButton(parent)
+    : ModelButton(parent)
 {
-    static const bool accessible = (QAccessible::installFactory(cardAccessible), true);
-    Q_UNUSED(accessible);
+    setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -108,18 +69,6 @@ void SelectableCard::setSubtitle(const QString& subtitle)
     setAccessibleDescription(subtitle);
     updateGeometry();
     update();
-}
-
-void SelectableCard::setSelected(bool selected)
-{
-    if (selected == m_selected)
-        return;
-    m_selected = selected;
-    update();
-    QAccessible::State changed;
-    changed.checked = true;
-    QAccessibleStateChangeEvent event(this, changed);
-    QAccessible::updateAccessibility(&event);
 }
 
 void SelectableCard::setArtwork(Artwork artwork)
@@ -195,7 +144,7 @@ void SelectableCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = rect();
-    const bool selected = isSelected();
+    const bool selected = isChecked();
 
     const QPainterPath shape = TemplateRenderer::cgRoundRect(card, kRadius);
     if (selected) {
@@ -261,5 +210,5 @@ void SelectableCard::keyPressEvent(QKeyEvent* event)
         click();
         return;
     }
-    QAbstractButton::keyPressEvent(event);
+    ModelButton::keyPressEvent(event);
 }

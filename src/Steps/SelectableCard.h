@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "Components/ModelButton.h"
 
 #include <functional>
 
@@ -10,9 +10,9 @@
 // rounded card (radius 10): accent-tinted with a 2-point accent outline and a check mark
 // in its top trailing corner when selected, else the surface colour with a 1-point
 // separator outline. The whole card is one button, named after its title for assistive
-// technology (a button that tells whether it is the chosen one); Tab reaches it and Space
-// or Return chooses it. Selection is set by the screen, never by a click itself.
-class SelectableCard : public QAbstractButton {
+// technology and checked while it is the chosen one; Tab reaches it and Space or Return
+// chooses it. The screen sets the checked state from the model.
+class SelectableCard : public ModelButton {
     Q_OBJECT
 
 public:
@@ -28,8 +28,6 @@ public:
     QString title() const { return m_title; }
     void setSubtitle(const QString& subtitle);
     QString subtitle() const { return m_subtitle; }
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
     void setArtwork(Artwork artwork);
 
     // The artwork box of a card of `width`: the width less the padding on both sides,
@@ -52,5 +50,4 @@ private:
     QString m_title;
     QString m_subtitle;
     Artwork m_artwork;
-    bool m_selected = false;
 };

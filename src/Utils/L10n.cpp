@@ -245,7 +245,7 @@ constexpr Text kEnglish[] = {
     { L10nKey::helpStep3Detail, "Drop your video file or click to browse. Supported formats: MP4, MOV, M4V." },
     { L10nKey::helpStep4, "Step 5 — Editor" },
     { L10nKey::helpStep4Detail,
-        "Press M or + to add a marker at the current time. Set the score for each marker. Drag the scoreboard to "
+        "Press M to add a marker at the current time. Set the score for each marker. Drag the scoreboard to "
         "reposition it. Press Ctrl+Shift+E to export." },
     { L10nKey::helpCSVSection, "CSV Import" },
     { L10nKey::helpCSVDetail,
@@ -253,9 +253,9 @@ constexpr Text kEnglish[] = {
         "Format: startTime, label, servingTeam, game_team1, game_team2, set1_t1, set1_t2, …" },
     { L10nKey::helpTipsSection, "Tips" },
     { L10nKey::helpTipsDetail,
-        "• M or + — Add marker at current time\n"
+        "• M — Add marker at current time\n"
         "• Space — Play / Pause\n"
-        "• ← → — Step frame by frame\n"
+        "• ← → — Jump back / forward 5 seconds\n"
         "• Ctrl+Shift+E — Export video\n"
         "• Drag the scoreboard to reposition it" },
     { L10nKey::downloadSampleCSV, "Download Sample CSV" },
@@ -366,7 +366,7 @@ constexpr Text kFrench[] = {
         "Déposez votre fichier vidéo ou cliquez pour parcourir. Formats pris en charge : MP4, MOV, M4V." },
     { L10nKey::helpStep4, "Étape 5 — Éditeur" },
     { L10nKey::helpStep4Detail,
-        "Appuyez sur M ou + pour ajouter un marqueur à l'instant actuel. Définissez le score de chaque marqueur. "
+        "Appuyez sur M pour ajouter un marqueur à l'instant actuel. Définissez le score de chaque marqueur. "
         "Faites glisser le tableau de score pour le repositionner. Appuyez sur Ctrl+Shift+E pour exporter." },
     { L10nKey::helpCSVSection, "Import CSV" },
     { L10nKey::helpCSVDetail,
@@ -374,9 +374,9 @@ constexpr Text kFrench[] = {
         "Format : startTime, label, servingTeam, game_team1, game_team2, set1_t1, set1_t2, …" },
     { L10nKey::helpTipsSection, "Astuces" },
     { L10nKey::helpTipsDetail,
-        "• M ou + — Ajouter un marqueur à l'instant actuel\n"
+        "• M — Ajouter un marqueur à l'instant actuel\n"
         "• Espace — Lecture / Pause\n"
-        "• ← → — Avancer image par image\n"
+        "• ← → — Reculer / avancer de 5 secondes\n"
         "• Ctrl+Shift+E — Exporter la vidéo\n"
         "• Faites glisser le tableau de score pour le repositionner" },
     { L10nKey::downloadSampleCSV, "Télécharger l'exemple de CSV" },
@@ -486,7 +486,7 @@ constexpr Text kSpanish[] = {
         "Suelta tu archivo de vídeo o haz clic para buscarlo. Formatos compatibles: MP4, MOV, M4V." },
     { L10nKey::helpStep4, "Paso 5 — Editor" },
     { L10nKey::helpStep4Detail,
-        "Pulsa M o + para añadir un marcador en el instante actual. Define la puntuación de cada marcador. Arrastra el "
+        "Pulsa M para añadir un marcador en el instante actual. Define la puntuación de cada marcador. Arrastra el "
         "tablero de puntuación para recolocarlo. Pulsa Ctrl+Shift+E para exportar." },
     { L10nKey::helpCSVSection, "Importación CSV" },
     { L10nKey::helpCSVDetail,
@@ -494,9 +494,9 @@ constexpr Text kSpanish[] = {
         "Formato: startTime, label, servingTeam, game_team1, game_team2, set1_t1, set1_t2, …" },
     { L10nKey::helpTipsSection, "Consejos" },
     { L10nKey::helpTipsDetail,
-        "• M o + — Añadir marcador en el instante actual\n"
+        "• M — Añadir marcador en el instante actual\n"
         "• Espacio — Reproducir / Pausa\n"
-        "• ← → — Avanzar fotograma a fotograma\n"
+        "• ← → — Retroceder / avanzar 5 segundos\n"
         "• Ctrl+Shift+E — Exportar vídeo\n"
         "• Arrastra el tablero de puntuación para recolocarlo" },
     { L10nKey::downloadSampleCSV, "Descargar CSV de ejemplo" },
@@ -607,7 +607,7 @@ constexpr Text kItalian[] = {
         "Trascina qui il tuo file video o fai clic per sfogliare. Formati supportati: MP4, MOV, M4V." },
     { L10nKey::helpStep4, "Passo 5 — Editor" },
     { L10nKey::helpStep4Detail,
-        "Premi M o + per aggiungere un marker all'istante corrente. Imposta il punteggio di ogni marker. Trascina il "
+        "Premi M per aggiungere un marker all'istante corrente. Imposta il punteggio di ogni marker. Trascina il "
         "tabellone per riposizionarlo. Premi Ctrl+Shift+E per esportare." },
     { L10nKey::helpCSVSection, "Importazione CSV" },
     { L10nKey::helpCSVDetail,
@@ -615,9 +615,9 @@ constexpr Text kItalian[] = {
         "Formato: startTime, label, servingTeam, game_team1, game_team2, set1_t1, set1_t2, …" },
     { L10nKey::helpTipsSection, "Suggerimenti" },
     { L10nKey::helpTipsDetail,
-        "• M o + — Aggiungi un marker all'istante corrente\n"
+        "• M — Aggiungi un marker all'istante corrente\n"
         "• Spazio — Riproduci / Pausa\n"
-        "• ← → — Avanza fotogramma per fotogramma\n"
+        "• ← → — Vai indietro / avanti di 5 secondi\n"
         "• Ctrl+Shift+E — Esporta video\n"
         "• Trascina il tabellone per riposizionarlo" },
     { L10nKey::downloadSampleCSV, "Scarica il CSV di esempio" },
@@ -729,7 +729,7 @@ constexpr Text kGerman[] = {
         "Lege deine Videodatei ab oder klicke zum Durchsuchen. Unterstützte Formate: MP4, MOV, M4V." },
     { L10nKey::helpStep4, "Schritt 5 — Editor" },
     { L10nKey::helpStep4Detail,
-        "Drücke M oder +, um an der aktuellen Zeit einen Marker hinzuzufügen. Lege für jeden Marker den Spielstand "
+        "Drücke M, um an der aktuellen Zeit einen Marker hinzuzufügen. Lege für jeden Marker den Spielstand "
         "fest. Ziehe die Anzeigetafel, um sie neu zu positionieren. Drücke Ctrl+Shift+E zum Exportieren." },
     { L10nKey::helpCSVSection, "CSV-Import" },
     { L10nKey::helpCSVDetail,
@@ -738,9 +738,9 @@ constexpr Text kGerman[] = {
         "Format: startTime, label, servingTeam, game_team1, game_team2, set1_t1, set1_t2, …" },
     { L10nKey::helpTipsSection, "Tipps" },
     { L10nKey::helpTipsDetail,
-        "• M oder + — Marker an der aktuellen Zeit hinzufügen\n"
+        "• M — Marker an der aktuellen Zeit hinzufügen\n"
         "• Leertaste — Wiedergabe / Pause\n"
-        "• ← → — Bild für Bild springen\n"
+        "• ← → — 5 Sekunden zurück- / vorspringen\n"
         "• Ctrl+Shift+E — Video exportieren\n"
         "• Ziehe die Anzeigetafel, um sie neu zu positionieren" },
     { L10nKey::downloadSampleCSV, "Beispiel-CSV herunterladen" },
@@ -848,7 +848,7 @@ constexpr Text kSwedish[] = {
     { L10nKey::helpStep3Detail, "Släpp din videofil eller klicka för att bläddra. Format som stöds: MP4, MOV, M4V." },
     { L10nKey::helpStep4, "Steg 5 — Redigerare" },
     { L10nKey::helpStep4Detail,
-        "Tryck på M eller + för att lägga till en markör vid aktuell tid. Ange ställningen för varje markör. Dra "
+        "Tryck på M för att lägga till en markör vid aktuell tid. Ange ställningen för varje markör. Dra "
         "resultattavlan för att flytta den. Tryck på Ctrl+Shift+E för att exportera." },
     { L10nKey::helpCSVSection, "CSV-import" },
     { L10nKey::helpCSVDetail,
@@ -856,9 +856,9 @@ constexpr Text kSwedish[] = {
         "Format: startTime, label, servingTeam, game_team1, game_team2, set1_t1, set1_t2, …" },
     { L10nKey::helpTipsSection, "Tips" },
     { L10nKey::helpTipsDetail,
-        "• M eller + — Lägg till markör vid aktuell tid\n"
+        "• M — Lägg till markör vid aktuell tid\n"
         "• Mellanslag — Spela upp / Pausa\n"
-        "• ← → — Stega bildruta för bildruta\n"
+        "• ← → — Hoppa 5 sekunder bakåt / framåt\n"
         "• Ctrl+Shift+E — Exportera video\n"
         "• Dra resultattavlan för att flytta den" },
     { L10nKey::downloadSampleCSV, "Ladda ner exempel-CSV" },
@@ -968,7 +968,7 @@ constexpr Text kPortuguese[] = {
         "Largue o seu ficheiro de vídeo ou clique para procurar. Formatos suportados: MP4, MOV, M4V." },
     { L10nKey::helpStep4, "Passo 5 — Editor" },
     { L10nKey::helpStep4Detail,
-        "Prima M ou + para adicionar um marcador no instante atual. Defina a pontuação de cada marcador. Arraste o "
+        "Prima M para adicionar um marcador no instante atual. Defina a pontuação de cada marcador. Arraste o "
         "painel de pontuação para o reposicionar. Prima Ctrl+Shift+E para exportar." },
     { L10nKey::helpCSVSection, "Importação de CSV" },
     { L10nKey::helpCSVDetail,
@@ -976,9 +976,9 @@ constexpr Text kPortuguese[] = {
         "Formato: startTime, label, servingTeam, game_team1, game_team2, set1_t1, set1_t2, …" },
     { L10nKey::helpTipsSection, "Dicas" },
     { L10nKey::helpTipsDetail,
-        "• M ou + — Adicionar marcador no instante atual\n"
+        "• M — Adicionar marcador no instante atual\n"
         "• Espaço — Reproduzir / Pausa\n"
-        "• ← → — Avançar fotograma a fotograma\n"
+        "• ← → — Recuar / avançar 5 segundos\n"
         "• Ctrl+Shift+E — Exportar vídeo\n"
         "• Arraste o painel de pontuação para o reposicionar" },
     { L10nKey::downloadSampleCSV, "Transferir CSV de exemplo" },

@@ -48,6 +48,16 @@ QFont TextStyle::font(Style style)
     return result;
 }
 
+QFont TextStyle::capitalsCaption(QFont::Weight weight, qreal tracking)
+{
+    QFont result = font(Style::caption);
+    result.setWeight(weight);
+    result.setCapitalization(QFont::AllUppercase);
+    result.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    result.setHintingPreference(QFont::PreferNoHinting);
+    return result;
+}
+
 QFont TextStyle::monospacedFont(Style style)
 {
     const Metrics m = metrics(style);

@@ -11,6 +11,11 @@ enum class Style { largeTitle, title, title2, title3, headline, body, callout, s
 
 QFont font(Style style);
 
+// The caption style in capitals, `tracking` pixels apart: the headings over sections and
+// fields. Drawn unhinted, since at this size the hinted face drops the marks above capitals
+// (the dots of "SÄTZE").
+QFont capitalsCaption(QFont::Weight weight = QFont::Normal, qreal tracking = 0);
+
 // The same size in the fixed-pitch design (sample data, code).
 QFont monospacedFont(Style style);
 

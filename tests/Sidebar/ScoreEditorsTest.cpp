@@ -8,9 +8,15 @@
 #include "Sidebar/Stepper.h"
 #include "SidebarFixtures.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace SidebarFixtures;
 
@@ -194,6 +200,47 @@ TEST_F(EditorTest, SetRowsFollowTheNumberOfSets)
     EXPECT_EQ(owner.writes, 0);
     settle();
     EXPECT_EQ(editor.rowCount(), 1);
+}
+
+// A heading in capitals keeps the marks above them: at the caption's size the hinted face
+// drew the German "SÄTZE" as "SATZE". Probed on the drawn heading: some ink of the Ä stands
+// above the tops of the capitals beside it.
+TEST_F(EditorTest, CapitalHeadingsKeepTheMarksAboveThem)
+{
+    state.setLanguage(Language::de);
+    Owner<SportScoreState> owner { tennisSets({ { 6, 4, {} } }) };
+    SetScoreEditor editor(owner.binding(), state);
+    editor.show();
+    QLabel* heading = nullptr;
+    for (QLabel* label : editor.findChildren<QLabel*>())
+        if (label->text() == QString::fromUtf8("Sätze"))
+            heading = label;
+    ASSERT_NE(heading, nullptr);
+
+    // The text alone, on black.
+    QImage image(heading->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    heading->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto inked = [&image](int x, int y) { return qGray(image.pixel(x, y)) > 24; };
+    // The topmost inked row of each column; none in an empty column.
+    std::vector<int> tops(std::size_t(image.width()), image.height());
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = image.height() - 1; y >= 0; --y)
+            if (inked(x, y))
+                tops[std::size_t(x)] = y;
+
+    const QFontMetricsF metrics(heading->font());
+    const int left = heading->contentsRect().left();
+    const int aStart = left + int(std::floor(metrics.horizontalAdvance(QStringLiteral("S"))));
+    const int aEnd = left + int(std::ceil(metrics.horizontalAdvance(QString::fromUtf8("SÄ"))));
+    int capitalsTop = image.height();
+    int aTop = image.height();
+    for (int x = 0; x < image.width(); ++x) {
+        int& top = x >= aStart && x < aEnd ? aTop : capitalsTop;
+        top = std::min(top, tops[std::size_t(x)]);
+    }
+    ASSERT_LT(capitalsTop, image.height()) << "the heading is drawn";
+    EXPECT_LT(aTop, capitalsTop) << "the dots of the Ä are drawn above the capitals";
 }
 
 TEST_F(EditorTest, PointGameStepsAndServes)

@@ -24,6 +24,8 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -511,6 +513,38 @@ TEST(VideoImport, DropZoneLooks)
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.hasVideo << row.dragging);
         EXPECT_EQ(DropZone::look(row.hasVideo, row.dragging), row.look);
+    }
+}
+
+// The empty zone's border, probed along the straight part of its top edge: dashes of 8 on
+// screen with gaps of 6, to a pixel.
+TEST(VideoImport, DropZoneDashesAreEightOnSixOff)
+{
+    DropZone zone;
+    zone.resize(520, 260);
+    const QImage image = zone.grab().toImage();
+    const QColor border = DS::separator;
+    const QColor fill = DS::surface;
+    const auto distance = [](QRgb pixel, const QColor& colour) {
+        return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green())
+            + std::abs(qBlue(pixel) - colour.blue());
+    };
+    // The line is 2 wide along the top edge; its second row lies inside the fill.
+    const int y = 1;
+    const int cornerRoom = 18;
+    std::vector<std::pair<bool, int>> runs; // on or off, length
+    for (int x = cornerRoom; x < image.width() - cornerRoom; ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        const bool on = distance(pixel, border) < distance(pixel, fill);
+        if (runs.empty() || runs.back().first != on)
+            runs.emplace_back(on, 0);
+        ++runs.back().second;
+    }
+    // The first and last runs may be cut by the probe's ends.
+    ASSERT_GT(runs.size(), 10u);
+    for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
+        const auto [on, length] = runs[i];
+        EXPECT_NEAR(length, on ? 8 : 6, 1) << (on ? "dash" : "gap") << " #" << i;
     }
 }
 

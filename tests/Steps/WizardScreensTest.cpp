@@ -109,11 +109,11 @@ TEST_F(WizardTest, JourneyFromTheSportToTheEditor)
 
     auto* sports = screen<SportPickerView>();
     ASSERT_NE(sports, nullptr);
-    EXPECT_TRUE(sports->card(SportID::tennis)->isSelected());
+    EXPECT_TRUE(sports->card(SportID::tennis)->isChecked());
     EXPECT_TRUE(saves([&] { click(sports->card(SportID::padel)); }));
     EXPECT_EQ(state->selectedSport(), SportID::padel);
-    EXPECT_TRUE(sports->card(SportID::padel)->isSelected());
-    EXPECT_FALSE(sports->card(SportID::tennis)->isSelected());
+    EXPECT_TRUE(sports->card(SportID::padel)->isChecked());
+    EXPECT_FALSE(sports->card(SportID::tennis)->isChecked());
     EXPECT_TRUE(saves([&] { press(kGoOn); }));
     EXPECT_EQ(state->step(), 1);
 
@@ -366,7 +366,7 @@ TEST_F(WizardTest, SportChoiceKeepsOnlyAnOfferedTemplateAndLanguageChoiceSaves)
     EXPECT_EQ(state->selectedTemplate(), std::nullopt);
     EXPECT_TRUE(saves([&] { click(sports->card(SportID::volleyball)); }));
 
-    QMenu* menu = sports->languageMenu()->menu();
+    auto* menu = sports->languageMenu()->findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
     QStringList items;
     for (QAction* action : menu->actions())
@@ -391,7 +391,7 @@ TEST_F(WizardTest, TemplatePickerOffersTheSportsTemplates)
     EXPECT_EQ(picker->cards()[0]->templateID(), TemplateID::squashCourt);
     EXPECT_FALSE(picker->continueButton()->isEnabled());
     click(picker->cards()[2]);
-    EXPECT_TRUE(picker->cards()[2]->isSelected());
+    EXPECT_TRUE(picker->cards()[2]->isChecked());
     EXPECT_FALSE(picker->hint()->isVisible());
     EXPECT_TRUE(saves([&] { click(picker->cards()[2]); }));
 
@@ -402,7 +402,7 @@ TEST_F(WizardTest, TemplatePickerOffersTheSportsTemplates)
     open(1);
     picker = screen<TemplatePickerView>();
     for (TemplatePreviewCard* card : picker->cards())
-        EXPECT_FALSE(card->isSelected());
+        EXPECT_FALSE(card->isChecked());
     EXPECT_FALSE(picker->hint()->isVisible());
     EXPECT_TRUE(picker->continueButton()->isEnabled());
 }

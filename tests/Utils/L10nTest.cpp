@@ -112,15 +112,15 @@ TEST(L10n, EnglishTexts)
         { L10nKey::helpStep0, "Step 1 — Choose a Sport" },
         { L10nKey::helpStep4, "Step 5 — Editor" },
         { L10nKey::helpStep4Detail,
-            "Press M or + to add a marker at the current time. Set the score for each marker. Drag the scoreboard to "
+            "Press M to add a marker at the current time. Set the score for each marker. Drag the scoreboard to "
             "reposition it. Press Ctrl+Shift+E to export." },
         { L10nKey::helpCSVDetail,
             "Import markers from a CSV file. Each row defines a score at a specific time.\n\n"
             "Format: startTime, label, servingTeam, game_team1, game_team2, set1_t1, set1_t2, …" },
         { L10nKey::helpTipsDetail,
-            "• M or + — Add marker at current time\n"
+            "• M — Add marker at current time\n"
             "• Space — Play / Pause\n"
-            "• ← → — Step frame by frame\n"
+            "• ← → — Jump back / forward 5 seconds\n"
             "• Ctrl+Shift+E — Export video\n"
             "• Drag the scoreboard to reposition it" },
         { L10nKey::downloadSampleCSV, "Download Sample CSV" },
@@ -208,8 +208,7 @@ TEST(L10n, TranslationsKeepTheirFixedParts)
         ASSERT_EQ(tips.size(), 5) << lang;
         for (const QString& line : tips)
             EXPECT_TRUE(line.startsWith(QString::fromUtf8("• "))) << lang << ": " << line.toStdString();
-        EXPECT_TRUE(tips[0].startsWith(QString::fromUtf8("• M ")) && tips[0].contains(QString::fromUtf8(" + — ")))
-            << lang;
+        EXPECT_TRUE(tips[0].startsWith(QString::fromUtf8("• M — "))) << lang;
         EXPECT_TRUE(tips[1].startsWith(
             QString::fromUtf8("• ") + QString::fromUtf8(spaceBar[static_cast<int>(language)].second) + emDash))
             << lang;
@@ -226,6 +225,45 @@ TEST(L10n, TranslationsKeepTheirFixedParts)
             EXPECT_EQ(u8(text(language, key)), u8(eg) + surname) << where(language, key);
         // The sidebar's and the export sheet's "Export Video" are one text in every language.
         EXPECT_EQ(u8(text(language, L10nKey::exportVideo)), u8(text(language, L10nKey::exportVideoTitle))) << lang;
+    }
+}
+
+// The help names the editor's keys for what they do: M adds a marker (there is no "+" key),
+// the arrows jump 5 seconds.
+TEST(L10n, HelpKeyLinesSayWhatTheEditorKeysDo)
+{
+    const struct {
+        Language language;
+        const char* markerTip;
+        const char* arrowsTip;
+        const char* pressM;
+    } rows[] = {
+        { Language::en, "• M — Add marker at current time", "• ← → — Jump back / forward 5 seconds",
+            "Press M to add a marker" },
+        { Language::fr, "• M — Ajouter un marqueur à l'instant actuel", "• ← → — Reculer / avancer de 5 secondes",
+            "Appuyez sur M pour ajouter un marqueur" },
+        { Language::es, "• M — Añadir marcador en el instante actual", "• ← → — Retroceder / avanzar 5 segundos",
+            "Pulsa M para añadir un marcador" },
+        { Language::it, "• M — Aggiungi un marker all'istante corrente", "• ← → — Vai indietro / avanti di 5 secondi",
+            "Premi M per aggiungere un marker" },
+        { Language::de, "• M — Marker an der aktuellen Zeit hinzufügen", "• ← → — 5 Sekunden zurück- / vorspringen",
+            "Drücke M, um an der aktuellen Zeit einen Marker hinzuzufügen" },
+        { Language::sv, "• M — Lägg till markör vid aktuell tid", "• ← → — Hoppa 5 sekunder bakåt / framåt",
+            "Tryck på M för att lägga till en markör" },
+        { Language::pt, "• M — Adicionar marcador no instante atual", "• ← → — Recuar / avançar 5 segundos",
+            "Prima M para adicionar um marcador" },
+    };
+    for (const auto& row : rows) {
+        const std::string lang = rawValue(row.language).toStdString();
+        const QStringList tips = text(row.language, L10nKey::helpTipsDetail).split(QLatin1Char('\n'));
+        ASSERT_EQ(tips.size(), 5) << lang;
+        EXPECT_EQ(u8(tips[0]), row.markerTip) << lang;
+        EXPECT_EQ(u8(tips[2]), row.arrowsTip) << lang;
+        const QString step = text(row.language, L10nKey::helpStep4Detail);
+        EXPECT_TRUE(step.startsWith(QString::fromUtf8(row.pressM))) << lang << ": " << u8(step);
+        // No "+" but the export shortcut's.
+        for (QString keys : { step, tips.join(QLatin1Char('\n')) })
+            EXPECT_FALSE(keys.remove(QLatin1String("Ctrl+Shift+E")).contains(QLatin1Char('+'))) << lang;
     }
 }
 

@@ -67,13 +67,15 @@ SportPickerView::SportPickerView(const StepContext& context, QWidget* parent)
     grid->setCards(m_cards);
     m_frame->setContent(SlimScrollArea::make(grid));
 
-    // The language menu: the language's own name and an up-down chevron, no frame.
+    // The language menu: the language's own name and an up-down chevron, no frame. A click
+    // pops the menu up below it; the button holds no menu of its own, since assistive
+    // technology's only action on a button that pops one up at once does nothing.
     auto* menu = new QMenu(m_languageMenu);
     for (const Language language : allCases<Language>())
         menu->addAction(displayName(language), this, [this, language] { chooseLanguage(language); });
     menu->setLayoutDirection(Qt::LeftToRight);
-    m_languageMenu->setMenu(menu);
-    m_languageMenu->setPopupMode(QToolButton::InstantPopup);
+    connect(m_languageMenu, &QToolButton::clicked, menu,
+        [this, menu] { menu->popup(m_languageMenu->mapToGlobal(QPoint(0, m_languageMenu->height()))); });
     m_languageMenu->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The chevron follows the name.
     m_languageMenu->setLayoutDirection(Qt::RightToLeft);
@@ -83,8 +85,7 @@ SportPickerView::SportPickerView(const StepContext& context, QWidget* parent)
     m_languageMenu->setCursor(Qt::PointingHandCursor);
     m_languageMenu->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent;"
                                                  " padding: 2px 0px; }"
-                                                 "QToolButton:focus { color: %2; }"
-                                                 "QToolButton::menu-indicator { image: none; width: 0px; }")
+                                                 "QToolButton:focus { color: %2; }")
                                       .arg(DS::textSecondary.name(), DS::textPrimary.name()));
     m_frame->addLeading(m_languageMenu);
 
@@ -134,7 +135,7 @@ void SportPickerView::refresh()
     for (const SportID sport : allCases<SportID>()) {
         SelectableCard* sportCard = card(sport);
         sportCard->setSubtitle(cardSubtitle(sport, m_state.language()));
-        sportCard->setSelected(sport == m_state.selectedSport());
+        sportCard->setChecked(sport == m_state.selectedSport());
     }
 }
 

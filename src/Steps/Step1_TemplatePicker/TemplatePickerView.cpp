@@ -90,5 +90,5 @@ void TemplatePickerView::refresh()
     m_hint->setVisible(!chosen);
     m_frame->forwardButton()->setEnabled(chosen);
     for (TemplatePreviewCard* card : m_cards)
-        card->setSelected(m_state.selectedTemplate() == card->templateID());
+        card->setChecked(m_state.selectedTemplate() == card->templateID());
 }

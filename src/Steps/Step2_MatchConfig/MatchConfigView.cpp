@@ -37,16 +37,6 @@ namespace {
 // The platform's red, as destructive text buttons show it on a dark background.
 constexpr QColor kRed { 255, 69, 58 };
 
-// Captions in capitals: at their small size the hinted face drops the marks above capitals
-// (the dots of "SÄTZE"), so this one is drawn unhinted.
-QFont captionFont(qreal tracking = 0.5)
-{
-    QFont font = TextStyle::font(TextStyle::Style::caption);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
 // The logo the user picked, read as the program reads every picture the user picks (a
 // regular file of bounded size, opened without blocking) and scaled down, never up, to fit
 // `maxSide` pixels. Null when it is no readable picture.
@@ -70,7 +60,9 @@ QVBoxLayout* column(int spacing)
 
 namespace MatchConfigParts {
 
-// A row of exclusive segments, each standing for a whole number; one is always chosen.
+// A row of exclusive segments, each standing for a whole number; one is always chosen. The
+// form follows the chosen segment however it comes to be checked: a click, or the toggle
+// that assistive technology offers for a checkable button.
 class SegmentedPicker final : public QWidget {
 public:
     explicit SegmentedPicker(QWidget* parent)
@@ -91,8 +83,8 @@ public:
         m_row->setContentsMargins(2, 2, 2, 2);
         m_row->setSpacing(2);
         m_group->setExclusive(true);
-        connect(m_group, &QButtonGroup::idClicked, this, [this](int index) {
-            if (onChange && index >= 0 && std::size_t(index) < m_values.size())
+        connect(m_group, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+            if (checked && onChange && index >= 0 && std::size_t(index) < m_values.size())
                 onChange(m_values[std::size_t(index)]);
         });
     }
@@ -155,7 +147,7 @@ public:
         , m_caption(TextLabel::make(TextStyle::Style::caption, DS::textSecondary, this))
         , m_content(content)
     {
-        m_caption->setFont(captionFont());
+        m_caption->setFont(TextStyle::capitalsCaption(QFont::Normal, 0.5));
         m_caption->setBuddy(content);
         QVBoxLayout* layout = column(4);
         setLayout(layout);
@@ -165,7 +157,7 @@ public:
 
     void setCaption(const QString& caption)
     {
-        m_caption->setText(caption.toUpper());
+        m_caption->setText(caption);
         m_content->setAccessibleName(caption);
     }
 
@@ -372,7 +364,7 @@ void MatchConfigView::buildForm(QWidget* form)
 
     // The logo: thumbnail, name or "no logo", the hint, and its buttons.
     m_logoCaption = TextLabel::make(TextStyle::Style::caption, DS::textSecondary, form);
-    m_logoCaption->setFont(captionFont(0));
+    m_logoCaption->setFont(TextStyle::capitalsCaption());
     m_thumbnail = new LogoThumbnail(form);
     m_logoName = new ElidedLabel(form);
     m_logoName->setFont(TextStyle::font(TextStyle::Style::caption));
@@ -507,7 +499,7 @@ void MatchConfigView::retranslate()
         m_formatPicker->setText(qint64(MatchFormat::doubles), m_state.t(L10nKey::doubles));
     }
     m_setsField->setCaption(m_state.t(L10nKey::numberOfSets));
-    m_logoCaption->setText(m_state.t(L10nKey::logoOptional).toUpper());
+    m_logoCaption->setText(m_state.t(L10nKey::logoOptional));
     m_logoHint->setText(m_state.t(L10nKey::logoScoreboardHint));
     m_removeLogo->setText(m_state.t(L10nKey::removeLogo));
     m_removeLogo->setAccessibleName(m_removeLogo->text());

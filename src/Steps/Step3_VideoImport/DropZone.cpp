@@ -213,8 +213,12 @@ void DropZone::paintEvent(QPaintEvent*)
     const QPainterPath shape = TemplateRenderer::cgRoundRect(inner, kRadius - kBorderWidth / 2);
     painter.fillPath(shape, m_look.fill);
     QPen pen(m_look.border, kBorderWidth);
-    if (m_look.dashed)
-        pen.setDashPattern({ 8 / kBorderWidth, 6 / kBorderWidth }); // in units of the pen's width
+    if (m_look.dashed) {
+        // Flat ends, so that a dash is as long as the pattern says (a square end adds half
+        // the pen's width at each end); the pattern is in units of the pen's width.
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({ 8 / kBorderWidth, 6 / kBorderWidth });
+    }
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
