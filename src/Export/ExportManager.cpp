@@ -143,11 +143,11 @@ int64_t timestampOf(const AVPacket* packet)
 // pipeline, finish the file, commit it under its name.
 class ExportRun {
 public:
-    ExportRun(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
-        const ExportManager::IsCancelled& isCancelled, const ExportManager::OnProgress& onProgress)
+    ExportRun(const ExportRequest& request, const ScoreboardRenderer& scoreboard, ExportCancelToken& cancel,
+        const ExportManager::OnProgress& onProgress)
         : m_request(request)
         , m_scoreboard(scoreboard)
-        , m_isCancelled(isCancelled)
+        , m_cancel(cancel)
         , m_onProgress(onProgress)
     {
     }
@@ -165,7 +165,7 @@ public:
     }
 
 private:
-    bool cancelled() const { return m_isCancelled && m_isCancelled(); }
+    bool cancelled() const { return m_cancel.cancelled(); }
     void report(double value) const
     {
         if (m_onProgress)
@@ -184,7 +184,7 @@ private:
         }
         // The length as the import step and the editor read it, measured by reading when
         // the header gives none.
-        m_info = MediaProbe::describe(*m_input, m_isCancelled);
+        m_info = MediaProbe::describe(*m_input, [this] { return cancelled(); });
         if (cancelled())
             throw ExportCancelled();
         if (!m_info.video)
@@ -234,7 +234,8 @@ private:
         try {
             m_file = std::make_unique<StagedFile>(m_request.outputPath);
         } catch (const std::system_error& e) {
-            fail(QStringLiteral("Could not create AVAssetWriter."), outputFile() + QStringLiteral(": ") + causeOf(e));
+            // Its text names the file it could not make, "_2" included when that was the trouble.
+            fail(QStringLiteral("Could not create AVAssetWriter."), QString::fromLocal8Bit(e.what()));
         }
         try {
             m_writer = std::make_unique<MediaWriter>(m_file->temporaryPath(), containerName(m_request.format));
@@ -505,10 +506,13 @@ private:
     }
 
     // ---- The end ---------------------------------------------------------------------------
+    // The encoder's last frames can take seconds (a 4K HEVC look-ahead): a cancellation is
+    // answered between them too.
     void finish()
     {
         try {
-            m_writer->encodeVideo(nullptr);
+            if (!m_writer->flushVideo([this] { return cancelled(); }))
+                throw ExportCancelled();
             m_writer->finish();
         } catch (const MediaError& e) {
             fail(QStringLiteral("Writer error: "), e.message(), outputFile());
@@ -516,8 +520,12 @@ private:
         m_writer.reset();
     }
 
+    // The file is put in place only if the export claims it before it is cancelled; a
+    // cancelled export's file is removed with the temporary name.
     QString commit()
     {
+        if (!m_cancel.claimFile())
+            throw ExportCancelled();
         QString written;
         try {
             written = m_file->publish();
@@ -530,7 +538,7 @@ private:
 
     const ExportRequest& m_request;
     const ScoreboardRenderer& m_scoreboard;
-    const ExportManager::IsCancelled& m_isCancelled;
+    ExportCancelToken& m_cancel;
     const ExportManager::OnProgress& m_onProgress;
 
     std::unique_ptr<MediaInput> m_input;
@@ -553,7 +561,7 @@ private:
 } // namespace
 
 QString ExportManager::exportVideo(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
-    const IsCancelled& isCancelled, const OnProgress& onProgress) const
+    ExportCancelToken& cancel, const OnProgress& onProgress) const
 {
     // Every failure, cancellation included, goes to the crash reporter; the texts it sees
     // carry no file paths.
@@ -561,7 +569,7 @@ QString ExportManager::exportVideo(const ExportRequest& request, const Scoreboar
         CrashReporter::shared().captureError(error, { { QStringLiteral("step"), QStringLiteral("export") } });
     };
     try {
-        return ExportRun(request, scoreboard, isCancelled, onProgress).run();
+        return ExportRun(request, scoreboard, cancel, onProgress).run();
     } catch (const ExportCancelled& cancelled) {
         handOver(cancelled);
         throw;
@@ -573,7 +581,7 @@ QString ExportManager::exportVideo(const ExportRequest& request, const Scoreboar
 }
 
 QString ExportManager::exportVideo(
-    const ExportRequest& request, const IsCancelled& isCancelled, const OnProgress& onProgress) const
+    const ExportRequest& request, ExportCancelToken& cancel, const OnProgress& onProgress) const
 {
     const ScoreboardTemplate* scoreboardTemplate = TemplateRegistry::templateFor(request.templateID);
     if (!scoreboardTemplate)
@@ -582,5 +590,5 @@ QString ExportManager::exportVideo(
     if (request.config.logoURL && request.config.logoURL->isLocalFile())
         logo = FrameDrawing::loadLogo(request.config.logoURL->toLocalFile());
     const TemplateScoreboardRenderer scoreboard(*scoreboardTemplate, request.config, logo);
-    return exportVideo(request, scoreboard, isCancelled, onProgress);
+    return exportVideo(request, scoreboard, cancel, onProgress);
 }

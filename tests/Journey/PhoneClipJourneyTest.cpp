@@ -73,8 +73,8 @@ TEST_F(PhoneClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
     const auto request = ExportRequest::fromAppState(
         *state, ExportFormat::h264, ExportPreset::original, path(QStringLiteral("exported.mp4")));
     ASSERT_TRUE(request);
-    const QString exported = ExportManager().exportVideo(
-        *request, [] { return false; }, [](double) {});
+    ExportCancelToken neverCancelled;
+    const QString exported = ExportManager().exportVideo(*request, neverCancelled, [](double) {});
     const std::vector<QImage> written = MediaTestSupport::decodeFrames(exported, 360, 640);
     ASSERT_EQ(written.size(), size_t(3 * kRate));
 

@@ -7,6 +7,7 @@
 #include "Models/ProjectFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,10 +55,10 @@ protected:
         return s_longClip;
     }
 
-    static void writeProject(const QString& video, const QString& document)
+    static void writeProject(const QString& video, const QString& document, TemplateID id = TemplateID::classic)
     {
         ProjectFile project;
-        project.selectedTemplate = TemplateID::classic;
+        project.selectedTemplate = id;
         MatchConfig config;
         config.team1.player1 = QStringLiteral("Ana");
         config.team2.player1 = QStringLiteral("Bea");
@@ -101,6 +103,9 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("usage: tallyvantage-export")) << help.out.constData();
 
+    // A tennis match with a table tennis template, which would draw no scoreboard.
+    writeProject(s_clip, m_dir.filePath("othersport.tvp"), TemplateID::ttClassic);
+
     struct Case {
         const char* name;
         QStringList args;
@@ -118,6 +123,8 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
         { "name too long", { m_dir.filePath("match.tvp"), "-o", out(QString(300, 'n') + ".mp4") }, 1,
             { "Export failed: Could not create AVAssetWriter.\n", "File name too long" } },
         { "missing document", { m_dir.filePath("none.tvp"), "-o", out("x.mp4") }, 1, { "does not exist" } },
+        { "another sport's template", { m_dir.filePath("othersport.tvp"), "-o", out("x.mp4") }, 1,
+            { "Export failed: The template \u201CClassic\u201D is made for table tennis, not for tennis.\n" } },
     };
     for (const Case& c : cases) {
         const ToolRun r = run(c.args);
@@ -127,6 +134,23 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
             EXPECT_TRUE(r.err.contains(text)) << c.name << ": " << r.err.constData();
     }
     EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
+}
+
+// A name that is taken gets "_2", which must still fit the file system's limit: checked
+// before any work, not after the whole export.
+TEST_F(ExportTool, ATakenNameTooLongWithItsSuffixFailsBeforeAnyWork)
+{
+    const long nameMax = ::pathconf(QFile::encodeName(m_dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 8);
+    const QString taken = QString(nameMax - 4, QLatin1Char('n')) + QStringLiteral(".mp4");
+    QFile file(out(taken));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const ToolRun r = run({ m_dir.filePath("match.tvp"), "-o", out(taken) });
+    EXPECT_EQ(r.status, 1) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("_2.mp4: File name too long")) << r.err.constData();
+    EXPECT_FALSE(r.err.contains(" left ")) << r.err.constData(); // no progress: no frame was written
+    EXPECT_EQ(leftInOut(), QStringList { taken });
 }
 
 // A disk that fills up while the video is written, and a file-size limit (as `prlimit

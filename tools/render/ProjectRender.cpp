@@ -5,6 +5,7 @@
 #include "Models/ProjectFile.h"
 #include "Models/ScoringEngine.h"
 #include "Platform/ImageFile.h"
+#include "Templates/TemplateOffer.h"
 #include "Templates/TemplateRegistry.h"
 
 #include <QFileInfo>
@@ -135,6 +136,9 @@ int renderProject(const QStringList& args)
     const ScoreboardTemplate* scoreboard = TemplateRegistry::templateFor(*project.selectedTemplate);
     if (!scoreboard)
         return fail(QStringLiteral("no template %1").arg(rawValue(*project.selectedTemplate)));
+    // Another sport's template draws nothing of this match's score: no blank picture.
+    if (const auto mismatch = TemplateOffer::mismatch(project.matchConfig->sport, *project.selectedTemplate))
+        return fail(*mismatch);
 
     TemplatePayload payload;
     payload.score = *score;
