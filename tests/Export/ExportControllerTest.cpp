@@ -1,3 +1,4 @@
+#include "EventLoop.h"
 #include "Export/FakeScoreboard.h"
 #include "Export/ScriptedEngine.h"
 #include "Media/MediaTestSupport.h"
@@ -20,11 +21,6 @@ ExportRequest request(const QString& output)
     ExportRequest r;
     r.outputPath = output;
     return r;
-}
-
-bool waitFor(const std::function<bool()>& condition)
-{
-    return QTest::qWaitFor(condition, 60000);
 }
 
 // The owner of export threads has seen every one end (and so every partial file removed).
@@ -117,8 +113,8 @@ TEST(ExportController, AnOlderJobsLateHandBacksAreIgnored)
     ASSERT_TRUE(waitFor([&] { return model.progress() == 0.25; }));
 
     script.end(0, [] { return QStringLiteral("/videos/first.mp4"); }); // reports 0.9, then ends cancelled
+    // The count drops with the first job's last hand-back, which comes after its progress.
     ASSERT_TRUE(waitFor([&] { return controller.unfinishedJobs() == 1; }));
-    QTest::qWait(20);
     EXPECT_EQ(model.phase(), Phase::running);
     EXPECT_EQ(model.progress(), 0.25);
     EXPECT_EQ(model.outputURL(), QStringLiteral("/videos/second.mp4"));

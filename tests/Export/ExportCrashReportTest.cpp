@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 // The only test of this program that arms the process's one crash reporter.
@@ -47,8 +45,8 @@ TEST(ExportCrashReport, EveryFailureIsHandedOverWithTheExportStep)
     const QString clip = MediaTestSupport::makeTestClip(dir.filePath("clip.mp4"), "160x120", 0.4, 25, false);
     EXPECT_THROW(run(clip, true), ExportCancelled);
 
-    ASSERT_TRUE(receiver.waitForRequests(2, 60s));
-    ASSERT_TRUE(reporter.waitUntilIdle(60s));
+    ASSERT_TRUE(receiver.waitForRequests(2));
+    ASSERT_TRUE(reporter.waitUntilIdle(kHang));
     const auto requests = receiver.requests();
     ASSERT_EQ(requests.size(), 2u);
     const QByteArray failure = requests[0].body, cancellation = requests[1].body;

@@ -269,34 +269,25 @@ TEST_F(ExportManagerTest, FormatsWriteTheirCodecContainerAndEvenSize)
     }
 }
 
+// The sizes and bars of every preset are the plan's (ExportPlanTest); one real encode shows
+// the frames are shaped by it: the picture scaled into its place, black bars around it.
 TEST_F(ExportManagerTest, PresetsFitThePictureWithBlackBars)
 {
     const QString source = makeTestClip(path("src.mp4"), "320x240", 0.12, 25, false);
-    struct Case {
-        ExportPreset preset;
-        int width, height;
-        QPoint bar, picture;
-    };
-    const Case cases[] = {
-        { ExportPreset::twitter1080p, 1920, 1080, { 120, 540 }, { 300, 540 } }, // 1440 wide at x 240
-        { ExportPreset::instagram916, 1080, 1920, { 540, 300 }, { 540, 600 } }, // 810 high at y 554
-        { ExportPreset::youtube4k, 3840, 2160, { 240, 1080 }, { 600, 1080 } }, // 2880 wide at x 480
-    };
-    for (const Case& c : cases) {
-        Options o;
-        o.preset = c.preset;
-        o.position = { 0.5, 0.95 };
-        o.userScale = 0.1; // keeps the scoreboard small at 12 times the source's width
-        const QString out = exportClip(source, o);
-        const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
-        EXPECT_EQ(v["width"].toInt(), c.width);
-        EXPECT_EQ(v["height"].toInt(), c.height);
-        const auto frames = decodeFrames(out, c.width, c.height);
-        ASSERT_FALSE(frames.empty());
-        EXPECT_TRUE(isBlack(frames[0], c.bar)) << c.width;
-        EXPECT_FALSE(isBlack(frames[0], c.picture)) << c.width;
-        QFile::remove(out);
-    }
+    Options o;
+    o.preset = ExportPreset::instagram916;
+    o.position = { 0.5, 0.95 };
+    o.userScale = 0.1; // keeps the scoreboard small at 3.4 times the source's width
+    const QString out = exportClip(source, o);
+    const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
+    EXPECT_EQ(v["width"].toInt(), 1080);
+    EXPECT_EQ(v["height"].toInt(), 1920);
+    const auto frames = decodeFrames(out, 1080, 1920);
+    ASSERT_FALSE(frames.empty());
+    // The picture: 810 high at y 554.
+    for (const QPoint bar : { QPoint(540, 300), QPoint(540, 1620) })
+        EXPECT_TRUE(isBlack(frames[0], bar)) << bar.y();
+    EXPECT_FALSE(isBlack(frames[0], { 540, 600 }));
 }
 
 TEST_F(ExportManagerTest, RotatedSourceIsWrittenUpright)

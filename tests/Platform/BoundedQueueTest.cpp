@@ -1,3 +1,4 @@
+#include "EventLoop.h"
 #include "Platform/BoundedQueue.h"
 
 #include <gtest/gtest.h>
@@ -5,8 +6,6 @@
 #include <future>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 // Items are their own size in bytes; the queue tells when it is asked the size of `watched`
 // (the producer is then inside push()).
@@ -46,10 +45,10 @@ TEST(BoundedQueue, APushPastItsBytesWaitsForRoom)
         BoundedQueue<int>& queue = sized.queue;
         ASSERT_TRUE(queue.push(60));
         auto pushed = std::async(std::launch::async, [&] { return queue.push(50); });
-        ASSERT_EQ(sized.asked.get_future().wait_for(60s), std::future_status::ready);
+        ASSERT_EQ(sized.asked.get_future().wait_for(kHang), std::future_status::ready);
         if (popFirst) {
             EXPECT_EQ(queue.pop(), 60);
-            ASSERT_EQ(pushed.wait_for(60s), std::future_status::ready);
+            ASSERT_EQ(pushed.wait_for(kHang), std::future_status::ready);
             EXPECT_TRUE(pushed.get());
             EXPECT_EQ(queue.pop(), 50);
         } else {

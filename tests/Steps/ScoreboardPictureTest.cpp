@@ -6,7 +6,6 @@
 #include "Steps/Step4_Editor/ScoreboardOverlayView.h"
 #include "Templates/TemplateRegistry.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QSignalSpy>
@@ -145,16 +144,16 @@ TEST_F(ScoreboardPictureTest, TheLogoIsReadOnceAndFollowsItsFile)
     QSignalSpy changes(&logo, &ScoreboardLogo::changed);
     const QUrl url = QUrl::fromLocalFile(path);
     logo.refresh(url, 2);
-    ASSERT_TRUE(changes.wait(10000));
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 1; }));
     EXPECT_EQ(logo.image().size(), QSize(40, 30));
     for (int i = 0; i < 30; ++i)
         logo.refresh(url, 2);
-    QTest::qWait(200);
+    ASSERT_TRUE(finishWorkers());
     EXPECT_EQ(changes.count(), 1) << "an unchanged file is not read again";
 
     writePng(path, QSize(50, 50), Qt::blue);
     logo.refresh(url, 2);
-    ASSERT_TRUE(changes.wait(10000));
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 2; }));
     EXPECT_EQ(logo.image().size(), QSize(50, 50)) << "a changed file is read again";
 
     QFile::remove(path);
@@ -174,20 +173,17 @@ TEST_F(ScoreboardPictureTest, TheLogoIsReadAtTheSizeTheBoardShowsIt)
     QSignalSpy changes(&logo, &ScoreboardLogo::changed);
     logo.refresh(url, 0);
     logo.refresh(url, 1);
-    ASSERT_TRUE(changes.wait(10000));
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 1; }));
     EXPECT_EQ(logo.image().size(), QSize(64, 32)) << "30 pixels, at least 32";
     logo.refresh(url, 1.1);
     logo.refresh(url, 4);
-    ASSERT_TRUE(changes.wait(10000));
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 2; }));
     EXPECT_EQ(logo.image().size(), QSize(256, 128)) << "120 pixels, then the next power of two";
     logo.refresh(url, 0.5);
     logo.refresh(url, 3);
-    // A file read after these would be the next change; the smaller boards read nothing.
-    writePng(dir.filePath(QStringLiteral("logo.png")), QSize(100, 100), Qt::blue);
-    logo.refresh(url, 3);
-    ASSERT_TRUE(changes.wait(10000));
-    EXPECT_EQ(changes.count(), 3);
-    EXPECT_EQ(logo.image().size(), QSize(100, 100));
+    ASSERT_TRUE(finishWorkers());
+    EXPECT_EQ(changes.count(), 2) << "the smaller boards read nothing";
+    EXPECT_EQ(logo.image().size(), QSize(256, 128));
 }
 
 TEST_F(ScoreboardPictureTest, ALogoThatIsNoPictureFileGivesNoLogoAndHoldsNothingUp)
@@ -201,16 +197,15 @@ TEST_F(ScoreboardPictureTest, ALogoThatIsNoPictureFileGivesNoLogoAndHoldsNothing
     text.close();
     ScoreboardLogo logo;
     QSignalSpy changes(&logo, &ScoreboardLogo::changed);
+    // The main thread reads nothing: a read of the pipe there would never return.
     for (const QString& path : { pipe, dir.path(), text.fileName() }) {
-        QElapsedTimer clock;
-        clock.start();
         logo.refresh(QUrl::fromLocalFile(path), 1);
-        EXPECT_LT(clock.elapsed(), 200) << "the main thread reads nothing";
+        EXPECT_TRUE(logo.image().isNull());
     }
     // The last asked for is read, and gives no logo; a pipe without a writer holds no reader.
     const QString png = writePng(dir.filePath(QStringLiteral("real.png")), QSize(8, 8), Qt::red);
     logo.refresh(QUrl::fromLocalFile(png), 1);
-    ASSERT_TRUE(changes.wait(10000));
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 1; }));
     EXPECT_EQ(logo.image().size(), QSize(8, 8));
 }
 
@@ -222,7 +217,7 @@ TEST_F(ScoreboardPictureTest, TheOverlayDrawsTheLogoOnceItIsRead)
     showOverlay(QSize(960, 540), QSize(1920, 1080));
     const int before = overlay->image().drawCount();
     state.setMatchConfig(config);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->image().drawCount() >= before + 2; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return overlay->image().drawCount() >= before + 2; }))
         << "drawn without the logo, then again with it";
     // The logo's red shows in the picture.
     const QImage& picture = overlay->image().picture()->image;

@@ -1,5 +1,6 @@
 // The export tool as a person scripting it meets it: the written path alone on standard
 // output, clear refusals and failures, and signals that leave nothing behind.
+#include "EventLoop.h"
 #include "Media/MediaTestSupport.h"
 #include "Tools/ToolProcess.h"
 
@@ -176,14 +177,10 @@ TEST_F(ExportTool, StoppingSignalsLeaveNothingBehind)
     for (const int signal : { SIGINT, SIGTERM, SIGHUP }) {
         QProcess process;
         process.start(QStringLiteral(TALLYVANTAGE_TOOL_EXPORT), { m_dir.filePath("long.tvp"), "-o", out("long.mp4") });
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                process.waitForReadyRead(50);
-                return process.readAllStandardError().contains('%'); // the export is running
-            },
-            60000));
+        // The export is running once it prints its progress.
+        ASSERT_TRUE(waitFor([&] { return process.readAllStandardError().contains('%'); }));
         ::kill(pid_t(process.processId()), signal);
-        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_TRUE(process.waitForFinished(kHangMs));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_EQ(process.exitCode(), 128 + signal) << signal;
         EXPECT_TRUE(process.readAllStandardOutput().isEmpty()) << signal;
@@ -200,7 +197,7 @@ TEST_F(ExportTool, AClosedProgressPipeStopsTheExport)
     shell.start(QStringLiteral("bash"),
         { "-c", "\"$0\" \"$1\" -o \"$2\" 2>&1 >/dev/null | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}",
             QStringLiteral(TALLYVANTAGE_TOOL_EXPORT), m_dir.filePath("long.tvp"), out("long.mp4") });
-    ASSERT_TRUE(shell.waitForFinished(120000));
+    ASSERT_TRUE(shell.waitForFinished(kHangMs));
     EXPECT_EQ(shell.exitCode(), 128 + SIGPIPE) << shell.readAllStandardError().constData();
     EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
 }

@@ -36,11 +36,6 @@ namespace {
 
 using Phase = ExportSheetModel::Phase;
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 60000)
-{
-    return QTest::qWaitFor(condition, milliseconds);
-}
-
 using StateFixtures::marker;
 using StateFixtures::match;
 
@@ -62,7 +57,7 @@ protected:
     {
         sheet = std::make_unique<ExportSheetView>(state, dialogs, engine ? engine : script.engine());
         sheet->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get(), kHangMs));
         return *sheet;
     }
 
@@ -251,8 +246,8 @@ TEST_F(ExportSheetTest, FailureShowsItsTextAndRetryGoesBackWithoutStarting)
     click(button("exportRetryButton"));
     EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
     EXPECT_EQ(sheet->choices().format, ExportFormat::prores); // as it was
-    QTest::qWait(20);
-    EXPECT_EQ(script.requests().size(), 1u); // Retry starts nothing by itself
+    EXPECT_EQ(sheet->controller().unfinishedJobs(), 0u); // Retry starts nothing by itself
+    EXPECT_EQ(script.requests().size(), 1u);
 
     click(button("startExportButton"));
     script.end(1, []() -> QString { throw ExportError::noVideoTrack(); });
@@ -294,8 +289,8 @@ TEST_F(ExportSheetTest, AnOlderExportsLateResultLeavesTheNewerOnesScreen)
         waitFor([&] { return script.requests().size() == 2 && text("exportPercentLabel") == QStringLiteral("25%"); }));
 
     script.end(0, [&] { return home.downloads() + QStringLiteral("/first.mp4"); }); // reports 90%, then succeeds
+    // The count drops with the first export's last hand-back, which comes after its progress.
     ASSERT_TRUE(waitFor([&] { return sheet->controller().unfinishedJobs() == 1; }));
-    QTest::qWait(20);
     EXPECT_EQ(screen(), QStringLiteral("ExportRunningScreen"));
     EXPECT_EQ(text("exportPercentLabel"), QStringLiteral("25%"));
 
@@ -311,7 +306,7 @@ TEST_F(ExportSheetTest, WithoutATemplateStartDoesNothing)
     EXPECT_EQ(text("exportTemplateValue"), QStringLiteral("—"));
     click(button("startExportButton"));
     EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
-    QTest::qWait(20);
+    EXPECT_EQ(sheet->controller().unfinishedJobs(), 0u);
     EXPECT_TRUE(script.requests().empty());
 }
 
@@ -338,7 +333,7 @@ ExportSheetView* presentSheet(AppState& state, Dialogs& dialogs, ExportJob::Engi
     presented->setAttribute(Qt::WA_DeleteOnClose);
     presented->setWindowModality(Qt::WindowModal);
     presented->open();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(presented));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(presented, kHangMs));
     return presented;
 }
 
@@ -381,7 +376,7 @@ TEST_F(ExportSheetTest, ClosingDuringAnExportNeverWaitsForIt)
         EXPECT_TRUE(shown.isNull());
         EXPECT_EQ(script.ended(), run); // still running: nothing waited for it
         script.end(run, [&] { return home.downloads() + QStringLiteral("/late.mp4"); });
-        ASSERT_TRUE(waitFor([] { return ExportJob::running() == 0; }, 60000));
+        ASSERT_TRUE(waitFor([] { return ExportJob::running() == 0; }));
         EXPECT_EQ(script.ended(), run + 1);
         delete owner;
         ++run;
@@ -547,7 +542,7 @@ TEST_F(ExportSheetOnMedia, TheDownloadsFolderIsMadeWhenAnExportStarts)
     choose("exportFormatPicker", 1);
     EXPECT_FALSE(QFileInfo::exists(home.downloads()));
     click(button("startExportButton"));
-    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }, 120000));
+    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }));
     ASSERT_EQ(screen(), QStringLiteral("ExportDoneScreen")) << text("exportErrorText").toStdString();
     EXPECT_EQ(downloads(), QStringList { text("exportDoneFileName") });
 }
@@ -569,7 +564,7 @@ TEST_F(ExportSheetOnMedia, DoneScreenNamesTheFileWrittenWhenTheNameWasTaken)
     }
     open(ExportJob::realEngine());
     click(button("startExportButton"));
-    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }, 120000));
+    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }));
     ASSERT_EQ(screen(), QStringLiteral("ExportDoneScreen")) << text("exportErrorText").toStdString();
 
     const QString name = text("exportDoneFileName");
