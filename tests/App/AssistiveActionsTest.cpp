@@ -53,8 +53,6 @@ namespace {
 
 using StateFixtures::match;
 
-constexpr int kCeiling = 60000;
-
 // Settings that can be listed, so that what a press writes shows. The session is written on
 // a worker: what is read here includes every save asked for before.
 class ListedSettings final : public Settings {
@@ -245,7 +243,7 @@ public:
         m_window = window;
         window->show();
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, kHangMs));
         settle();
     }
 
@@ -464,7 +462,7 @@ private:
             }
             return true;
         };
-        EXPECT_TRUE(QTest::qWaitFor(still, kCeiling)) << "the press never settled";
+        EXPECT_TRUE(waitFor(still)) << "the press never settled";
     }
 
     const Screen& m_screen;

@@ -1,4 +1,5 @@
 #include "Platform/Threads.h"
+#include "EventLoop.h"
 
 #include <QCoreApplication>
 #include <QPromise>
@@ -19,7 +20,7 @@ TEST(Threads, DeliversAResultOnALaterTurnOfTheEventLoop)
     work.waitForFinished();
     Threads::deliver(work, &context, [&delivered](int value) { delivered = value; });
     EXPECT_FALSE(delivered) << "never while the caller is still running";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.has_value(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return delivered.has_value(); }));
     EXPECT_EQ(*delivered, 7);
 }
 
@@ -46,7 +47,7 @@ TEST(Threads, AFutureWithoutAResultDeliversTheDefaultValue)
     std::optional<QString> delivered;
     Threads::deliver(promise.future(), &context, [&delivered](const QString& value) { delivered = value; });
     promise.finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.has_value(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return delivered.has_value(); }));
     EXPECT_TRUE(delivered->isNull());
 }
 
