@@ -23,8 +23,8 @@ class MarkerRowList final : public QWidget {
     Q_OBJECT
 
 public:
-    MarkerRowList(AppState& state, MarkerRowView::Action onTap, MarkerRowView::Action onDelete,
-        QWidget* parent = nullptr);
+    MarkerRowList(
+        AppState& state, MarkerRowView::Action onTap, MarkerRowView::Action onDelete, QWidget* parent = nullptr);
     ~MarkerRowList() override;
 
     // Shows the state's markers, selection and texts as they are now.

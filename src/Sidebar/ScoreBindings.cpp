@@ -120,9 +120,8 @@ Binding<PointScoreState> pointGameBinding(const Binding<SportScoreState>& score,
 Binding<SportScoreState> initialScoreBinding(AppState& state, MatchConfig config)
 {
     const auto zero = std::make_shared<const SportScoreState>(ScoringEngine::getInitialScore(config));
-    const std::function<const SportScoreState*()> peek = [&state, zero] {
-        return state.initialScore() ? &*state.initialScore() : zero.get();
-    };
+    const std::function<const SportScoreState*()> peek
+        = [&state, zero] { return state.initialScore() ? &*state.initialScore() : zero.get(); };
     return {
         [peek] { return *peek(); },
         [&state](const SportScoreState& value) { state.setInitialScore(value); },

@@ -42,9 +42,8 @@ void collectWidget(QWidget* widget, std::vector<QWidget*>& out, QSet<QWidget*>& 
     // Children placed without a layout (a row's delete button, a scrolled column, the rows
     // of the marker list) follow their parent, top to bottom.
     QList<QWidget*> children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    std::stable_sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) {
-        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
-    });
+    std::stable_sort(children.begin(), children.end(),
+        [](const QWidget* a, const QWidget* b) { return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x()); });
     for (QWidget* child : children)
         collectWidget(child, out, seen);
 }

@@ -777,12 +777,13 @@ TEST_F(SidebarTest, AChangeToOneMarkerTouchesOneRow)
     }
     EXPECT_EQ(madeRows().at(3)->accessibleDescription(), QStringLiteral("5-4 [0/0]"));
 
-    const auto rebound = [](const std::map<MarkerRowView*, QUuid>& before, const std::map<MarkerRowView*, QUuid>& after) {
-        int count = 0;
-        for (const auto& [row, id] : after)
-            count += !before.count(row) || before.at(row) != id;
-        return count;
-    };
+    const auto rebound
+        = [](const std::map<MarkerRowView*, QUuid>& before, const std::map<MarkerRowView*, QUuid>& after) {
+              int count = 0;
+              for (const auto& [row, id] : after)
+                  count += !before.count(row) || before.at(row) != id;
+              return count;
+          };
     std::map<MarkerRowView*, QUuid> before = shown();
     state.setCurrentTime(14.5);
     state.addMarkerAtCurrentTime(&stack);
@@ -806,7 +807,7 @@ TEST_F(SidebarTest, TheKeyboardReachesRowsBeyondTheView)
     state.setSelectedMarkerID(markers[0].id);
     show();
     sidebar->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get(), kHangMs));
     const qsizetype target = 40;
     ASSERT_FALSE(madeRows().count(target)) << "out of view at first";
 

@@ -3,6 +3,7 @@
 #include "App/CommandBridge.h"
 #include "App/ShellFixture.h"
 #include "Media/MediaTestSupport.h"
+#include "Models/Persistence.h"
 #include "Models/StateFixtures.h"
 #include "Steps/ElidedLabel.h"
 #include "Steps/SelectableCard.h"
@@ -59,11 +60,14 @@ protected:
         settle();
     }
 
-    // Whether the action saved the session: the stored snapshot is removed first.
+    // Whether the action saved the session: the stored snapshot is removed first. Saves are
+    // written on a worker: each side waits for those asked for before.
     template <typename F> bool saves(F&& action)
     {
+        Persistence::flush();
         settings->remove(kSessionKey);
         action();
+        Persistence::flush();
         return settings->value(kSessionKey).isValid();
     }
 
