@@ -1,12 +1,15 @@
 #include "Models/Persistence.h"
 #include "Models/AppState.h"
+#include "EventLoop.h"
 #include "StateFixtures.h"
 
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 
 using namespace StateFixtures;
 
@@ -268,6 +271,82 @@ TEST(Persistence, UnwritableStateKeepsTheStoredEntry)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(settings->dataValue(kSessionKey), before);
     EXPECT_EQ(out.rfind("[Persistence] save failed: ", 0), 0u) << out;
+}
+
+// A store whose first write is held until the test lets it go; it lists the sport of each
+// session written.
+class HeldSettings final : public Settings {
+public:
+    QVariant value(const QString& key) const override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_values.value(key);
+    }
+    void setValue(const QString& key, const QVariant& value) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_writing = true;
+        m_changed.notify_all();
+        // A caller that waited for its write goes on only after the ceiling, and the test fails.
+        m_changed.wait_for(lock, kHang, [this] { return m_released; });
+        m_sports << QJsonDocument::fromJson(value.toByteArray()).object().value("selectedSport").toString();
+        m_values.insert(key, value);
+    }
+    void remove(const QString& key) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_values.remove(key);
+    }
+
+    bool waitUntilWriting()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, kHang, [this] { return m_writing; });
+    }
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    QStringList sports() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_sports;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_writing = false;
+    bool m_released = false;
+    QStringList m_sports;
+    QHash<QString, QVariant> m_values;
+};
+
+// Saves are written on a worker: the caller goes on while a write is under way, a save
+// asked for meanwhile replaces one still waiting, and flush waits for the last one.
+TEST(Persistence, SavesRunBehindTheCallerAndTheLatestWins)
+{
+    const auto store = std::make_shared<HeldSettings>();
+    Settings::install(store);
+    AppState s;
+    s.setSelectedSport(SportID::squash);
+    Persistence::save(s);
+    ASSERT_TRUE(store->waitUntilWriting());
+    for (const SportID sport : { SportID::badminton, SportID::padel, SportID::volleyball }) {
+        s.setSelectedSport(sport);
+        Persistence::save(s);
+    }
+    store->release();
+    Persistence::flush();
+    EXPECT_EQ(store->sports(), QStringList({ "squash", "volleyball" }));
+    EXPECT_EQ(storedSession(*store).value("selectedSport").toString(), QStringLiteral("volleyball"));
+
+    Persistence::save(s);
+    Persistence::clear();
+    Persistence::flush();
+    EXPECT_FALSE(store->value(kSessionKey).isValid()) << "a removal after a save is the latest";
 }
 
 TEST(Persistence, ReadsAMarkerOfTheCurrentForm)
