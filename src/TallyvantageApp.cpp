@@ -77,10 +77,11 @@ int TallyvantageApp::main(int argc, char* argv[])
         // An export still running is stopped, and its partial file removed, before the
         // window and the objects it reports to go away.
         ExportJob::cancelAndWaitForAll();
+        // The session saved last may still be being written on a worker: it is the one to
+        // keep, written while the application object still stands.
+        Persistence::flush();
         stopSignal = stopSignals.caught();
     }
-    // The session saved last is still being written on a worker: it is the one to keep.
-    Persistence::flush();
     // Stopped by a signal, the program says which as a shell would (128 + its number). It
     // ends here, so that the development build's entry, which returns 0, does not hide it.
     if (stopSignal != 0)

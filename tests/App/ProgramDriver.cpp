@@ -5,6 +5,8 @@
 // through what the window shows (menu items, the file panel, button texts), and says what
 // it sees on standard output, one line each: "export running", then "export failed: "
 // and the sheet's texts if the export fails. Tests stop the program from outside.
+// With TALLYVANTAGE_DRIVE_THEN=add-and-quit it presses the add-marker button in place of the
+// export, says "quitting" and at once chooses Quit.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -101,6 +103,17 @@ void drive()
         }
         break;
     case Stage::startExport:
+        if (qEnvironmentVariable("TALLYVANTAGE_DRIVE_THEN") == QStringLiteral("add-and-quit")) {
+            if (QAbstractButton* add = visible<QAbstractButton>([](QAbstractButton* b) {
+                    return b->accessibleName() == QStringLiteral("Add marker at current time (M)");
+                })) {
+                say(QStringLiteral("quitting"));
+                add->click();
+                menuItem(*window, QStringLiteral("Quit"))->trigger();
+                stage = Stage::done;
+            }
+            break;
+        }
         // The command acts once the editor is on screen.
         if (QAbstractButton* start = button(QStringLiteral("Start Export"))) {
             start->click();

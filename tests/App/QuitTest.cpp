@@ -10,9 +10,14 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -105,7 +110,11 @@ TEST_F(QuitTest, CtrlQWithTheExportSheetShownEndsTheLoopAndTheExport)
 // running on its sheet (the driver presses "Start Export" in its window).
 class RunningProgram {
 public:
-    explicit RunningProgram(const QString& project, const std::function<void()>& childSetUp = {})
+    // What the driver does once the project is open.
+    enum class Then { startExport, addAndQuit };
+
+    explicit RunningProgram(
+        const QString& project, Then then = Then::startExport, const std::function<void()>& childSetUp = {})
     {
         QDir(m_home.path()).mkpath(QStringLiteral(".config/Tallyvantage"));
         // The first launch's consent question stays out of the way.
@@ -122,6 +131,8 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("TALLYVANTAGE_AUDIO_OUTPUT"), QStringLiteral("null"));
         env.insert(QStringLiteral("TALLYVANTAGE_DRIVE_PROJECT"), project);
+        if (then == Then::addAndQuit)
+            env.insert(QStringLiteral("TALLYVANTAGE_DRIVE_THEN"), QStringLiteral("add-and-quit"));
         m_process.setProcessEnvironment(env);
         if (childSetUp)
             m_process.setChildProcessModifier(childSetUp);
@@ -159,6 +170,13 @@ public:
     }
 
     QString downloads() const { return m_home.path() + QStringLiteral("/Downloads"); }
+    // The session the program stored in its settings, as JSON.
+    QJsonObject storedSession() const
+    {
+        const QSettings stored(
+            m_home.path() + QStringLiteral("/.config/Tallyvantage/Tallyvantage.conf"), QSettings::IniFormat);
+        return QJsonDocument::fromJson(stored.value(QStringLiteral("tallyvantage.session")).toByteArray()).object();
+    }
     QProcess& process() { return m_process; }
     QByteArray errors() { return m_process.readAllStandardError(); }
 
@@ -191,7 +209,7 @@ TEST_F(QuitTest, StoppingSignalsQuitTheProgramAndLeaveNothing)
 // the partial file goes, and the program lives on (until it is stopped).
 TEST_F(QuitTest, AFileSizeLimitFailsTheExportNotTheProgram)
 {
-    RunningProgram program(s_project, [] {
+    RunningProgram program(s_project, RunningProgram::Then::startExport, [] {
         const rlimit limit { 200000, 200000 };
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
@@ -203,6 +221,34 @@ TEST_F(QuitTest, AFileSizeLimitFailsTheExportNotTheProgram)
     ASSERT_TRUE(program.process().waitForFinished(kHangMs));
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process().exitCode(), 128 + SIGTERM);
+}
+
+// The session is written behind the window: a quit right after a change still leaves the
+// change stored. The list is long enough that its writing is still under way when Quit
+// comes, here at least.
+TEST_F(QuitTest, AQuitRightAfterAChangeKeepsIt)
+{
+    constexpr int kMarkers = 3000;
+    ProjectFile project;
+    project.selectedTemplate = TemplateID::classic;
+    project.matchConfig = match();
+    project.videoPath = s_clips->filePath(QStringLiteral("long.mp4"));
+    for (int i = 0; i < kMarkers; ++i)
+        project.markers.push_back(marker(0.001 * i, QStringLiteral("Point %1").arg(i + 1)));
+    const QString path = s_clips->filePath(QStringLiteral("long-list.tvp"));
+    project.save(QUrl::fromLocalFile(path));
+
+    RunningProgram program(path, RunningProgram::Then::addAndQuit);
+    ASSERT_EQ(program.waitForLine(QStringLiteral("quitting")), QStringLiteral("quitting"))
+        << program.errors().constData();
+    ASSERT_TRUE(program.process().waitForFinished(kHangMs));
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit) << program.errors().constData();
+    EXPECT_EQ(program.process().exitCode(), 0) << program.errors().constData();
+    const QJsonArray markers = program.storedSession().value(QStringLiteral("markers")).toArray();
+    ASSERT_EQ(markers.size(), kMarkers + 1);
+    const QString added = QStringLiteral("Marker %1").arg(kMarkers + 1);
+    EXPECT_TRUE(std::any_of(markers.begin(), markers.end(),
+        [&](const QJsonValue& m) { return m.toObject().value(QStringLiteral("label")).toString() == added; }));
 }
 
 } // namespace
