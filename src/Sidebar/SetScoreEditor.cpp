@@ -81,24 +81,31 @@ SetScoreEditor::Row SetScoreEditor::makeRow(qint64 index)
     auto* dash = TextLabel::make(QStringLiteral("\u2013"), font(), DS::textSecondary, row.widget);
     row.team2 = new Stepper(countBinding(set, &SetScore::team2), row.widget);
     row.team2->setLabelWidth(kCountWidth);
+
+    row.layout = new QHBoxLayout(row.widget);
+    row.layout->setContentsMargins(0, 0, 0, 0);
+    row.layout->setSpacing(8);
+    row.layout->addWidget(row.title);
+    row.layout->addWidget(row.team1);
+    row.layout->addWidget(dash);
+    row.layout->addWidget(row.team2);
+    row.layout->addStretch(1);
+    return row;
+}
+
+void SetScoreEditor::makeTiebreak(Row& row, qint64 index)
+{
+    // Made when the set first qualifies: most sets never do, and a score may hold many.
     row.tiebreakTitle = TextLabel::make(QStringLiteral("TB"), SidebarStyle::caption(), DS::textSecondary, row.widget);
     row.tiebreakTitle->setContentsMargins(4, 0, 0, 0);
     row.tiebreak = new Stepper(ScoreBindings::tiebreakBinding(m_score, index), row.widget);
     row.tiebreak->setLabelWidth(kTiebreakWidth);
     row.tiebreak->setLabelColor(DS::textSecondary);
     row.tiebreak->setLabelFormat([](qint64 points) { return QStringLiteral("(%1)").arg(points); });
-
-    auto* layout = new QHBoxLayout(row.widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(row.title);
-    layout->addWidget(row.team1);
-    layout->addWidget(dash);
-    layout->addWidget(row.team2);
-    layout->addWidget(row.tiebreakTitle);
-    layout->addWidget(row.tiebreak);
-    layout->addStretch(1);
-    return row;
+    // Before the stretch, after the team 2 stepper.
+    const int end = row.layout->count() - 1;
+    row.layout->insertWidget(end, row.tiebreakTitle);
+    row.layout->insertWidget(end + 1, row.tiebreak);
 }
 
 void SetScoreEditor::refresh()
@@ -112,7 +119,7 @@ void SetScoreEditor::refresh()
     });
 }
 
-void SetScoreEditor::refreshRow(const Row& row, qint64 index, const SportScoreState& score)
+void SetScoreEditor::refreshRow(Row& row, qint64 index, const SportScoreState& score)
 {
     const QString setTitle = m_state.t(L10nKey::setLabel) + QLatin1Char(' ') + QString::number(index + 1);
     row.title->setText(setTitle);
@@ -120,11 +127,15 @@ void SetScoreEditor::refreshRow(const Row& row, qint64 index, const SportScoreSt
     const QString team2 = m_state.t(L10nKey::team2);
     row.team1->setName(setTitle + QLatin1Char(' ') + team1);
     row.team2->setName(setTitle + QLatin1Char(' ') + team2);
-    row.tiebreak->setName(setTitle + QStringLiteral(" TB"));
     row.team1->refresh();
     row.team2->refresh();
     // A row that outlived its set (its rebuild is pending) reads as 0-0 and shows no TB.
     const bool tiebreak = ScoreBindings::showsTiebreak(ScoreBindings::setAt(score, index));
+    if (tiebreak && !row.tiebreak)
+        makeTiebreak(row, index);
+    if (!row.tiebreak)
+        return;
+    row.tiebreak->setName(setTitle + QStringLiteral(" TB"));
     row.tiebreakTitle->setVisible(tiebreak);
     row.tiebreak->setVisible(tiebreak);
     row.tiebreak->refresh();

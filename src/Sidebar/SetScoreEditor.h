@@ -9,6 +9,7 @@
 #include <vector>
 
 class AppState;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class Stepper;
@@ -31,16 +32,19 @@ public:
 private:
     struct Row {
         QWidget* widget;
+        QHBoxLayout* layout;
         QLabel* title;
         Stepper* team1;
         Stepper* team2;
+        // Both none until the set first qualifies for a tie-break.
         QLabel* tiebreakTitle;
         Stepper* tiebreak;
     };
 
     void rebuildRows();
     Row makeRow(qint64 index);
-    void refreshRow(const Row& row, qint64 index, const SportScoreState& score);
+    void makeTiebreak(Row& row, qint64 index);
+    void refreshRow(Row& row, qint64 index, const SportScoreState& score);
 
     Binding<SportScoreState> m_score;
     AppState& m_state;
