@@ -6,7 +6,8 @@
 // result it waits for (the CSV read) applied.
 // Prints one line per measure, then `markers/add_ms=A markers/open_ms=O markers/import_ms=I
 // markers/sets_ms=S`: A the median of 20 presses at 1,000 markers, O and I at 10,000
-// markers, S the median of 5 selections of a marker of 100 sets.
+// markers, S the median of 5 selections of a marker of 100 sets among 1,000. Each is also
+// measured at the other size, to show how it grows.
 // Usage: tallyvantage-bench-markers CLIP   (any short video: the projects refer to it)
 #include "ContentView.h"
 #include "Models/AppState.h"
@@ -318,8 +319,9 @@ public:
             cpu.push_back(t.cpuMs);
         }
         const double result = median(times);
-        std::printf("[markers] select a marker of %d sets: %9.1f ms median of %d (main thread cpu %.1f ms)\n",
-            kManySets, result, kSelections, median(cpu));
+        std::printf("[markers] select  %6zu markers: %9.1f ms median of %d, a marker of %d sets (main thread cpu "
+                    "%.1f ms; worst %.1f ms)\n",
+            markers.size(), result, kSelections, kManySets, median(cpu), *std::max_element(times.begin(), times.end()));
         std::fflush(stdout);
         return result;
     }
@@ -369,11 +371,12 @@ int main(int argc, char* argv[])
     const double importFew = bench.import(1000).wallMs;
     const double open = bench.open(10000).wallMs;
     const double addMany = bench.add(kGrowthPresses);
+    const double manySetsMany = bench.selectManySets();
     const double import = bench.import(10000).wallMs;
     for (const ScriptedDialogs::Alert& alert : dialogs->alerts)
         std::fprintf(stderr, "alert: %s: %s\n", qPrintable(alert.title), qPrintable(alert.message));
-    std::printf("[markers] from 1,000 to 10,000 markers: add x%.1f, open x%.1f, import x%.1f\n", addMany / add,
-        open / openFew, import / importFew);
+    std::printf("[markers] from 1,000 to 10,000 markers: add x%.1f, open x%.1f, import x%.1f, select x%.1f\n",
+        addMany / add, open / openFew, import / importFew, manySetsMany / manySets);
     std::printf("markers/add_ms=%.1f markers/open_ms=%.0f markers/import_ms=%.0f markers/sets_ms=%.1f\n", add, open,
         import, manySets);
     return 0;

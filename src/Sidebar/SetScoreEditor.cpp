@@ -127,10 +127,11 @@ void SetScoreEditor::refreshRow(Row& row, qint64 index, const SportScoreState& s
     const QString team2 = m_state.t(L10nKey::team2);
     row.team1->setName(setTitle + QLatin1Char(' ') + team1);
     row.team2->setName(setTitle + QLatin1Char(' ') + team2);
-    row.team1->refresh();
-    row.team2->refresh();
     // A row that outlived its set (its rebuild is pending) reads as 0-0 and shows no TB.
-    const bool tiebreak = ScoreBindings::showsTiebreak(ScoreBindings::setAt(score, index));
+    const SetScore set = ScoreBindings::setAt(score, index);
+    row.team1->showValue(set.team1);
+    row.team2->showValue(set.team2);
+    const bool tiebreak = ScoreBindings::showsTiebreak(set);
     if (tiebreak && !row.tiebreak)
         makeTiebreak(row, index);
     if (!row.tiebreak)
@@ -138,5 +139,5 @@ void SetScoreEditor::refreshRow(Row& row, qint64 index, const SportScoreState& s
     row.tiebreak->setName(setTitle + QStringLiteral(" TB"));
     row.tiebreakTitle->setVisible(tiebreak);
     row.tiebreak->setVisible(tiebreak);
-    row.tiebreak->refresh();
+    row.tiebreak->showValue(set.tiebreak.value_or(0));
 }

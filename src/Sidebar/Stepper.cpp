@@ -56,13 +56,11 @@ Stepper::Stepper(Binding<qint64> value, QWidget* parent)
 
     connect(m_up, &QAbstractButton::clicked, this, [this] { step(+1); });
     connect(m_down, &QAbstractButton::clicked, this, [this] { step(-1); });
-    refresh();
 }
 
 void Stepper::setLabelFormat(std::function<QString(qint64)> format)
 {
     m_format = std::move(format);
-    refresh();
 }
 
 void Stepper::setLabelWidth(int width)
@@ -87,9 +85,12 @@ void Stepper::setName(const QString& name)
 
 void Stepper::refresh()
 {
-    const qint64 value = m_value.get();
-    const QString text = m_format(value);
-    m_label->setText(text);
+    showValue(m_value.get());
+}
+
+void Stepper::showValue(qint64 value)
+{
+    m_label->setText(m_format(value));
     m_up->setEnabled(value < ScoreBindings::kMaxCount);
     m_down->setEnabled(value > ScoreBindings::kMinCount);
 }
