@@ -11,7 +11,7 @@
 #include "App/WidgetDialogs.h"
 #include "ContentView.h"
 #include "Export/ExportError.h"
-#include "Export/ExportSheetView.h"
+#include "Export/Sheet/ExportSheetView.h"
 #include "Models/AppState.h"
 #include "Models/ScoringEngine.h"
 #include "Platform/Dialogs.h"

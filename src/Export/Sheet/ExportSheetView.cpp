@@ -1,4 +1,4 @@
-#include "Export/ExportSheetView.h"
+#include "Export/Sheet/ExportSheetView.h"
 
 #include "App/DocumentFlows.h"
 #include "Components/ActivitySpinner.h"

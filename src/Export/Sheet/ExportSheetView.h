@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Export/ExportController.h"
+#include "Export/Sheet/ExportController.h"
 #include "Export/ExportJob.h"
-#include "Export/ExportSheetRules.h"
+#include "Export/Sheet/ExportSheetRules.h"
 
 #include <QDialog>
 
