@@ -7,8 +7,7 @@
 
 #include "../ToolMain.h"
 
-#include "App/CommandBridge.h"
-#include "App/WidgetDialogs.h"
+#include "Commands/CommandBridge.h"
 #include "ContentView.h"
 #include "Export/ExportError.h"
 #include "Export/Sheet/ExportSheetView.h"
@@ -26,6 +25,7 @@
 #include "Steps/Step4_Editor/VideoMetadataLoader.h"
 #include "TallyvantageApp.h"
 #include "Utils/L10n.h"
+#include "Window/WidgetDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

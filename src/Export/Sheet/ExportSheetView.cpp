@@ -1,12 +1,12 @@
 #include "Export/Sheet/ExportSheetView.h"
 
-#include "App/DocumentFlows.h"
 #include "Components/ActivitySpinner.h"
 #include "Components/ButtonStyle.h"
 #include "Components/Divider.h"
 #include "Components/Palette.h"
 #include "Components/Symbols.h"
 #include "Components/TextLabel.h"
+#include "Documents/DocumentFlows.h"
 #include "Export/ExportError.h"
 #include "Export/ExportLocation.h"
 #include "Export/ExportRequest.h"

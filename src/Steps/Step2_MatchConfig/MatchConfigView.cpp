@@ -1,11 +1,11 @@
 #include "Steps/Step2_MatchConfig/MatchConfigView.h"
 
-#include "App/DocumentFlows.h"
 #include "Components/ButtonStyle.h"
 #include "Components/Palette.h"
 #include "Components/SlimScrollArea.h"
 #include "Components/Symbols.h"
 #include "Components/TextLabel.h"
+#include "Documents/DocumentFlows.h"
 #include "Models/AppState.h"
 #include "Models/Persistence.h"
 #include "Platform/Dialogs.h"

@@ -1,7 +1,7 @@
 #include "Steps/Step3_VideoImport/VideoImportView.h"
 
-#include "App/DocumentFlows.h"
 #include "Components/TextLabel.h"
+#include "Documents/DocumentFlows.h"
 #include "Models/AppState.h"
 #include "Platform/Dialogs.h"
 #include "Steps/Step3_VideoImport/DropZone.h"

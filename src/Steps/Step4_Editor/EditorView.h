@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/CommandBridge.h"
+#include "Commands/CommandBridge.h"
 #include "Export/Sheet/ExportSheetView.h"
 #include "Steps/Step4_Editor/EditorController.h"
 #include "Steps/Step4_Editor/ExportOutputTarget.h"

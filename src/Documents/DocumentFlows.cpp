@@ -1,6 +1,6 @@
-#include "App/DocumentFlows.h"
+#include "Documents/DocumentFlows.h"
 
-#include "App/SampleCSV.h"
+#include "Documents/SampleCSV.h"
 #include "Models/AppState.h"
 #include "Models/DocumentCoding.h"
 #include "Models/ProjectFile.h"
