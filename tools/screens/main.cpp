@@ -13,6 +13,7 @@
 #include "Export/Sheet/ExportSheetView.h"
 #include "Models/AppState.h"
 #include "Models/ScoringEngine.h"
+#include "Models/VideoMetadata.h"
 #include "Platform/Dialogs.h"
 #include "Platform/Media/MediaProbe.h"
 #include "Platform/MemorySettings.h"
@@ -280,9 +281,9 @@ void shootEditor(QMainWindow& window, ContentView& content, Camera& camera, cons
     state.setMatchConfig(config);
     state.setVideoURL(QUrl::fromLocalFile(clip));
     // Its length and size, as the import step would have read them.
-    const auto read = VideoLoader::evaluate(MediaProbe::probe(clip));
-    if (const auto* fields = std::get_if<VideoLoader::VideoFields>(&read))
-        VideoMetadataLoader::apply(state, *fields);
+    const auto read = VideoMetadata::evaluate(MediaProbe::probe(clip));
+    if (const auto* metadata = std::get_if<VideoMetadata>(&read))
+        VideoMetadataLoader::apply(state, *metadata);
     state.setMarkers({ scoreMarker(2.5, QStringLiteral("Marker 1"), 1, 0, GamePoint::fifteen, GamePoint::zero),
         scoreMarker(6.0, QStringLiteral("Marker 2"), 2, 1, GamePoint::forty, GamePoint::thirty),
         scoreMarker(13.0, QStringLiteral("Marker 3"), 3, 1, GamePoint::zero, GamePoint::zero) });
