@@ -1,7 +1,7 @@
 #include "Models/CSVParser.h"
 
 #include "Models/CSVParseError.h"
-#include "Utils/CrashReporting/CrashReporter.h"
+#include "Utils/CrashReporting/ErrorReporting.h"
 
 #include <algorithm>
 #include <clocale>
@@ -140,8 +140,7 @@ std::optional<Marker> parseLine(const QString& line)
 // The report goes to the reporter's own worker; the parser does not wait for it.
 void reportNoMarkers(qint64 candidateLines)
 {
-    CrashReporter::shared().captureError(
-        CSVParseError(candidateLines), { { QStringLiteral("step"), QStringLiteral("csv_import") } });
+    ErrorReporting::report(CSVParseError(candidateLines), { { QStringLiteral("step"), QStringLiteral("csv_import") } });
 }
 
 } // namespace
