@@ -118,7 +118,7 @@ int main(int argc, char* argv[])
     if (const auto* metadata = std::get_if<VideoMetadata>(&read))
         VideoMetadataLoader::apply(state, *metadata);
     state.setMarkers(markers(*info.duration));
-    state.setStep(4);
+    state.setStep(WizardStep::editor);
 
     int status = 0;
     {

@@ -118,7 +118,7 @@ void DocumentFlows::openProject()
     const QString video = DocumentCoding::storedPath(ProjectFile::fileURL(*project->videoPath, url));
     if (const auto notice = videoNotice(*project->videoPath, video)) {
         m_state.setVideoURL(std::nullopt);
-        m_state.setStep(3);
+        m_state.setStep(WizardStep::videoImport);
         showAlert(notice->first, notice->second);
     }
 }

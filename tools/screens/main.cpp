@@ -291,7 +291,7 @@ void shootEditor(QMainWindow& window, ContentView& content, Camera& camera, cons
     state.setTrimStart(1.5);
     state.setTrimEnd(17.0);
     state.setCurrentTime(7.4);
-    state.setStep(4);
+    state.setStep(WizardStep::editor);
 
     auto* editor = qobject_cast<EditorView*>(content.currentStepView());
     const QDeadlineTimer deadline(15000);
@@ -309,7 +309,7 @@ void shootEditor(QMainWindow& window, ContentView& content, Camera& camera, cons
         QCoreApplication::sendEvent(overlay, &hover);
     }
     camera.shoot(window, QStringLiteral("editor"));
-    state.setStep(0);
+    state.setStep(WizardStep::sportPicker);
     settle();
 }
 
@@ -441,9 +441,10 @@ static int runScreens(int argc, char* argv[])
 
     for (const qint64 step : { 0, 1, 2, 3, 4, 5 }) {
         state.setStep(step);
-        camera.shoot(*window, step <= 4 ? QStringLiteral("step-%1").arg(step) : QStringLiteral("step-out-of-range"));
+        camera.shoot(*window,
+            step < kWizardStepCount ? QStringLiteral("step-%1").arg(step) : QStringLiteral("step-out-of-range"));
     }
-    state.setStep(0);
+    state.setStep(WizardStep::sportPicker);
 
     CommandBridge& bridge = CommandBridge::shared();
     for (const Language language : { Language::en, Language::fr }) {
@@ -527,7 +528,7 @@ static int runScreens(int argc, char* argv[])
     state.setVideoWidth(1920);
     state.setVideoHeight(1080);
     const char* wizardSteps[] = { "sport-picker", "template-picker", "match-config", "video-import" };
-    for (qint64 step = 0; step < 4; ++step) {
+    for (qint64 step = 0; step < qint64(WizardStep::editor); ++step) {
         state.setStep(step);
         camera.shoot(*window, QStringLiteral("wizard-%1").arg(QLatin1String(wizardSteps[step])));
     }

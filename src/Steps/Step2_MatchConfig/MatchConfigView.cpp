@@ -291,7 +291,7 @@ MatchConfigView::MatchConfigView(const StepContext& context, QWidget* parent)
     , m_dialogs(context.dialogs)
     , m_form(MatchConfigForm::load(context.state.matchConfig(), context.state.selectedSport()))
     , m_frame(new WizardFrame(this))
-    , m_indicator(new StepIndicator(context.state, context.dialogs, 2, this))
+    , m_indicator(new StepIndicator(context.state, context.dialogs, WizardStep::matchConfig, this))
     , m_hint(TextLabel::make(TextStyle::Style::caption, DS::textSecondary, this))
 {
     setObjectName(QStringLiteral("MatchConfigView"));
@@ -315,11 +315,9 @@ MatchConfigView::MatchConfigView(const StepContext& context, QWidget* parent)
 
     m_frame->setContent(SlimScrollArea::make(content));
 
-    QPushButton* back = m_frame->addBackButton();
-    connect(back, &QPushButton::clicked, this, [this] { m_state.setStep(1); });
+    m_frame->connectSteps(m_state, WizardStep::matchConfig, [this] { return keepConfig(); });
     m_frame->addLeading(m_indicator);
     m_frame->addTrailing(m_hint);
-    connect(m_frame->forwardButton(), &QPushButton::clicked, this, &MatchConfigView::saveAndAdvance);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -549,11 +547,11 @@ void MatchConfigView::pickLogo()
     logoChanged();
 }
 
-void MatchConfigView::saveAndAdvance()
+bool MatchConfigView::keepConfig()
 {
     if (!m_form.isValid())
-        return;
+        return false;
     m_state.setMatchConfig(m_form.makeConfig(m_state.selectedSport()));
     Persistence::save(m_state);
-    m_state.setStep(3);
+    return true;
 }

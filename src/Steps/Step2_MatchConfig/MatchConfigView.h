@@ -61,7 +61,8 @@ private:
     void formChanged();
     void logoChanged();
     void pickLogo();
-    void saveAndAdvance();
+    // Continue: stores and saves the form's match when it is valid; whether it was.
+    bool keepConfig();
 
     AppState& m_state;
     Dialogs& m_dialogs;
