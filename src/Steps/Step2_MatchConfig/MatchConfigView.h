@@ -10,9 +10,11 @@
 
 class ElidedLabel;
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class StepIndicator;
 class WizardFrame;
 
@@ -57,6 +59,13 @@ public:
 
 private:
     void buildForm(QWidget* form);
+    QHBoxLayout* makePickers(QWidget* form);
+    QWidget* makeFormatField(QWidget* form);
+    QWidget* makeSetsField(QWidget* form);
+    QVBoxLayout* makeLogoSection(QWidget* form);
+    void makeLogoControls(QWidget* form);
+    QHBoxLayout* makeTeams(QWidget* form);
+    void bindTeamFields();
     void retranslate();
     void formChanged();
     void logoChanged();
