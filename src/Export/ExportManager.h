@@ -32,7 +32,8 @@ public:
     using OnProgress = std::function<void(double)>;
 
     // The engine's one operation (`export` is a C++ keyword): the request's template draws
-    // for its match, with the club logo of `config.logoURL` decoded once for the whole export.
+    // for its match, with the club logo of `config.logoURL` decoded once for the whole
+    // export, at the size the export draws it.
     QString exportVideo(const ExportRequest& request, ExportCancelToken& cancel, const OnProgress& onProgress) const;
 
     // The same with any scoreboard drawing in place of the request's template.

@@ -545,6 +545,8 @@ TEST_F(SidebarTest, CSVImport)
             "No valid markers found in CSV.", false },
         { "Latin-1", written("12.5,Caf\xe9,1,40,ad,6,4\n"), "Could not read file: The file is not valid UTF-8 text.",
             false },
+        { "a line of 101 sets", written("12.5,a,1,40,ad,6,4\n13,b,1,0,0" + QByteArray(",6,4").repeated(101)),
+            "Could not read file: Line 2 has more than 100 sets.", false },
         { "too large",
             [](const QString& path) {
                 QFile file(path);

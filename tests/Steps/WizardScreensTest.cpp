@@ -424,9 +424,10 @@ TEST_F(WizardTest, MatchFormStartsFromTheStoredConfigurationAndKeepsTypingToItse
     EXPECT_FALSE(form->partnerField(0)->isVisibleTo(form));
     EXPECT_EQ(form->logoName()->text(), QStringLiteral("logo.png"));
     EXPECT_EQ(form->logoButton()->text(), QStringLiteral("Change…"));
-    // The thumbnail is read on a worker, once.
+    // The thumbnail is read on a worker, once, at the size it is shown in device pixels.
+    const int side = int(MatchConfigView::kThumbnailSide * form->devicePixelRatioF());
     ASSERT_TRUE(waitFor([&] { return !form->logoThumbnail().isNull(); }));
-    EXPECT_EQ(form->logoThumbnail().size(), QSize(64, 32));
+    EXPECT_EQ(form->logoThumbnail().size(), QSize(side, side / 2));
 
     // Typing, then Back: nothing reaches the state.
     const std::optional<MatchConfig> stored = state->matchConfig();
@@ -444,18 +445,23 @@ TEST_F(WizardTest, MatchFormStartsFromTheStoredConfigurationAndKeepsTypingToItse
     EXPECT_EQ(form->logoButton()->text(), QStringLiteral("Choose logo…"));
     EXPECT_FALSE(form->removeLogoButton()->isVisible());
     EXPECT_TRUE(form->logoThumbnail().isNull());
+    // Three picks in a row: the last one's picture is shown, whatever the others take.
     const QString other = path(QStringLiteral("a rather long name for a club logo file.jpg"));
-    QImage picture(300, 600, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(other));
-    dialogs->panelAnswers.push_back(other);
-    click(form->logoButton());
-    ASSERT_EQ(dialogs->panels.size(), 1u);
+    const std::vector<std::pair<QString, QSize>> picks { { path(QStringLiteral("wide.png")), QSize(900, 300) },
+        { path(QStringLiteral("square.png")), QSize(500, 500) }, { other, QSize(300, 600) } };
+    for (const auto& [file, size] : picks) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(file));
+        dialogs->panelAnswers.push_back(file);
+        click(form->logoButton());
+    }
+    ASSERT_EQ(dialogs->panels.size(), 3u);
     EXPECT_EQ(dialogs->panels[0].panel.title, QString());
     EXPECT_TRUE(dialogs->panels[0].panel.nameFilters.join(' ').contains(QStringLiteral("*.png")));
     EXPECT_EQ(form->logoName()->text(), QFileInfo(other).fileName());
     ASSERT_TRUE(waitFor([&] { return !form->logoThumbnail().isNull(); }));
-    EXPECT_EQ(form->logoThumbnail().size(), QSize(66, MatchConfigView::kThumbnailPixels));
+    EXPECT_EQ(form->logoThumbnail().size(), QSize(side / 2, side));
     press(kGoOn);
     ASSERT_TRUE(state->matchConfig());
     EXPECT_EQ(state->matchConfig()->logoURL, QUrl::fromLocalFile(other));
