@@ -55,7 +55,7 @@ void restore(const Snapshot& s, AppState& state)
         state.setScoreboardUserScale(1.0);
     if (s.language)
         state.setLanguage(*s.language);
-    state.setStep(0);
+    state.setStep(WizardStep::sportPicker);
 }
 
 // What a save writes: the session's fields as they were when it was asked for.
