@@ -158,8 +158,9 @@ TEST(ExportController, DestroyingItCancelsItsJobsWithoutWaiting)
         ASSERT_TRUE(waitFor([&] { return script.requests().size() == 2; }));
     }
     EXPECT_LE(script.ended(), 1); // run 0 has not ended: nothing waited for it
-    ASSERT_TRUE(waitFor([&] { return script.ended() == 1; })); // run 1 stops at its cancel
-    EXPECT_EQ(ExportJob::running(), 1u); // run 0 still runs, owned by the process
+    // Run 1 stops at its cancel; its thread ends a moment after its engine returns. Run 0
+    // still runs, owned by the process.
+    ASSERT_TRUE(waitFor([&] { return script.ended() == 1 && ExportJob::running() == 1u; }));
 
     script.end(0, [] { return QStringLiteral("/videos/a.mp4"); });
     ASSERT_TRUE(allExportsEnded());
