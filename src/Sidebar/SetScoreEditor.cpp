@@ -122,7 +122,7 @@ void SetScoreEditor::refreshRow(const Row& row, qint64 index, const SportScoreSt
     row.team1->refresh();
     row.team2->refresh();
     // A row that outlived its set (its rebuild is pending) reads as 0-0 and shows no TB.
-    const bool tiebreak = ScoreBindings::showsTiebreak(ScoreBindings::setAt(score, index));
+    const bool tiebreak = ScoreBindings::setAt(score, index).qualifiesForTiebreak();
     row.tiebreakTitle->setVisible(tiebreak);
     row.tiebreak->setVisible(tiebreak);
     row.tiebreak->refresh();

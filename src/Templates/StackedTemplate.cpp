@@ -161,7 +161,7 @@ void StackedTemplate::draw(QPainter& painter, const TemplatePayload& payload, QP
         const SetScore& set = score->sets[size_t(i)];
         const QString count1 = QString::number(set.team1);
         const QString count2 = QString::number(set.team2);
-        if (!TemplateRenderer::isTiebreakSet(set)) {
+        if (!set.tiebreak || !set.qualifiesForTiebreak()) {
             drawCenteredText(painter, count1, countFont, color1, { cx, ty + 19.44 });
             drawDivider();
             drawCenteredText(painter, count2, countFont, color2, { cx, ty + 53.28 });

@@ -369,15 +369,6 @@ void fillWithShadow(
     fillPathBanded(painter, path, fill);
 }
 
-bool isTiebreakSet(const SetScore& set)
-{
-    if (!set.tiebreak)
-        return false;
-    const qint64 high = std::max(set.team1, set.team2);
-    const qint64 low = std::min(set.team1, set.team2);
-    return high >= 7 && high - 1 == low;
-}
-
 void drawCenteredText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, QPointF center)
 {
     const double width = ctTextWidth(text, font, painter.device());
@@ -439,7 +430,7 @@ void drawScoreboardRow(QPainter& painter, const ScoreboardLayout& layout, QPoint
         const QString count = QString::number(team == 1 ? set.team1 : set.team2);
         const double cx = x + layout.nameW + double(i) * layout.setW + layout.setW / 2;
         drawCenteredText(painter, count, countFont, colors.text, QPointF(cx, y + rowH / 2));
-        if (!isTiebreakSet(set))
+        if (!set.tiebreak || !set.qualifiesForTiebreak())
             continue;
         const int winner = set.team1 > set.team2 ? 1 : 2;
         if (team == winner)

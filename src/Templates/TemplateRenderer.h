@@ -61,10 +61,6 @@ void drawLogoInScoreboard(QPainter& painter, const QImage& logo, QPointF at, dou
 // The whole two-row scoreboard in a template's style.
 void drawRowTemplate(QPainter& painter, const TemplatePayload& payload, QPointF at, const RowTemplateStyle& style);
 
-// A set decided in a tie-break: tie-break points present, higher count at least 7 and
-// exactly one more than the lower.
-bool isTiebreakSet(const SetScore& set);
-
 // Text in one line, its typographic box centred vertically on the given y.
 void drawCenteredText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, QPointF center);
 void drawLeftText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, QPointF origin);

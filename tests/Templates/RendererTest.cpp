@@ -40,27 +40,6 @@ TEST(TemplateRenderer, RoundRectCornersAreCircularAndClamped)
     EXPECT_GT(differingSamples(TemplateRenderer::cgRoundRect(rect, 2), circular5, rect), 0);
 }
 
-TEST(TemplateRenderer, TiebreakSetRule)
-{
-    struct Case {
-        SetScore set;
-        bool tiebreak;
-    };
-    const std::vector<Case> cases {
-        { { 7, 6, 4 }, true },
-        { { 6, 7, 4 }, true },
-        { { 8, 7, 0 }, true },
-        { { 13, 12, 9 }, true },
-        { { 7, 6, {} }, false },
-        { { 6, 5, 4 }, false },
-        { { 7, 5, 4 }, false },
-        { { 6, 6, 4 }, false },
-        { { 7, 7, 4 }, false },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TemplateRenderer::isTiebreakSet(c.set), c.tiebreak) << c.set.team1 << "-" << c.set.team2;
-}
-
 TEST(TemplateRenderer, RenderImageSizeScaleAndRefusals)
 {
     const ScoreboardTemplate& classic = templ(TemplateID::classic);
