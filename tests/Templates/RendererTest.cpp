@@ -1,6 +1,8 @@
 #include "TemplateTestSupport.h"
 
+#include "Templates/BandedFill.h"
 #include "Templates/Fonts.h"
+#include "Templates/ShadowBlur.h"
 
 #include <QElapsedTimer>
 #include <QFontInfo>
@@ -94,42 +96,6 @@ TEST(Fonts, BundledFacesStandIn)
     EXPECT_NEAR(at30, 3 * at10, 0.5);
 }
 
-// Filling in bands of device rows gives the picture of one plain fill: no row is covered
-// twice and none is left out, at any scale.
-TEST(TemplateRenderer, BandedFillsMatchPlainFills)
-{
-    const QPainterPath card = TemplateRenderer::cgRoundRect(QRectF(3.3, 4.6, 70.2, 51.7), 9);
-    const QColor translucent = rgba(0.2, 0.5, 0.9, 0.45);
-    const QPen outline(rgba(1, 0.6, 0, 0.5), 1.5);
-    for (double scale : { 1.0, 1.5, 2.37 }) {
-        const auto draw = [&](bool banded) {
-            QImage image(200, 160, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(scale, scale);
-            if (banded) {
-                TemplateRenderer::fillPathBanded(painter, card, translucent);
-                TemplateRenderer::strokePathBanded(painter, card, outline);
-                TemplateRenderer::fillRectBanded(painter, QRectF(5.5, 20.25, 40.5, 30.75), translucent);
-            } else {
-                painter.fillPath(card, translucent);
-                painter.strokePath(card, outline);
-                painter.fillRect(QRectF(5.5, 20.25, 40.5, 30.75), translucent);
-            }
-            return image;
-        };
-        const QImage plain = draw(false);
-        const QImage banded = draw(true);
-        int off = 0;
-        for (int y = 0; y < plain.height(); ++y)
-            for (int x = 0; x < plain.width(); ++x)
-                if (!near(plain.pixelColor(x, y), banded.pixelColor(x, y), 2))
-                    ++off;
-        EXPECT_EQ(off, 0) << "scale " << scale;
-    }
-}
-
 // A board placed far off the picture (a hand-made document's position) draws nothing and
 // costs nothing: no whole-pixel conversion of its coordinates overflows, and banded fills
 // visit only the picture's own rows.
@@ -145,7 +111,7 @@ TEST(TemplateRenderer, BoardsFarOffThePictureCostNothing)
         for (const QPointF at : { QPointF(-1e15, 10), QPointF(10, 1e15), QPointF(4e9, -4e9) })
             templ(id).draw(painter, payload, at);
     }
-    TemplateRenderer::fillWithShadow(
+    ShadowBlur::fillWithShadow(
         painter, TemplateRenderer::cgRoundRect(QRectF(-1e15, 10, 100, 40), 6), QColor(Qt::red), 8, QColor(Qt::black));
     EXPECT_EQ(image, [] {
         QImage empty(200, 100, QImage::Format_ARGB32_Premultiplied);
@@ -154,7 +120,7 @@ TEST(TemplateRenderer, BoardsFarOffThePictureCostNothing)
     }());
 
     // A fill a hundred million rows tall over the picture: the picture's rows only.
-    TemplateRenderer::fillRectBanded(painter, QRectF(10, -1e8, 50, 2e8), QColor(Qt::blue));
+    BandedFill::fillRect(painter, QRectF(10, -1e8, 50, 2e8), QColor(Qt::blue));
     painter.end();
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(image.pixelColor(30, 50), QColor(Qt::blue));
