@@ -100,6 +100,7 @@ public:
     void setCuts(std::vector<CutZone> value);
     const std::optional<QUuid>& selectedCutID() const { return m_selectedCutID; }
     void setSelectedCutID(std::optional<QUuid> value);
+    // Kept though no export writes them: the export sheet's model holds a running export.
     double exportProgress() const { return m_exportProgress; }
     void setExportProgress(double value);
     const ExportStatus& exportStatus() const { return m_exportStatus; }
