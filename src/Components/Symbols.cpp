@@ -234,19 +234,24 @@ QPainterPath arrowDownCircle(const QRectF& square)
     return disc(square).subtracted(arrow);
 }
 
-QPainterPath exclamationTriangle(const QRectF& square)
+// The warning triangle, filled with the mark cut out of it or drawn as a line around the
+// mark; both forms share its corners and its mark.
+QPainterPath exclamationTriangle(const QRectF& square, bool filled)
 {
     const qreal side = square.width();
     const QPainterPath triangle = polyline(square, { { 0.5, 0.12 }, { 0.9, 0.84 }, { 0.1, 0.84 } }, true);
-    // Round corners: the triangle grown by a stroke with round joins.
+    // Round corners: a stroke with round joins along the triangle's edges.
     QPainterPathStroker stroker;
-    stroker.setWidth(side * 0.1);
+    stroker.setWidth(side * (filled ? 0.1 : 0.08));
     stroker.setJoinStyle(Qt::RoundJoin);
-    const QPainterPath body = triangle.united(stroker.createStroke(triangle));
+    const QPainterPath edge = stroker.createStroke(triangle);
     QPainterPath mark = strokes(polyline(square, { { 0.5, 0.38 }, { 0.5, 0.6 } }), side * 0.1);
     QPainterPath dot;
     dot.addEllipse(at(square, 0.5, 0.74), side * 0.055, side * 0.055);
-    return body.subtracted(mark.united(dot)).simplified();
+    mark = mark.united(dot);
+    if (filled)
+        return triangle.united(edge).subtracted(mark).simplified();
+    return edge.united(mark).simplified();
 }
 
 QPainterPath chevronLeft(const QRectF& square)
@@ -351,7 +356,9 @@ QPainterPath outline(Symbol symbol, const QRectF& square)
     case Symbol::arrowDownCircle:
         return arrowDownCircle(square);
     case Symbol::exclamationTriangle:
-        return exclamationTriangle(square);
+        return exclamationTriangle(square, true);
+    case Symbol::exclamationTriangleOutline:
+        return exclamationTriangle(square, false);
     case Symbol::chevronLeft:
         return chevronLeft(square);
     case Symbol::skipBack5:

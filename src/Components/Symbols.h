@@ -45,6 +45,8 @@ enum class Symbol {
     arrowDownCircle,
     // A filled, rounded triangle with an exclamation mark cut out of it: a failure.
     exclamationTriangle,
+    // The same triangle drawn as a line, the exclamation mark inside it: a warning.
+    exclamationTriangleOutline,
     // A stroke bent to the left, for going back.
     chevronLeft,
     // The turning arrow with a 5 in its circle: back 5 seconds.

@@ -11,13 +11,8 @@ ExportController::ExportController(ExportJob::Engine engine, QObject* parent)
 {
 }
 
-ExportController::~ExportController()
-{
-    // Stop every job first, then wait for each: their exports end together.
-    for (const auto& job : m_jobs)
-        job->cancel();
-    m_jobs.clear();
-}
+// Dropping the jobs cancels them; nothing waits here.
+ExportController::~ExportController() = default;
 
 void ExportController::start(const ExportRequest& request)
 {
@@ -34,14 +29,21 @@ void ExportController::start(const ExportRequest& request)
         m_current = m_jobs.back()->id();
     } catch (...) {
         m_current.reset();
-        m_model->setErrorMsg(ExportError::from(std::current_exception()).errorDescription());
-        m_model->setPhase(ExportSheetModel::Phase::error);
+        refuse(ExportError::from(std::current_exception()).errorDescription());
     }
+}
+
+void ExportController::refuse(const QString& errorText)
+{
+    m_model->setErrorMsg(errorText);
+    m_model->setPhase(ExportSheetModel::Phase::error);
 }
 
 void ExportController::cancel()
 {
-    cancelCurrentJob();
+    ExportJob* job = m_current ? find(*m_current) : nullptr;
+    if (job && !job->cancel())
+        return; // the file is complete and being put in place: its outcome shows it
     m_model->setPhase(ExportSheetModel::Phase::idle);
     m_model->setProgress(0);
 }
@@ -72,7 +74,7 @@ void ExportController::onProgress(uint64_t job, double progress)
 
 void ExportController::onFinished(uint64_t job, const ExportJob::Outcome& outcome)
 {
-    // The outcome is the job's last word: its thread is ending, so waiting for it is short.
+    // The outcome is the job's last word: the job can go.
     const auto found = std::find_if(m_jobs.begin(), m_jobs.end(), [&](const auto& j) { return j->id() == job; });
     if (found == m_jobs.end())
         return;

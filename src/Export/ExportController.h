@@ -17,7 +17,8 @@
 //
 // Each start makes a new job the current one; progress and outcomes of any other job (an
 // earlier export still stopping after a Cancel) are ignored. Destroying the controller
-// cancels its jobs and waits for them, so no export outlives its sheet's owner.
+// cancels its jobs without waiting for them: each ends on its own thread, removes its
+// partial file, and is waited for only at exit (ExportJob).
 class ExportController : public QObject {
     Q_OBJECT
 public:
@@ -30,12 +31,18 @@ public:
     // "Start Export": the request's output becomes `outputURL`, the phase `running` and the
     // progress 0, in that order, and a new job runs the request. Returns at once.
     void start(const ExportRequest& request);
+    // "Start Export" with a request that cannot run: the error screen shows why. Nothing
+    // starts and no file is named.
+    void refuse(const QString& errorText);
     // "Cancel" on the running screen: the current job is cancelled, the phase goes back to
-    // `idle` and the progress to 0.
+    // `idle` and the progress to 0. When the export had already claimed its finished file,
+    // the cancel comes too late: the running screen stays until the done screen shows
+    // that file.
     void cancel();
     // "Retry" on the error screen: the phase goes back to `idle`; the error text stays.
     void retry();
-    // The sheet leaves the screen: the current job is cancelled; the model is left as it is.
+    // The sheet leaves the screen: the current job is cancelled (a file it has already
+    // claimed stays); the model is left as it is.
     void cancelCurrentJob();
 
     // The job whose hand-backs reach the model, if one was started.

@@ -5,96 +5,172 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+struct ExportJob::Shared {
+    ExportCancelToken token;
+    // Where hand-backs go; null once the job is gone. Written on the main thread only,
+    // under the mutex, which the worker holds while it posts.
+    std::mutex mutex;
+    QObject* context = nullptr;
+    // The thread's last step: nothing of the export is left on it.
+    std::atomic<bool> ended { false };
+};
 
 namespace {
 
 std::atomic<uint64_t> nextJobID { 1 };
 
-// Every job alive, so that quitting can stop them all.
-std::mutex& jobsMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-std::vector<ExportJob*>& liveJobs()
-{
-    static std::vector<ExportJob*> jobs;
-    return jobs;
-}
+// The process's owner of export threads: every thread from its start until it has ended,
+// whether or not its job still exists. A thread that has ended is joined at the owner's
+// next use (it has nothing left to do but return); only cancelAndWaitForAll() waits for
+// running ones.
+class ExportThreads {
+public:
+    static ExportThreads& shared()
+    {
+        static ExportThreads threads;
+        return threads;
+    }
+
+    // Last resort for a program that did not wait at its exit: a thread left joinable
+    // would end the process.
+    ~ExportThreads() { cancelAndWaitForAll(); }
+
+    // Runs `body` on a new thread kept here. Throws std::system_error when no thread can start.
+    template <typename F> void start(std::shared_ptr<ExportJob::Shared> shared, F&& body)
+    {
+        std::lock_guard lock(m_mutex);
+        joinEnded();
+        m_entries.reserve(m_entries.size() + 1); // so that a started thread is always kept
+        m_entries.push_back({ Threads::start(std::forward<F>(body)), std::move(shared) });
+    }
+
+    size_t running()
+    {
+        std::lock_guard lock(m_mutex);
+        joinEnded();
+        return m_entries.size();
+    }
+
+    void cancelAndWaitForAll()
+    {
+        std::vector<Entry> entries;
+        {
+            std::lock_guard lock(m_mutex);
+            entries = std::move(m_entries);
+            m_entries.clear();
+        }
+        for (Entry& entry : entries)
+            entry.shared->token.cancel();
+        for (Entry& entry : entries)
+            entry.thread.join();
+    }
+
+private:
+    struct Entry {
+        std::thread thread;
+        std::shared_ptr<ExportJob::Shared> shared;
+    };
+
+    void joinEnded()
+    {
+        std::erase_if(m_entries, [](Entry& entry) {
+            if (!entry.shared->ended)
+                return false;
+            entry.thread.join();
+            return true;
+        });
+    }
+
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};
 
 } // namespace
 
 ExportJob::Engine ExportJob::realEngine()
 {
-    return [](const ExportRequest& request, const ExportManager::IsCancelled& isCancelled,
-               const ExportManager::OnProgress& onProgress) {
-        return ExportManager().exportVideo(request, isCancelled, onProgress);
+    return [](const ExportRequest& request, ExportCancelToken& cancel, const ExportManager::OnProgress& onProgress) {
+        return ExportManager().exportVideo(request, cancel, onProgress);
     };
 }
 
 ExportJob::ExportJob(ExportRequest request, QObject* context, Listener listener, Engine engine)
     : m_id(nextJobID++)
-    , m_token(std::make_shared<ExportCancelToken>())
+    , m_shared(std::make_shared<Shared>())
 {
-    // The worker holds its own copies: it never touches the job, which may be waiting for
-    // it. The context outlives the thread (the job is destroyed, and so joined, first).
-    auto handlers = std::make_shared<const Listener>(std::move(listener));
-    m_thread = Threads::start(
-        [id = m_id, token = m_token, request = std::move(request), context, handlers, engine = std::move(engine)] {
-            const auto post = [context](std::function<void()> call) {
-                // Qt drops the call if the context is destroyed before it runs.
-                QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
-            };
-            Outcome outcome;
-            try {
-                outcome.outputPath = engine(
-                    request, [&token] { return token->cancelled(); },
-                    [&](double progress) { post([handlers, id, progress] { handlers->progress(id, progress); }); });
-                outcome.succeeded = true;
-            } catch (const ExportCancelled& cancelled) {
-                outcome.errorText = QString::fromUtf8(cancelled.what());
-            } catch (...) {
-                // Any failure at all, memory or a library's included, is an "Export failed" text.
-                outcome.errorText = ExportError::from(std::current_exception()).errorDescription();
-            }
-            try {
-                post([handlers, id, outcome] { handlers->finished(id, outcome); });
-            } catch (...) {
-                // Out of memory even for the hand-back: the thread ends, not the program.
-            }
-        });
-    std::lock_guard lock(jobsMutex());
-    liveJobs().push_back(this);
+    m_shared->context = context;
+    struct Work {
+        ExportRequest request;
+        Listener handlers;
+        Engine engine;
+    };
+    auto work = std::make_unique<Work>(Work { std::move(request), std::move(listener), std::move(engine) });
+    // The thread holds the shared state and its own copies, never the job.
+    ExportThreads::shared().start(m_shared, [id = m_id, shared = m_shared, work = std::move(work)]() mutable {
+        const auto handlers = std::make_shared<const Listener>(std::move(work->handlers));
+        const auto post = [&shared](std::function<void()> call) {
+            std::lock_guard lock(shared->mutex);
+            if (!shared->context)
+                return;
+            // Dropped by Qt if the context goes before it runs; skipped if the job does.
+            QMetaObject::invokeMethod(
+                shared->context,
+                [shared, call = std::move(call)] {
+                    if (shared->context)
+                        call();
+                },
+                Qt::QueuedConnection);
+        };
+        Outcome outcome;
+        try {
+            outcome.outputPath = work->engine(work->request, shared->token,
+                [&](double progress) { post([handlers, id, progress] { handlers->progress(id, progress); }); });
+            outcome.succeeded = true;
+        } catch (const ExportCancelled& cancelled) {
+            outcome.errorText = QString::fromUtf8(cancelled.what());
+        } catch (...) {
+            // Any failure at all, memory or a library's included, is an "Export failed" text.
+            outcome.errorText = ExportError::from(std::current_exception()).errorDescription();
+        }
+        try {
+            post([handlers, id, outcome] { handlers->finished(id, outcome); });
+        } catch (...) {
+            // Out of memory even for the hand-back: the thread ends, not the program.
+        }
+        work.reset();
+        shared->ended = true;
+    });
 }
 
 ExportJob::~ExportJob()
 {
-    {
-        std::lock_guard lock(jobsMutex());
-        std::erase(liveJobs(), this);
-    }
-    cancel();
-    wait();
+    m_shared->token.cancel();
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->context = nullptr;
 }
 
-void ExportJob::wait()
+bool ExportJob::cancel()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    return m_shared->token.cancel();
+}
+
+bool ExportJob::cancelled() const
+{
+    return m_shared->token.cancelled();
+}
+
+size_t ExportJob::running()
+{
+    return ExportThreads::shared().running();
 }
 
 void ExportJob::cancelAndWaitForAll()
 {
-    std::vector<ExportJob*> jobs;
-    {
-        std::lock_guard lock(jobsMutex());
-        jobs = liveJobs();
-    }
-    for (ExportJob* job : jobs)
-        job->cancel();
-    for (ExportJob* job : jobs)
-        job->wait();
+    ExportThreads::shared().cancelAndWaitForAll();
 }

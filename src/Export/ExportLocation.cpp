@@ -1,6 +1,7 @@
 #include "Export/ExportLocation.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace ExportLocation {
@@ -14,9 +15,7 @@ QString fileName(ExportFormat format, const QDateTime& now)
 
 QString folderFor(const QString& downloads)
 {
-    if (!downloads.isEmpty() && QDir().mkpath(downloads))
-        return QDir::cleanPath(QDir(downloads).absolutePath());
-    return QDir::cleanPath(QDir::tempPath());
+    return QDir::cleanPath(downloads.isEmpty() ? QDir::tempPath() : QDir(downloads).absolutePath());
 }
 
 QString folder()
@@ -27,6 +26,14 @@ QString folder()
 QString outputURL(ExportFormat format, const QDateTime& now)
 {
     return folder() + QLatin1Char('/') + fileName(format, now);
+}
+
+QString prepared(const QString& path)
+{
+    const QFileInfo file(path);
+    if (QDir().mkpath(file.absolutePath()))
+        return path;
+    return QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + file.fileName();
 }
 
 QString shownPath(const QString& path, const QString& home)

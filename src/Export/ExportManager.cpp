@@ -26,7 +26,9 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -35,8 +37,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // Frames in flight between decoding, drawing and encoding: enough to keep every stage
-// busy, few enough to keep memory flat.
+// busy, few enough to keep memory flat. Huge pictures are held by bytes too: eight 4K
+// frames fit, of a 16000 x 16000 source one at a time.
 constexpr size_t kQueueDepth = 8;
+constexpr size_t kQueueBytes = 256 << 20;
 constexpr double kTimeEpsilon = 1e-6;
 // How long the encoding thread waits for a frame before it asks again whether to stop.
 constexpr auto kCancelCheck = 10ms;
@@ -72,8 +76,10 @@ struct DecodedFrame {
 // empty one; the threads are always joined before anything they use goes away.
 class Workers {
 public:
-    BoundedQueue<DecodedFrame> decoded { kQueueDepth };
-    BoundedQueue<FramePtr> composed { kQueueDepth };
+    BoundedQueue<DecodedFrame> decoded { kQueueDepth, kQueueBytes,
+        [](const DecodedFrame& item) { return frameBytes(item.frame.get()); } };
+    BoundedQueue<FramePtr> composed { kQueueDepth, kQueueBytes,
+        [](const FramePtr& frame) { return frameBytes(frame.get()); } };
     std::atomic<bool> stopping { false };
 
     ~Workers()
@@ -139,15 +145,18 @@ int64_t timestampOf(const AVPacket* packet)
     return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
 }
 
+// The scoreboard drawing of an export, given where and at what scale the plan puts it.
+using ScoreboardFor = std::function<const ScoreboardRenderer&(const FrameDrawing::ScoreboardPlacement&)>;
+
 // One export, read top-down in run(): open the input, plan, open the output, run the
 // pipeline, finish the file, commit it under its name.
 class ExportRun {
 public:
-    ExportRun(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
-        const ExportManager::IsCancelled& isCancelled, const ExportManager::OnProgress& onProgress)
+    ExportRun(const ExportRequest& request, const ScoreboardFor& scoreboard, ExportCancelToken& cancel,
+        const ExportManager::OnProgress& onProgress)
         : m_request(request)
         , m_scoreboard(scoreboard)
-        , m_isCancelled(isCancelled)
+        , m_cancel(cancel)
         , m_onProgress(onProgress)
     {
     }
@@ -165,7 +174,7 @@ public:
     }
 
 private:
-    bool cancelled() const { return m_isCancelled && m_isCancelled(); }
+    bool cancelled() const { return m_cancel.cancelled(); }
     void report(double value) const
     {
         if (m_onProgress)
@@ -184,7 +193,7 @@ private:
         }
         // The length as the import step and the editor read it, measured by reading when
         // the header gives none.
-        m_info = MediaProbe::describe(*m_input, m_isCancelled);
+        m_info = MediaProbe::describe(*m_input, [this] { return cancelled(); });
         if (cancelled())
             throw ExportCancelled();
         if (!m_info.video)
@@ -234,7 +243,8 @@ private:
         try {
             m_file = std::make_unique<StagedFile>(m_request.outputPath);
         } catch (const std::system_error& e) {
-            fail(QStringLiteral("Could not create AVAssetWriter."), outputFile() + QStringLiteral(": ") + causeOf(e));
+            // Its text names the file it could not make, "_2" included when that was the trouble.
+            fail(QStringLiteral("Could not create AVAssetWriter."), QString::fromLocal8Bit(e.what()));
         }
         try {
             m_writer = std::make_unique<MediaWriter>(m_file->temporaryPath(), containerName(m_request.format));
@@ -272,12 +282,13 @@ private:
         const AVColorRange range = m_plan.geometry.outputRange;
         if (m_request.watermarkPath) {
             // A file that cannot be read as PNG or JPEG is left out.
-            const QImage picture = FrameDrawing::loadWatermark(*m_request.watermarkPath);
+            const QImage picture = FrameDrawing::loadWatermark(*m_request.watermarkPath, m_plan.outputSize);
             if (const auto sprite
                 = FrameDrawing::watermarkSprite(picture, m_request.watermarkCorner, m_plan.outputSize))
                 m_watermark.emplace(sprite->image, sprite->topLeft, format, matrix, range);
         }
-        m_sprites = std::make_unique<ScoreboardSprites>(m_scoreboard, m_plan.scoreboard, format, matrix, range);
+        m_sprites = std::make_unique<ScoreboardSprites>(
+            m_scoreboard(m_plan.scoreboard), m_plan.scoreboard, format, matrix, range);
         m_timeline = std::make_unique<ScoreTimeline>(m_request.markers);
     }
 
@@ -505,10 +516,13 @@ private:
     }
 
     // ---- The end ---------------------------------------------------------------------------
+    // The encoder's last frames can take seconds (a 4K HEVC look-ahead): a cancellation is
+    // answered between them too.
     void finish()
     {
         try {
-            m_writer->encodeVideo(nullptr);
+            if (!m_writer->flushVideo([this] { return cancelled(); }))
+                throw ExportCancelled();
             m_writer->finish();
         } catch (const MediaError& e) {
             fail(QStringLiteral("Writer error: "), e.message(), outputFile());
@@ -516,8 +530,12 @@ private:
         m_writer.reset();
     }
 
+    // The file is put in place only if the export claims it before it is cancelled; a
+    // cancelled export's file is removed with the temporary name.
     QString commit()
     {
+        if (!m_cancel.claimFile())
+            throw ExportCancelled();
         QString written;
         try {
             written = m_file->publish();
@@ -529,8 +547,8 @@ private:
     }
 
     const ExportRequest& m_request;
-    const ScoreboardRenderer& m_scoreboard;
-    const ExportManager::IsCancelled& m_isCancelled;
+    const ScoreboardFor& m_scoreboard;
+    ExportCancelToken& m_cancel;
     const ExportManager::OnProgress& m_onProgress;
 
     std::unique_ptr<MediaInput> m_input;
@@ -550,10 +568,8 @@ private:
     int64_t m_written = 0;
 };
 
-} // namespace
-
-QString ExportManager::exportVideo(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
-    const IsCancelled& isCancelled, const OnProgress& onProgress) const
+QString runExport(const ExportRequest& request, const ScoreboardFor& scoreboard, ExportCancelToken& cancel,
+    const ExportManager::OnProgress& onProgress)
 {
     // Every failure, cancellation included, goes to the crash reporter; the texts it sees
     // carry no file paths.
@@ -561,7 +577,7 @@ QString ExportManager::exportVideo(const ExportRequest& request, const Scoreboar
         CrashReporter::shared().captureError(error, { { QStringLiteral("step"), QStringLiteral("export") } });
     };
     try {
-        return ExportRun(request, scoreboard, isCancelled, onProgress).run();
+        return ExportRun(request, scoreboard, cancel, onProgress).run();
     } catch (const ExportCancelled& cancelled) {
         handOver(cancelled);
         throw;
@@ -572,15 +588,30 @@ QString ExportManager::exportVideo(const ExportRequest& request, const Scoreboar
     }
 }
 
+} // namespace
+
+QString ExportManager::exportVideo(const ExportRequest& request, const ScoreboardRenderer& scoreboard,
+    ExportCancelToken& cancel, const OnProgress& onProgress) const
+{
+    return runExport(
+        request, [&](const FrameDrawing::ScoreboardPlacement&) -> const ScoreboardRenderer& { return scoreboard; },
+        cancel, onProgress);
+}
+
 QString ExportManager::exportVideo(
-    const ExportRequest& request, const IsCancelled& isCancelled, const OnProgress& onProgress) const
+    const ExportRequest& request, ExportCancelToken& cancel, const OnProgress& onProgress) const
 {
     const ScoreboardTemplate* scoreboardTemplate = TemplateRegistry::templateFor(request.templateID);
     if (!scoreboardTemplate)
         throw ExportError::exportFailed(QStringLiteral("Unexpected error."), QStringLiteral("unknown template"));
-    QImage logo;
-    if (request.config.logoURL && request.config.logoURL->isLocalFile())
-        logo = FrameDrawing::loadLogo(request.config.logoURL->toLocalFile());
-    const TemplateScoreboardRenderer scoreboard(*scoreboardTemplate, request.config, logo);
-    return exportVideo(request, scoreboard, isCancelled, onProgress);
+    // The logo is decoded once the plan gives the scale the board is drawn at.
+    std::optional<TemplateScoreboardRenderer> scoreboard;
+    const auto drawing = [&](const FrameDrawing::ScoreboardPlacement& placement) -> const ScoreboardRenderer& {
+        QImage logo;
+        if (request.config.logoURL && request.config.logoURL->isLocalFile())
+            logo = FrameDrawing::loadLogo(
+                request.config.logoURL->toLocalFile(), FrameDrawing::logoSide(placement.scale));
+        return scoreboard.emplace(*scoreboardTemplate, request.config, logo);
+    };
+    return runExport(request, drawing, cancel, onProgress);
 }

@@ -1,9 +1,11 @@
 #include "Export/ExportRequest.h"
 
+#include "Export/ExportError.h"
 #include "Models/AppState.h"
 #include "Models/DocumentCoding.h"
 #include "Models/ProjectFile.h"
 #include "Models/ScoringEngine.h"
+#include "Templates/TemplateOffer.h"
 #include "Templates/TemplateRegistry.h"
 
 #include <cmath>
@@ -15,6 +17,8 @@ ExportRequest assemble(const QString& videoPath, const MatchConfig& config, Temp
     const std::optional<SportScoreState>& initialScore, ExportFormat format, ExportPreset preset,
     const QString& outputPath)
 {
+    if (const std::optional<QString> mismatch = TemplateOffer::mismatch(config.sport, templateID))
+        throw ExportError::exportFailed(*mismatch);
     ExportRequest request;
     request.videoPath = videoPath;
     request.outputPath = outputPath;

@@ -43,12 +43,14 @@ struct ExportRequest {
     // What the export sheet starts: the window's video, match, template, markers, initial
     // score (or the match's all-zero one), placement, trim and watermark. None when the
     // video, the match configuration or the template is missing (the sheet then does
-    // nothing).
+    // nothing). Throws ExportError when the template is not one of the match's sport (it
+    // would draw no scoreboard at all).
     static std::optional<ExportRequest> fromAppState(
         const AppState& state, ExportFormat format, ExportPreset preset, const QString& outputPath);
 
     // What the export tool runs: the document's own values, its paths taken from the
-    // document's folder when relative. Throws Incomplete naming what the document lacks.
+    // document's folder when relative. Throws Incomplete naming what the document lacks,
+    // and ExportError as fromAppState() does.
     static ExportRequest fromProject(const ProjectFile& project, const QUrl& documentURL, ExportFormat format,
         ExportPreset preset, const QString& outputPath);
 

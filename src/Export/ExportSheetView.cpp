@@ -7,6 +7,7 @@
 #include "Components/Palette.h"
 #include "Components/Symbols.h"
 #include "Components/TextLabel.h"
+#include "Export/ExportError.h"
 #include "Export/ExportLocation.h"
 #include "Export/ExportRequest.h"
 #include "Models/AppState.h"
@@ -193,7 +194,7 @@ ExportSheetView::ExportSheetView(AppState& state, Dialogs& dialogs, ExportJob::E
     render();
 }
 
-ExportSheetView::~ExportSheetView() = default; // the controller stops its exports and waits for them
+ExportSheetView::~ExportSheetView() = default; // the controller cancels its exports, never waiting for them
 
 QWidget* ExportSheetView::makeSettingsScreen()
 {
@@ -211,7 +212,9 @@ QWidget* ExportSheetView::makeSettingsScreen()
     m_noMarkers->setLayout(warning);
     const int warningSymbol = TextStyle::font(TextStyle::Style::caption).pixelSize() + 2;
     warning->addStretch(1);
-    warning->addWidget(symbolLabel(Symbol::exclamationTriangle, warningSymbol, kOrange, m_noMarkers));
+    auto* warningIcon = symbolLabel(Symbol::exclamationTriangleOutline, warningSymbol, kOrange, m_noMarkers);
+    warningIcon->setObjectName(QStringLiteral("exportNoMarkersSymbol"));
+    warning->addWidget(warningIcon);
     m_noMarkersText = TextLabel::make(TextStyle::Style::caption, kOrange, m_noMarkers);
     warning->addWidget(m_noMarkersText);
     warning->addStretch(1);
@@ -537,10 +540,19 @@ void ExportSheetView::renderProgress()
 
 void ExportSheetView::startExport()
 {
-    const auto request = ExportRequest::fromAppState(
-        m_state, m_choices.format, m_choices.preset, ExportLocation::outputURL(m_choices.format));
-    if (request)
-        m_controller->start(*request);
+    std::optional<ExportRequest> request;
+    try {
+        request = ExportRequest::fromAppState(
+            m_state, m_choices.format, m_choices.preset, ExportLocation::outputURL(m_choices.format));
+    } catch (const ExportError& refused) {
+        m_controller->refuse(refused.errorDescription());
+        return;
+    }
+    if (!request)
+        return;
+    // The folder shown in "Save to" is made now, when a file is about to be written into it.
+    request->outputPath = ExportLocation::prepared(request->outputPath);
+    m_controller->start(*request);
 }
 
 void ExportSheetView::pickWatermark()

@@ -25,7 +25,7 @@ class QWidget;
 // It reads the window's state and its export's model and calls its ExportController; of
 // the state it writes only the watermark and its corner. Every presentation starts with
 // H.264 and Original. However it closes (its buttons, Escape, its owner going away), the
-// export it runs stops and leaves no file.
+// export it runs stops and leaves no file, and the close never waits for it.
 class ExportSheetView final : public QDialog {
     Q_OBJECT
 

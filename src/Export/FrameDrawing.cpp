@@ -1,6 +1,7 @@
 #include "Export/FrameDrawing.h"
 
 #include "Platform/ImageFile.h"
+#include "Templates/TemplateRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,9 @@
 namespace FrameDrawing {
 
 namespace {
+
+// The watermark stands in a square of this share of the frame's shorter side.
+constexpr double kWatermarkShare = 0.12;
 
 // The smallest rectangle that holds every pixel with some coverage.
 QRect opaqueBounds(const QImage& image)
@@ -92,7 +96,7 @@ std::optional<Sprite> scoreboardSprite(
 QRectF watermarkRect(QSize imageSize, WatermarkCorner corner, QSize frameSize)
 {
     const double W = frameSize.width(), H = frameSize.height();
-    const double b = std::min(frameSize.width(), frameSize.height()) * 0.12;
+    const double b = std::min(frameSize.width(), frameSize.height()) * kWatermarkShare;
     const double a = double(imageSize.width()) / imageSize.height();
     const double dw = std::min(b * a, b), dh = dw / a;
     switch (corner) {
@@ -127,14 +131,23 @@ std::optional<Sprite> watermarkSprite(const QImage& picture, WatermarkCorner cor
     return cropped(image, area.topLeft());
 }
 
-QImage loadWatermark(const QString& path)
+QImage loadWatermark(const QString& path, QSize frameSize)
 {
-    return ImageFile::read(path, { "png", "jpg" });
+    // The picture's proportions within the square watermarkRect gives any picture.
+    const int side = int(std::ceil(std::min(frameSize.width(), frameSize.height()) * kWatermarkShare));
+    return ImageFile::read(path, { "png", "jpg" }, nullptr, ImageFile::Fit { QSize(side, side) });
 }
 
-QImage loadLogo(const QString& path)
+int logoSide(double scale)
 {
-    return ImageFile::read(path);
+    const double usable = std::isfinite(scale) ? std::clamp(scale, 0.01, 1000.0) : 1.0;
+    return int(std::ceil(TemplateRenderer::kLogoMaxSide * usable));
+}
+
+QImage loadLogo(const QString& path, int side, QString* error)
+{
+    // Stretched into the square, so both of the picture's sides need the square's pixels.
+    return ImageFile::read(path, {}, error, ImageFile::Fit { QSize(side, side), Qt::KeepAspectRatioByExpanding });
 }
 
 QRectF fitRect(QSizeF source, QSizeF frame)

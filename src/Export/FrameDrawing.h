@@ -43,12 +43,16 @@ std::optional<Sprite> scoreboardSprite(
 QRectF watermarkRect(QSize imageSize, WatermarkCorner corner, QSize frameSize);
 std::optional<Sprite> watermarkSprite(const QImage& image, WatermarkCorner corner, QSize frameSize);
 
-// The watermark file decoded as PNG, else as JPEG; a null image otherwise (other formats
-// are not drawn). Read as the user's images are (ImageFile): a device, a pipe or a huge
-// file is no image.
-QImage loadWatermark(const QString& path);
-// The logo decoded by any image format Qt reads; a null image when it cannot be read.
-QImage loadLogo(const QString& path);
+// The watermark file decoded as PNG, else as JPEG, at most at the size it is drawn on a
+// frame of `frameSize`; a null image otherwise (other formats are not drawn). Read as the
+// user's images are (ImageFile): a device, a pipe or a huge file is no image.
+QImage loadWatermark(const QString& path, QSize frameSize);
+// The pixels a side of the largest square a board drawn at `scale` pixels per unit
+// stretches its logo into.
+int logoSide(double scale);
+// The logo decoded by any image format Qt reads, at most at the size that covers a square
+// `side` pixels a side; a null image when it cannot be read, `error` then saying why.
+QImage loadLogo(const QString& path, int side, QString* error = nullptr);
 
 // Where a source picture of `source` lands in a frame of `frame`: the whole frame when the
 // aspect ratios differ by less than 0.02, else fitted inside with bars, centred.

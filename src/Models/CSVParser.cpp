@@ -1,6 +1,7 @@
 #include "Models/CSVParser.h"
 
 #include "Models/CSVParseError.h"
+#include "Models/CSVSetCountError.h"
 #include "Utils/CrashReporting/CrashReporter.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr qsizetype kMinFields = 7;
+constexpr qsizetype kFirstSetField = 5;
 constexpr char16_t kByteOrderMark = 0xFEFF;
 
 bool isNewline(QChar c)
@@ -49,17 +51,27 @@ QString trimmed(QStringView text)
     return text.mid(begin, end - begin).toString();
 }
 
-std::vector<QString> lines(QStringView text)
+struct Line {
+    QString text; // trimmed
+    qint64 number; // one-based, as an editor counts them
+};
+
+// Every newline character ends a piece; a line feed right after a carriage return ends an
+// empty piece but no further line.
+std::vector<Line> lines(QStringView text)
 {
-    std::vector<QString> out;
+    std::vector<Line> out;
     qsizetype start = 0;
+    qint64 number = 1;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (isNewline(text[i])) {
-            out.push_back(trimmed(text.mid(start, i - start)));
+            out.push_back({ trimmed(text.mid(start, i - start)), number });
             start = i + 1;
+            if (!(text[i] == u'\n' && i > 0 && text[i - 1] == u'\r'))
+                ++number;
         }
     }
-    out.push_back(trimmed(text.mid(start)));
+    out.push_back({ trimmed(text.mid(start)), number });
     return out;
 }
 
@@ -108,11 +120,15 @@ GamePoint gamePoint(const QString& field)
     return GamePoint::zero;
 }
 
-std::optional<Marker> parseLine(const QString& line)
+std::optional<Marker> parseLine(const Line& line)
 {
-    const QStringList fields = line.split(u',');
-    if (fields.size() < kMinFields)
+    // Counted before anything is split: a line of a million set columns is refused at once.
+    const qsizetype fieldCount = line.text.count(u',') + 1;
+    if (fieldCount < kMinFields)
         return std::nullopt;
+    if ((fieldCount - kFirstSetField) / 2 > kMaxSets)
+        throw CSVSetCountError(line.number);
+    const QStringList fields = line.text.split(u',');
     const std::optional<double> startTime = wholeDouble(trimmed(fields[0]));
     // A time that is not finite is never in force and could never be saved.
     if (!startTime || !std::isfinite(*startTime))
@@ -124,7 +140,7 @@ std::optional<Marker> parseLine(const QString& line)
     ScoreState score;
     score.servingTeam = *serving;
     score.currentGame = { gamePoint(trimmed(fields[3])), gamePoint(trimmed(fields[4])) };
-    for (qsizetype i = 5; i + 1 < fields.size(); i += 2)
+    for (qsizetype i = kFirstSetField; i + 1 < fields.size(); i += 2)
         score.sets.push_back({ wholeInteger(trimmed(fields[i])).value_or(0),
             wholeInteger(trimmed(fields[i + 1])).value_or(0), std::nullopt });
 
@@ -157,8 +173,8 @@ std::vector<Marker> parseMarkers(const QString& csv)
 
     std::vector<Marker> markers;
     qint64 candidates = 0;
-    for (const QString& line : lines(text)) {
-        if (line.isEmpty() || line.startsWith(u'#') || line.toLower().startsWith(u"starttime"))
+    for (const Line& line : lines(text)) {
+        if (line.text.isEmpty() || line.text.startsWith(u'#') || line.text.toLower().startsWith(u"starttime"))
             continue;
         ++candidates;
         if (auto marker = parseLine(line))

@@ -16,6 +16,8 @@ namespace CSVParser {
 // so equal times keep their file order). Numbers are read the same way in every locale.
 // When data lines were present but none gave a marker, a CSVParseError is handed to the
 // crash reporter (context "step": "csv_import"); the caller is not told.
+// Throws CSVSetCountError for a data line of more than kMaxSets sets: the whole text is
+// refused, never read with a score cut short.
 std::vector<Marker> parseMarkers(const QString& csv);
 
 } // namespace CSVParser

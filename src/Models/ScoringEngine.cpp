@@ -4,14 +4,6 @@
 
 namespace ScoringEngine {
 
-namespace {
-
-// A hand-edited document may hold any count; more sets than this is no real match, and
-// allocating what such a document asks for could exhaust memory.
-constexpr qint64 kMaxSets = 100;
-
-} // namespace
-
 std::optional<SportScoreState> resolveScoreAtTime(const std::vector<Marker>& markers, double time)
 {
     // One pass gives what filtering and a stable latest-first sort would: the first marker

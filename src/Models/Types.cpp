@@ -235,7 +235,10 @@ QJsonObject encodeSetList(const std::vector<SetScore>& sets, QJsonObject object)
 
 std::vector<SetScore> decodeSetList(const Reader& reader)
 {
-    return reader.at(QStringLiteral("sets")).map<SetScore>([](const Reader& r) { return r.as<SetScore>(); });
+    const Reader list = reader.at(QStringLiteral("sets"));
+    if (list.value().toArray().size() > kMaxSets)
+        list.fail(QStringLiteral("more than %1 sets").arg(kMaxSets));
+    return list.map<SetScore>([](const Reader& r) { return r.as<SetScore>(); });
 }
 
 std::optional<QString> optionalString(const Reader& reader, const QString& key)

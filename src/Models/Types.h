@@ -83,6 +83,11 @@ QString displayString(GamePoint point);
 
 // ---- Score values ---------------------------------------------------------------------
 
+// The most sets a score holds. No match has more; a document or CSV file that asks for more
+// is refused rather than cut short (and what it asks for could exhaust memory), and the
+// initial score of a configuration asking for more holds this many.
+inline constexpr qint64 kMaxSets = 100;
+
 struct GameScore {
     GamePoint team1 = GamePoint::zero;
     GamePoint team2 = GamePoint::zero;

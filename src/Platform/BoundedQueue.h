@@ -2,28 +2,41 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
+#include <utility>
 
-// A queue between two threads that holds at most `capacity` items: the producer waits
-// when it is full, so a fast stage cannot run ahead of a slow one without limit. Closing
-// wakes both sides; a closed queue refuses new items and hands out what it still holds.
+// A queue between two threads that holds at most `capacity` items and, when given a cost
+// per item, at most `byteCapacity` bytes of them: the producer waits when it is full, so a
+// fast stage cannot run ahead of a slow one without limit, however large the items. An
+// item larger than the byte capacity still passes, alone. Closing wakes both sides; a
+// closed queue refuses new items and hands out what it still holds.
 template <typename T> class BoundedQueue {
 public:
-    explicit BoundedQueue(size_t capacity)
+    using Cost = std::function<size_t(const T&)>;
+
+    explicit BoundedQueue(
+        size_t capacity, size_t byteCapacity = std::numeric_limits<size_t>::max(), Cost cost = nullptr)
         : m_capacity(capacity)
+        , m_byteCapacity(byteCapacity)
+        , m_cost(std::move(cost))
     {
     }
 
     // False when the queue was closed (the item is dropped).
     bool push(T item)
     {
+        const size_t bytes = m_cost ? m_cost(item) : 0;
         std::unique_lock lock(m_mutex);
-        m_notFull.wait(lock, [&] { return m_closed || m_items.size() < m_capacity; });
+        m_notFull.wait(lock, [&] { return m_closed || (m_items.size() < m_capacity && fits(bytes)); });
         if (m_closed)
             return false;
-        m_items.push_back(std::move(item));
+        m_items.push_back({ std::move(item), bytes });
+        m_bytes += bytes;
         m_notEmpty.notify_one();
         return true;
     }
@@ -60,20 +73,35 @@ public:
     }
 
 private:
+    struct Entry {
+        T item;
+        size_t bytes;
+    };
+
     // With the lock held.
+    bool fits(size_t bytes) const
+    {
+        return m_items.empty() || (m_bytes <= m_byteCapacity && bytes <= m_byteCapacity - m_bytes);
+    }
+
     std::optional<T> take()
     {
         if (m_items.empty())
             return std::nullopt;
-        T item = std::move(m_items.front());
+        Entry entry = std::move(m_items.front());
         m_items.pop_front();
-        m_notFull.notify_one();
-        return item;
+        m_bytes -= entry.bytes;
+        // The room one item leaves may take more than one smaller one.
+        m_notFull.notify_all();
+        return std::move(entry.item);
     }
 
     const size_t m_capacity;
+    const size_t m_byteCapacity;
+    const Cost m_cost;
     mutable std::mutex m_mutex;
     std::condition_variable m_notEmpty, m_notFull;
-    std::deque<T> m_items;
+    std::deque<Entry> m_items;
+    size_t m_bytes = 0;
     bool m_closed = false;
 };

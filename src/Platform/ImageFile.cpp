@@ -7,7 +7,8 @@
 
 #include <mutex>
 
-QImage ImageFile::read(const QString& path, const QList<QByteArray>& formats, QString* error)
+QImage ImageFile::read(
+    const QString& path, const QList<QByteArray>& formats, QString* error, const std::optional<Fit>& fit)
 {
     const std::optional<QByteArray> bytes = UserFile::read(path, kMaxBytes, error);
     if (!bytes)
@@ -24,6 +25,12 @@ QImage ImageFile::read(const QString& path, const QList<QByteArray>& formats, QS
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, format);
         reader.setDecideFormatFromContent(format.isEmpty());
+        // The header gives the size; the decoders of PNG and JPEG then scale while they read.
+        if (const QSize whole = reader.size(); fit && whole.isValid()) {
+            const QSize fitted = whole.scaled(fit->box, fit->mode);
+            if (fitted.width() < whole.width() && !fitted.isEmpty())
+                reader.setScaledSize(fitted);
+        }
         QImage image = reader.read();
         if (!image.isNull())
             return image;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,16 +30,29 @@ bool noReplaceUnsupported(int code)
     return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP || code == ENOTSUP;
 }
 
+// Whether anything, a dangling link included, has the name: publish() would not take it.
+bool taken(const QString& path)
+{
+    struct stat status;
+    return ::lstat(local(path).constData(), &status) == 0;
+}
+
+constexpr int kMostCandidates = 100000;
+
 } // namespace
 
 StagedFile::StagedFile(const QString& finalPath)
     : m_final(QFileInfo(finalPath).absoluteFilePath())
 {
-    const QFileInfo info(m_final);
-    const QString folder = info.absolutePath();
+    const QString folder = QFileInfo(m_final).absolutePath();
+    // The name the file gets if nothing changes until it is published, "_2" or the like
+    // included: a name too long fails now rather than after the whole export.
+    QString used = m_final;
+    for (int n = 2; taken(used) && n <= kMostCandidates; ++n)
+        used = candidate(m_final, n);
     const long nameMax = ::pathconf(local(folder).constData(), _PC_NAME_MAX);
-    if (nameMax > 0 && local(info.fileName()).size() > nameMax)
-        failWith(ENAMETOOLONG, m_final);
+    if (nameMax > 0 && local(QFileInfo(used).fileName()).size() > nameMax)
+        failWith(ENAMETOOLONG, used);
 
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -77,7 +91,7 @@ QString StagedFile::publish()
 {
     const QByteArray from = local(m_temporary);
     bool canRename = true;
-    for (int n = 1; n < 100000; ++n) {
+    for (int n = 1; n <= kMostCandidates; ++n) {
         const QString target = candidate(m_final, n);
         const QByteArray to = local(target);
         if (canRename) {

@@ -12,7 +12,8 @@
 class StagedFile {
 public:
     // Creates the temporary file. Fails when the folder cannot take a new file or when the
-    // final name is longer than the folder's file system allows.
+    // name the file would be published under now (the final name, or its first free
+    // "_n" variant) is longer than the folder's file system allows.
     explicit StagedFile(const QString& finalPath);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;

@@ -1,6 +1,7 @@
 #include "Sidebar/CSVImport.h"
 
 #include "Models/CSVParser.h"
+#include "Models/CSVSetCountError.h"
 #include "Platform/Threads.h"
 #include "Platform/UserFile.h"
 
@@ -33,7 +34,11 @@ CSVImport::Result CSVImport::read(const QString& path)
     const QString text = decoder.decode(*bytes);
     if (decoder.hasError())
         return failure(QStringLiteral("The file is not valid UTF-8 text."));
-    return { CSVParser::parseMarkers(text), std::nullopt };
+    try {
+        return { CSVParser::parseMarkers(text), std::nullopt };
+    } catch (const CSVSetCountError& e) {
+        return failure(QString::fromStdString(e.what()));
+    }
 }
 
 void CSVImport::start(const QString& path)

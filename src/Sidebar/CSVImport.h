@@ -11,13 +11,14 @@
 // Reads a CSV file of markers on a worker thread, so that a large or slow file never holds
 // up the window. The file must be a regular file (read as a UserFile: a pipe or a device is
 // refused at once) of at most 16 MiB of valid UTF-8 text; anything else is refused with a
-// description of why. Only the latest request's result is delivered.
+// description of why, and so is a file with a line of more sets than a score holds. Only
+// the latest request's result is delivered.
 class CSVImport final : public QObject {
     Q_OBJECT
 
 public:
     // Ten thousand markers take about half a megabyte. A line of millions of set columns
-    // (some 11 MB) is still read: what such a file holds is the parser's to judge.
+    // (some 11 MB) is still read: the parser refuses it.
     static constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 
     // The markers of the file's valid lines (sorted by start time), or why it was unreadable.

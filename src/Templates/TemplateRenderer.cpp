@@ -181,7 +181,7 @@ void drawLogoInScoreboard(QPainter& painter, const QImage& logo, QPointF at, dou
 {
     if (logo.isNull())
         return;
-    const double side = std::min(scoreboardHeight - 8, 30.0);
+    const double side = std::min(scoreboardHeight - 8, kLogoMaxSide);
     if (side <= 0)
         return;
     const QRectF target(at.x() + (44 - side) / 2, at.y() + (scoreboardHeight - side) / 2, side, side);

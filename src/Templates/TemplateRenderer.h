@@ -39,6 +39,10 @@ bool reachesDevice(const QPainter& painter, const QRectF& rect, double blur);
 void drawScoreboardRow(QPainter& painter, const ScoreboardLayout& layout, QPointF origin, const QString& name,
     const std::vector<SetScore>& sets, int team, const QString& game, bool serving, const RowColors& colors);
 
+// The largest square a logo is drawn into, in drawing units: what a picture of it needs at
+// most, times the drawing's scale.
+inline constexpr double kLogoMaxSide = 30;
+
 // The logo, if any, stretched into a square in the 44-point slot at the left of a board,
 // centred on the board's height.
 void drawLogoInScoreboard(QPainter& painter, const QImage& logo, QPointF at, double scoreboardHeight);

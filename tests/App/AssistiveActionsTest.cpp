@@ -51,8 +51,6 @@ namespace {
 
 using StateFixtures::match;
 
-constexpr int kCeiling = 60000;
-
 // Settings that can be listed, so that what a press writes shows.
 class ListedSettings final : public Settings {
 public:
@@ -226,7 +224,7 @@ public:
         m_window = window;
         window->show();
         window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, kHangMs));
         settle();
     }
 
@@ -445,7 +443,7 @@ private:
             }
             return true;
         };
-        EXPECT_TRUE(QTest::qWaitFor(still, kCeiling)) << "the press never settled";
+        EXPECT_TRUE(waitFor(still)) << "the press never settled";
     }
 
     const Screen& m_screen;

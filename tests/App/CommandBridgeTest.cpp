@@ -99,7 +99,7 @@ TEST_F(MenuTest, EveryCommandReachesItsSlot)
     };
     launch();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kHangMs));
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);

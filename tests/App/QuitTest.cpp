@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kCeilingMs = 120000;
-
 // A 20-second clip, long enough to be stopped while it exports, and a project of it that
 // opens at the editor.
 class QuitTest : public ShellTest {
@@ -76,7 +74,7 @@ TEST_F(QuitTest, CtrlQWithTheExportSheetShownEndsTheLoopAndTheExport)
             start = button;
     ASSERT_NE(start, nullptr);
     start->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(home.downloads()).isEmpty(); }, kCeilingMs));
+    ASSERT_TRUE(waitFor([&] { return !filesIn(home.downloads()).isEmpty(); }));
 
     bool ceilingReached = false;
     QTimer ceiling;
@@ -85,7 +83,7 @@ TEST_F(QuitTest, CtrlQWithTheExportSheetShownEndsTheLoopAndTheExport)
         ceilingReached = true;
         QCoreApplication::exit(1);
     });
-    ceiling.start(kCeilingMs);
+    ceiling.start(kHangMs);
     QTimer::singleShot(0, sheet, [sheet] {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == sheet ? focus : sheet, Qt::Key_Q, Qt::ControlModifier);
@@ -98,7 +96,7 @@ TEST_F(QuitTest, CtrlQWithTheExportSheetShownEndsTheLoopAndTheExport)
     EXPECT_FALSE(window->isVisible());
 
     // The export stops by itself (nothing else stops it here) and takes its partial file.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return filesIn(home.downloads()).isEmpty(); }, kCeilingMs))
+    EXPECT_TRUE(waitFor([&] { return filesIn(home.downloads()).isEmpty(); }))
         << filesIn(home.downloads()).join(' ').toStdString();
     ExportJob::cancelAndWaitForAll();
 }
@@ -134,7 +132,7 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished(kCeilingMs);
+            m_process.waitForFinished(kHangMs);
         }
     }
 
@@ -142,16 +140,13 @@ public:
     QString waitForLine(const QString& start)
     {
         QString found;
-        (void)QTest::qWaitFor(
-            [&] {
-                m_process.waitForReadyRead(50);
-                m_output += m_process.readAllStandardOutput();
-                for (const QString& line : QString::fromLocal8Bit(m_output).split(QLatin1Char('\n')))
-                    if (line.startsWith(start))
-                        found = line;
-                return !found.isEmpty() || m_process.state() == QProcess::NotRunning;
-            },
-            kCeilingMs);
+        (void)waitFor([&] {
+            m_output += m_process.readAllStandardOutput();
+            for (const QString& line : QString::fromLocal8Bit(m_output).split(QLatin1Char('\n')))
+                if (line.startsWith(start))
+                    found = line;
+            return !found.isEmpty() || m_process.state() == QProcess::NotRunning;
+        });
         return found;
     }
 
@@ -183,9 +178,9 @@ TEST_F(QuitTest, StoppingSignalsQuitTheProgramAndLeaveNothing)
         RunningProgram program(s_project);
         ASSERT_EQ(program.waitForLine(QStringLiteral("export running")), QStringLiteral("export running"))
             << program.errors().constData();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !filesIn(program.downloads()).isEmpty(); }, kCeilingMs));
+        ASSERT_TRUE(waitFor([&] { return !filesIn(program.downloads()).isEmpty(); }));
         ASSERT_TRUE(program.send(signal));
-        ASSERT_TRUE(program.process().waitForFinished(kCeilingMs));
+        ASSERT_TRUE(program.process().waitForFinished(kHangMs));
         EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit) << program.errors().constData();
         EXPECT_EQ(program.process().exitCode(), 128 + signal) << program.errors().constData();
         EXPECT_TRUE(filesIn(program.downloads()).isEmpty()) << filesIn(program.downloads()).join(' ').toStdString();
@@ -205,7 +200,7 @@ TEST_F(QuitTest, AFileSizeLimitFailsTheExportNotTheProgram)
                                                                    << program.errors().constData();
     EXPECT_TRUE(filesIn(program.downloads()).isEmpty()) << filesIn(program.downloads()).join(' ').toStdString();
     ASSERT_TRUE(program.send(SIGTERM));
-    ASSERT_TRUE(program.process().waitForFinished(kCeilingMs));
+    ASSERT_TRUE(program.process().waitForFinished(kHangMs));
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process().exitCode(), 128 + SIGTERM);
 }

@@ -122,6 +122,10 @@ TEST(Symbols, LineSymbolsHaveTheirShape)
         { Symbol::exclamationTriangle, "exclamationTriangle",
             { { 0.3, 0.8, true }, { 0.5, 0.25, true }, { 0.5, 0.48, false }, { 0.5, 0.74, false },
                 { 0.1, 0.2, false } } },
+        // The same triangle as a line: clear inside, its mark drawn rather than cut out.
+        { Symbol::exclamationTriangleOutline, "exclamationTriangleOutline",
+            { { 0.5, 0.85, true }, { 0.2, 0.66, true }, { 0.5, 0.48, true }, { 0.5, 0.74, true },
+                { 0.35, 0.7, false }, { 0.62, 0.45, false }, { 0.1, 0.2, false } } },
     };
     for (const auto& row : rows)
         for (const int side : { 48, 96 }) {

@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 struct ReportCase {
@@ -45,10 +43,10 @@ TEST(CSVImportReport, OnlyWhenDataLinesGaveNoMarker)
     std::size_t expected = 0;
     for (const ReportCase& c : cases) {
         CSVParser::parseMarkers(c.text);
-        ASSERT_TRUE(CrashReporter::shared().waitUntilIdle(20s)) << c.name;
+        ASSERT_TRUE(CrashReporter::shared().waitUntilIdle(kHang)) << c.name;
         if (c.reported)
             ++expected;
-        ASSERT_TRUE(receiver.waitForRequests(expected, 5s)) << c.name;
+        ASSERT_TRUE(receiver.waitForRequests(expected)) << c.name;
         ASSERT_EQ(receiver.requests().size(), expected) << c.name;
         if (!c.reported)
             continue;

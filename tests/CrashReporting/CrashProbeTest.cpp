@@ -54,11 +54,10 @@ void startProbe(QProcess& process, const char* program, const QStringList& args)
     process.start(QString::fromUtf8(program), args);
 }
 
-// What the probe did, once it ended; a probe still running after `timeoutMs` fails the
-// test and is killed.
-ProbeRun finished(QProcess& process, int timeoutMs = 120000)
+// What the probe did, once it ended; a probe that never ends fails the test and is killed.
+ProbeRun finished(QProcess& process)
 {
-    EXPECT_TRUE(process.waitForFinished(timeoutMs)) << "still running after " << timeoutMs << " ms";
+    EXPECT_TRUE(process.waitForFinished(kHangMs)) << "still running after " << kHangMs << " ms";
     ProbeRun run;
     run.crashed = process.exitStatus() == QProcess::CrashExit;
     run.code = process.exitCode();
@@ -66,11 +65,11 @@ ProbeRun finished(QProcess& process, int timeoutMs = 120000)
     return run;
 }
 
-ProbeRun runProbe(const char* program, const QStringList& args, int timeoutMs = 120000)
+ProbeRun runProbe(const char* program, const QStringList& args)
 {
     QProcess process;
     startProbe(process, program, args);
-    return finished(process, timeoutMs);
+    return finished(process);
 }
 
 QByteArray readFile(const QString& path)
@@ -381,9 +380,9 @@ TEST_F(CrashProbe, RecordIsSentOnceWhileAnotherStartIsSendingIt)
     m_receiver.setStatus(0); // the first start's upload waits for its answer
     QProcess first;
     startProbe(first, TALLYVANTAGE_TOOL_CRASH_PROBE, args);
-    ASSERT_TRUE(m_receiver.waitForRequests(1, std::chrono::seconds(60)));
+    ASSERT_TRUE(m_receiver.waitForRequests(1));
 
-    const ProbeRun second = runProbe(TALLYVANTAGE_TOOL_CRASH_PROBE, args, 20000);
+    const ProbeRun second = runProbe(TALLYVANTAGE_TOOL_CRASH_PROBE, args);
     EXPECT_EQ(second.code, 0);
     EXPECT_EQ(second.out, "");
 
@@ -418,7 +417,7 @@ TEST_F(CrashProbe, RecordThatIsNoRegularFileIsLeftAlone)
         QFile::remove(recordPath());
         c.make(recordPath());
         const ProbeRun run = runProbe(
-            TALLYVANTAGE_TOOL_CRASH_PROBE, { "--report", "--consent", "--dsn", dsn(), "--data-dir", dataDir() }, 20000);
+            TALLYVANTAGE_TOOL_CRASH_PROBE, { "--report", "--consent", "--dsn", dsn(), "--data-dir", dataDir() });
         EXPECT_EQ(run.code, 0) << c.name;
         EXPECT_EQ(run.out, "") << c.name;
         EXPECT_TRUE(QFileInfo(recordPath()).exists() || QFileInfo(recordPath()).isSymLink()) << c.name;

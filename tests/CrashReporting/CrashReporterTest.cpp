@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 // The only test that arms the program's one reporter in this process (its crash handlers
@@ -34,12 +32,12 @@ TEST(CrashReporterService, ConsentWithdrawnWhileAnErrorWaitsStopsItsSend)
     reporter.setup(QStringLiteral("http://testkey@127.0.0.1:%1/42").arg(receiver.port()), folder);
 
     // The start-up send is held by the receiver, so the error has to wait behind it.
-    ASSERT_TRUE(receiver.waitForRequests(1, 30s));
+    ASSERT_TRUE(receiver.waitForRequests(1));
     reporter.captureError(std::runtime_error("waiting"), { { "step", "export" } });
     settings->setValue("crashReportingEnabled", false);
     receiver.setStatus(200);
 
-    ASSERT_TRUE(reporter.waitUntilIdle(60s));
+    ASSERT_TRUE(reporter.waitUntilIdle(kHang));
     EXPECT_EQ(receiver.requests().size(), 1u);
     EXPECT_FALSE(record.exists());
 }

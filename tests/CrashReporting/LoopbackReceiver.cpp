@@ -39,10 +39,10 @@ std::vector<LoopbackReceiver::Request> LoopbackReceiver::requests() const
     return m_requests;
 }
 
-bool LoopbackReceiver::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const
+bool LoopbackReceiver::waitForRequests(std::size_t count) const
 {
     std::unique_lock lock(m_mutex);
-    return m_arrived.wait_for(lock, timeout, [&] { return m_requests.size() >= count; });
+    return m_arrived.wait_for(lock, kHang, [&] { return m_requests.size() >= count; });
 }
 
 void LoopbackReceiver::serve()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventLoop.h"
+
 #include <QByteArray>
 #include <QMap>
 
@@ -28,7 +30,8 @@ public:
     // The status of the answers from now on; 0 holds them until another status is set.
     void setStatus(int status) { m_status = status; }
     std::vector<Request> requests() const;
-    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+    // Waits until `count` requests have arrived; false if they have not after kHang.
+    bool waitForRequests(std::size_t count) const;
 
 private:
     void serve();

@@ -22,7 +22,7 @@ TEST(SentryTransport, PostsTheBodyWithTheHeaders)
     LoopbackReceiver receiver;
     const QByteArray body("line one\nline two \xC3\xA9\n", 20);
     const auto result = SentryTransport::post(receiverURL(receiver),
-        { "Content-Type: application/x-sentry-envelope", "X-Sentry-Auth: Sentry sentry_key=k" }, body, 10s);
+        { "Content-Type: application/x-sentry-envelope", "X-Sentry-Auth: Sentry sentry_key=k" }, body, kHang);
     EXPECT_EQ(result.status, 200);
     const auto requests = receiver.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -39,7 +39,7 @@ TEST(SentryTransport, ReturnsTheAnswerStatusWithoutFollowingRedirects)
     LoopbackReceiver receiver;
     for (const int status : { 202, 307, 400, 429, 500 }) {
         receiver.setStatus(status);
-        const auto result = SentryTransport::post(receiverURL(receiver), {}, "x", 10s);
+        const auto result = SentryTransport::post(receiverURL(receiver), {}, "x", kHang);
         EXPECT_EQ(result.status, status);
         EXPECT_TRUE(result.error.isEmpty());
     }
@@ -58,17 +58,16 @@ TEST(SentryTransport, ReportsFailuresWithoutAStatus)
     ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(s);
     const auto refused = SentryTransport::post(
-        QUrl(QStringLiteral("http://127.0.0.1:%1/api/1/envelope/").arg(ntohs(address.sin_port))), {}, "x", 10s);
+        QUrl(QStringLiteral("http://127.0.0.1:%1/api/1/envelope/").arg(ntohs(address.sin_port))), {}, "x", kHang);
     EXPECT_FALSE(refused.status);
     EXPECT_FALSE(refused.error.isEmpty());
 
+    // A receiver that never answers: only the time limit ends the transfer.
     LoopbackReceiver silent;
     silent.setStatus(0);
-    const auto start = std::chrono::steady_clock::now();
     const auto timedOut = SentryTransport::post(receiverURL(silent), {}, "x", 300ms);
     EXPECT_FALSE(timedOut.status);
     EXPECT_TRUE(timedOut.error.contains("timed out", Qt::CaseInsensitive)) << timedOut.error.toStdString();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
 TEST(SentryTransport, CancelAbortsATransferInFlight)
@@ -77,14 +76,15 @@ TEST(SentryTransport, CancelAbortsATransferInFlight)
     silent.setStatus(0);
     std::atomic<bool> cancel { false };
     std::thread canceller([&] {
-        silent.waitForRequests(1, 10s);
+        silent.waitForRequests(1);
         cancel = true;
     });
-    const auto start = std::chrono::steady_clock::now();
-    const auto result = SentryTransport::post(receiverURL(silent), {}, "x", 60s, &cancel);
+    // The receiver never answers: the transfer ends by the cancel, not by its time limit.
+    const auto result = SentryTransport::post(receiverURL(silent), {}, "x", kHang, &cancel);
     canceller.join();
     EXPECT_FALSE(result.status);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_FALSE(result.error.contains("timed out", Qt::CaseInsensitive)) << result.error.toStdString();
 }
 
 } // namespace

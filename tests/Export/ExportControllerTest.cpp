@@ -1,3 +1,4 @@
+#include "EventLoop.h"
 #include "Export/FakeScoreboard.h"
 #include "Export/ScriptedEngine.h"
 #include "Media/MediaTestSupport.h"
@@ -22,9 +23,10 @@ ExportRequest request(const QString& output)
     return r;
 }
 
-bool waitFor(const std::function<bool()>& condition)
+// The owner of export threads has seen every one end (and so every partial file removed).
+bool allExportsEnded()
 {
-    return QTest::qWaitFor(condition, 20000);
+    return waitFor([] { return ExportJob::running() == 0; });
 }
 
 TEST(ExportController, SuccessShowsTheFileActuallyWritten)
@@ -110,9 +112,9 @@ TEST(ExportController, AnOlderJobsLateHandBacksAreIgnored)
     EXPECT_NE(controller.currentJob(), first);
     ASSERT_TRUE(waitFor([&] { return model.progress() == 0.25; }));
 
-    script.end(0, [] { return QStringLiteral("/videos/first.mp4"); }); // reports 0.9, then succeeds
+    script.end(0, [] { return QStringLiteral("/videos/first.mp4"); }); // reports 0.9, then ends cancelled
+    // The count drops with the first job's last hand-back, which comes after its progress.
     ASSERT_TRUE(waitFor([&] { return controller.unfinishedJobs() == 1; }));
-    QTest::qWait(20);
     EXPECT_EQ(model.phase(), Phase::running);
     EXPECT_EQ(model.progress(), 0.25);
     EXPECT_EQ(model.outputURL(), QStringLiteral("/videos/second.mp4"));
@@ -122,15 +124,46 @@ TEST(ExportController, AnOlderJobsLateHandBacksAreIgnored)
     EXPECT_EQ(model.errorMsg(), QStringLiteral("Export failed: Append failed: x"));
 }
 
-TEST(ExportController, DestroyingItStopsAndWaitsForItsJobs)
+// Cancel comes too late once the export has claimed its finished file: the running screen
+// stays, and the done screen then shows the file, rather than the settings as if nothing
+// had been written.
+TEST(ExportController, ACancelAfterTheFileIsClaimedEndsOnTheDoneScreen)
 {
     ScriptedEngine script;
+    script.claimFile(0);
+    ExportController controller(script.engine());
+    ExportSheetModel& model = controller.model();
+    controller.start(request(QStringLiteral("/videos/out.mp4")));
+    ASSERT_TRUE(waitFor([&] { return script.claimed(0); }));
+
+    controller.cancel();
+    EXPECT_EQ(model.phase(), Phase::running);
+    script.end(0, [] { return QStringLiteral("/videos/out.mp4"); });
+    ASSERT_TRUE(waitFor([&] { return model.phase() != Phase::running; }));
+    EXPECT_EQ(model.phase(), Phase::done);
+    EXPECT_EQ(model.outputURL(), QStringLiteral("/videos/out.mp4"));
+}
+
+// The sheet going away drops its controller on the main thread: that must not wait for a
+// running export. Run 0 is busy with a long step (it notices no cancel): the controller is
+// gone while it still runs, and it ends later, cancelled, without anyone to tell.
+TEST(ExportController, DestroyingItCancelsItsJobsWithoutWaiting)
+{
+    ScriptedEngine script;
+    script.ignoreCancel(0);
     {
         ExportController controller(script.engine());
         controller.start(request(QStringLiteral("/videos/a.mp4")));
         controller.start(request(QStringLiteral("/videos/b.mp4")));
+        ASSERT_TRUE(waitFor([&] { return script.requests().size() == 2; }));
     }
-    EXPECT_EQ(script.ended(), 2); // both ran to their end before the controller was gone
+    EXPECT_LE(script.ended(), 1); // run 0 has not ended: nothing waited for it
+    ASSERT_TRUE(waitFor([&] { return script.ended() == 1; })); // run 1 stops at its cancel
+    EXPECT_EQ(ExportJob::running(), 1u); // run 0 still runs, owned by the process
+
+    script.end(0, [] { return QStringLiteral("/videos/a.mp4"); });
+    ASSERT_TRUE(allExportsEnded());
+    EXPECT_EQ(script.ended(), 2);
 }
 
 // With the real engine: an export stopped by closing its sheet, or by quitting, leaves no
@@ -166,6 +199,7 @@ TEST_F(ExportControllerOnMedia, DestroyedMidExportLeavesNoFile)
         controller.start(mediaRequest());
         ASSERT_TRUE(waitFor([&] { return controller.model().progress() > 0; }));
     }
+    ASSERT_TRUE(allExportsEnded());
     EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
 }
 

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 // The only test of this program that arms the process's one crash reporter.
@@ -32,20 +30,23 @@ TEST(ExportCrashReport, EveryFailureIsHandedOverWithTheExportStep)
     reporter.setup(QStringLiteral("http://testkey@127.0.0.1:%1/42").arg(receiver.port()), folder);
 
     FakeScoreboard scoreboard;
-    const auto run = [&](const QString& source, ExportManager::IsCancelled isCancelled) {
+    const auto run = [&](const QString& source, bool cancelled) {
         ExportRequest request;
         request.videoPath = source;
         request.outputPath = dir.filePath("out.mp4");
         request.initialScore = FakeScoreboard::score(0);
         request.scoreboardPosition = { 0.5, 0.5 };
-        ExportManager().exportVideo(request, scoreboard, isCancelled, nullptr);
+        ExportCancelToken token;
+        if (cancelled)
+            token.cancel();
+        ExportManager().exportVideo(request, scoreboard, token, nullptr);
     };
-    EXPECT_THROW(run(dir.filePath("missing.mp4"), nullptr), ExportError);
+    EXPECT_THROW(run(dir.filePath("missing.mp4"), false), ExportError);
     const QString clip = MediaTestSupport::makeTestClip(dir.filePath("clip.mp4"), "160x120", 0.4, 25, false);
-    EXPECT_THROW(run(clip, [] { return true; }), ExportCancelled);
+    EXPECT_THROW(run(clip, true), ExportCancelled);
 
-    ASSERT_TRUE(receiver.waitForRequests(2, 60s));
-    ASSERT_TRUE(reporter.waitUntilIdle(60s));
+    ASSERT_TRUE(receiver.waitForRequests(2));
+    ASSERT_TRUE(reporter.waitUntilIdle(kHang));
     const auto requests = receiver.requests();
     ASSERT_EQ(requests.size(), 2u);
     const QByteArray failure = requests[0].body, cancellation = requests[1].body;

@@ -16,19 +16,27 @@ TEST(ExportLocation, FileNameFromTheLocalDateAndTime)
     EXPECT_EQ(ExportLocation::fileName(ExportFormat::prores, at), QStringLiteral("scoreboard_2024-03-07_09-05-02.mov"));
 }
 
-TEST(ExportLocation, DownloadsFolderIsMadeWhenMissingElseTheTemporaryFolder)
+// The place is shown without touching the disk; the folder is made only for an export
+// that starts, and when it cannot be, the file goes to the temporary folder.
+TEST(ExportLocation, DownloadsFolderIsMadeOnlyWhenAnExportStarts)
 {
     QTemporaryDir home;
     const QString downloads = home.filePath("Downloads");
     EXPECT_EQ(ExportLocation::folderFor(downloads), downloads);
+    EXPECT_EQ(ExportLocation::folderFor(QString()), QDir::cleanPath(QDir::tempPath()));
+    EXPECT_FALSE(QFileInfo::exists(downloads));
+
+    const QString video = downloads + QStringLiteral("/scoreboard.mp4");
+    EXPECT_EQ(ExportLocation::prepared(video), video);
     EXPECT_TRUE(QFileInfo(downloads).isDir());
+    EXPECT_FALSE(QFileInfo::exists(video)); // the folder only: the engine writes the file
 
     // A file where the folder should be: it cannot be made.
     QFile blocker(home.filePath("blocked"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_EQ(ExportLocation::folderFor(home.filePath("blocked/Downloads")), QDir::cleanPath(QDir::tempPath()));
-    EXPECT_EQ(ExportLocation::folderFor(QString()), QDir::cleanPath(QDir::tempPath()));
+    EXPECT_EQ(ExportLocation::prepared(home.filePath("blocked/Downloads/scoreboard.mp4")),
+        QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/scoreboard.mp4"));
 }
 
 TEST(ExportLocation, ShownPathReplacesOnlyALeadingHomeFolder)

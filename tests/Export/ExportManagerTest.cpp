@@ -54,7 +54,6 @@ struct Options {
     std::optional<double> trimEnd;
     std::optional<QString> watermark;
     WatermarkCorner corner = WatermarkCorner::bottomRight;
-    std::function<bool()> isCancelled;
     std::function<void(double)> onProgress;
 };
 
@@ -83,7 +82,9 @@ protected:
     QString exportClip(const QString& source, const Options& o, const QString& output = QStringLiteral("out.mp4"))
     {
         m_progress.clear();
-        return ExportManager().exportVideo(request(source, o, output), m_scoreboard, o.isCancelled, [&](double p) {
+        ExportCancelToken cancel;
+        m_cancel = &cancel;
+        return ExportManager().exportVideo(request(source, o, output), m_scoreboard, cancel, [&](double p) {
             m_progress.push_back(p);
             if (o.onProgress)
                 o.onProgress(p);
@@ -103,6 +104,7 @@ protected:
     QTemporaryDir m_dir;
     FakeScoreboard m_scoreboard;
     std::vector<double> m_progress;
+    ExportCancelToken* m_cancel = nullptr; // the token of the export running
 };
 
 TEST_F(ExportManagerTest, EachFrameShowsTheScoreInForce)
@@ -267,34 +269,25 @@ TEST_F(ExportManagerTest, FormatsWriteTheirCodecContainerAndEvenSize)
     }
 }
 
+// The sizes and bars of every preset are the plan's (ExportPlanTest); one real encode shows
+// the frames are shaped by it: the picture scaled into its place, black bars around it.
 TEST_F(ExportManagerTest, PresetsFitThePictureWithBlackBars)
 {
     const QString source = makeTestClip(path("src.mp4"), "320x240", 0.12, 25, false);
-    struct Case {
-        ExportPreset preset;
-        int width, height;
-        QPoint bar, picture;
-    };
-    const Case cases[] = {
-        { ExportPreset::twitter1080p, 1920, 1080, { 120, 540 }, { 300, 540 } }, // 1440 wide at x 240
-        { ExportPreset::instagram916, 1080, 1920, { 540, 300 }, { 540, 600 } }, // 810 high at y 554
-        { ExportPreset::youtube4k, 3840, 2160, { 240, 1080 }, { 600, 1080 } }, // 2880 wide at x 480
-    };
-    for (const Case& c : cases) {
-        Options o;
-        o.preset = c.preset;
-        o.position = { 0.5, 0.95 };
-        o.userScale = 0.1; // keeps the scoreboard small at 12 times the source's width
-        const QString out = exportClip(source, o);
-        const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
-        EXPECT_EQ(v["width"].toInt(), c.width);
-        EXPECT_EQ(v["height"].toInt(), c.height);
-        const auto frames = decodeFrames(out, c.width, c.height);
-        ASSERT_FALSE(frames.empty());
-        EXPECT_TRUE(isBlack(frames[0], c.bar)) << c.width;
-        EXPECT_FALSE(isBlack(frames[0], c.picture)) << c.width;
-        QFile::remove(out);
-    }
+    Options o;
+    o.preset = ExportPreset::instagram916;
+    o.position = { 0.5, 0.95 };
+    o.userScale = 0.1; // keeps the scoreboard small at 3.4 times the source's width
+    const QString out = exportClip(source, o);
+    const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
+    EXPECT_EQ(v["width"].toInt(), 1080);
+    EXPECT_EQ(v["height"].toInt(), 1920);
+    const auto frames = decodeFrames(out, 1080, 1920);
+    ASSERT_FALSE(frames.empty());
+    // The picture: 810 high at y 554.
+    for (const QPoint bar : { QPoint(540, 300), QPoint(540, 1620) })
+        EXPECT_TRUE(isBlack(frames[0], bar)) << bar.y();
+    EXPECT_FALSE(isBlack(frames[0], { 540, 600 }));
 }
 
 TEST_F(ExportManagerTest, RotatedSourceIsWrittenUpright)
@@ -374,7 +367,8 @@ TEST_F(ExportManagerTest, TemplateDrawsTheScoreboardWithTheMatchLogo)
     r.config = config;
     r.templateID = TemplateID::classic;
     r.initialScore = ScoringEngine::getInitialScore(config);
-    const QString out = ExportManager().exportVideo(r, nullptr, nullptr);
+    ExportCancelToken cancel;
+    const QString out = ExportManager().exportVideo(r, cancel, nullptr);
 
     const auto frames = decodeFrames(out, 640, 360);
     ASSERT_EQ(frames.size(), 2u);
@@ -395,7 +389,7 @@ TEST_F(ExportManagerTest, CancelLeavesNoFile)
     const QString source = makeTestClip(path("src.mp4"), "320x240", 2, 25, true);
     QDir(m_dir.path()).mkdir("out");
     Options o;
-    o.isCancelled = [&] { return !m_progress.empty(); }; // after the first progress report
+    o.onProgress = [&](double) { m_cancel->cancel(); }; // at the first progress report
     EXPECT_THROW(exportClip(source, o, "out/video.mp4"), ExportCancelled);
     EXPECT_TRUE(QDir(path("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
@@ -506,13 +500,16 @@ TEST_F(ExportManagerTest, LongNamesUpToTheFileSystemsLimit)
         EXPECT_EQ(e.errorDescription(), QStringLiteral("Export failed: Could not create AVAssetWriter."));
         EXPECT_TRUE(e.detail().endsWith(QLatin1String("File name too long"))) << e.detail().toStdString();
     }
-    // Taken at the end, the 255-byte name has no room for "_2": a clear failure, not a stray file.
+    // Taken, the 255-byte name has no room for "_2": a clear failure before any work, not
+    // after the whole export, and no stray file.
     try {
         exportClip(source, {}, "out/" + longest);
         ADD_FAILURE() << "no room for a suffix, yet it succeeded";
     } catch (const ExportError& e) {
-        EXPECT_EQ(e.errorDescription(), QStringLiteral("Export failed: Writer error: File name too long"));
+        EXPECT_EQ(e.errorDescription(), QStringLiteral("Export failed: Could not create AVAssetWriter."));
+        EXPECT_TRUE(e.detail().endsWith(QLatin1String("_2.mp4: File name too long"))) << e.detail().toStdString();
     }
+    EXPECT_TRUE(m_progress.empty()); // not one frame was written
     EXPECT_EQ(entries(path("out")), QStringList { longest });
 }
 
@@ -533,7 +530,8 @@ TEST_F(ExportManagerTest, UnreadableImagesAreLeftOut)
         r.config.logoURL = QUrl::fromLocalFile(picture);
         r.templateID = TemplateID::classic;
         r.initialScore = ScoringEngine::getInitialScore(r.config);
-        const QString withLogo = ExportManager().exportVideo(r, nullptr, nullptr);
+        ExportCancelToken cancel;
+        const QString withLogo = ExportManager().exportVideo(r, cancel, nullptr);
         EXPECT_EQ(streamsOfType(ffprobe(withLogo), "video").size(), 1u) << picture.toStdString();
         QFile::remove(withLogo);
     }

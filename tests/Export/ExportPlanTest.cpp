@@ -58,6 +58,12 @@ TEST(ExportPlan, FrameSizeGeometryAndEncoder)
             { 0, 0, 3840, 2160 }, false, "libx264", AV_PIX_FMT_YUV420P },
         { "portrait preset: bars above and below", source(1920, 1080), ExportFormat::h264, ExportPreset::instagram916,
             { 1080, 1920 }, { 0, 656, 1080, 608 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "4:3 into the portrait preset", source(320, 240), ExportFormat::h264, ExportPreset::instagram916,
+            { 1080, 1920 }, { 0, 554, 1080, 810 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "4:3 into 1080p: bars left and right", source(320, 240), ExportFormat::h264, ExportPreset::twitter1080p,
+            { 1920, 1080 }, { 240, 0, 1440, 1080 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "4:3 into 4K: bars left and right", source(320, 240), ExportFormat::hevc, ExportPreset::youtube4k,
+            { 3840, 2160 }, { 480, 0, 2880, 2160 }, false, "libx265", AV_PIX_FMT_YUV420P },
         { "ProRes: 4:2:2 10-bit", source(1920, 1080), ExportFormat::prores, ExportPreset::original, { 1920, 1080 },
             { 0, 0, 1920, 1080 }, false, "prores_ks", AV_PIX_FMT_YUV422P10LE },
     };

@@ -1,4 +1,5 @@
 #include "Export/ExportRequest.h"
+#include "Export/ExportError.h"
 #include "Models/AppState.h"
 #include "Models/ProjectFile.h"
 #include "Models/ScoringEngine.h"
@@ -96,6 +97,49 @@ TEST_F(ExportRequestTest, NothingToExportWithoutVideoMatchOrTemplate)
         } catch (const ExportRequest::Incomplete& e) {
             EXPECT_STREQ(e.what(), texts[i]);
         }
+    }
+}
+
+// Another sport's template would draw no scoreboard at all: the sheet and the tool are
+// refused with the same text; a template of the match's sport (a tennis one for padel
+// too) is taken.
+TEST_F(ExportRequestTest, AnotherSportsTemplateIsRefused)
+{
+    const struct {
+        SportID sport;
+        TemplateID id;
+        const char* refusal;
+    } rows[] = {
+        { SportID::tennis, TemplateID::ttClassic,
+            "Export failed: The template \u201CClassic\u201D is made for table tennis, not for tennis." },
+        { SportID::volleyball, TemplateID::badmintonNeon,
+            "Export failed: The template \u201CNeon\u201D is made for badminton, not for volleyball." },
+        { SportID::padel, TemplateID::wimbledon, nullptr },
+        { SportID::volleyball, TemplateID::volleyMinimal, nullptr },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(rawValue(row.id).toStdString() + " for " + rawValue(row.sport).toStdString());
+        AppState state;
+        fill(state);
+        MatchConfig config = *state.matchConfig();
+        config.sport = row.sport;
+        state.setMatchConfig(config);
+        state.setSelectedTemplate(row.id);
+        const auto refusal = [&](const std::function<void()>& build) -> QString {
+            try {
+                build();
+            } catch (const ExportError& e) {
+                return e.errorDescription();
+            }
+            return {};
+        };
+        EXPECT_EQ(refusal([&] { ExportRequest::fromAppState(state, ExportFormat::h264, ExportPreset::original, "x"); }),
+            QString::fromUtf8(row.refusal));
+        EXPECT_EQ(refusal([&] {
+            ExportRequest::fromProject(ProjectFile(state), QUrl::fromLocalFile(m_dir.filePath("p.tvp")),
+                ExportFormat::h264, ExportPreset::original, "x");
+        }),
+            QString::fromUtf8(row.refusal));
     }
 }
 

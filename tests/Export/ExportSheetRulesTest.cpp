@@ -66,7 +66,7 @@ TEST(ExportSheetRules, OutputPathInTheDownloadsFolderWithTheFormatsExtension)
     ASSERT_FALSE(QFileInfo::exists(home.downloads()));
     const QDateTime at(QDate(2024, 3, 7), QTime(9, 5, 2));
     EXPECT_EQ(outputPath(ExportFormat::h264, at), QStringLiteral("~/Downloads/scoreboard_2024-03-07_09-05-02.mp4"));
-    EXPECT_TRUE(QFileInfo(home.downloads()).isDir());
+    EXPECT_FALSE(QFileInfo::exists(home.downloads())); // showing the place makes no folder
     EXPECT_EQ(outputPath(ExportFormat::hevc, at), QStringLiteral("~/Downloads/scoreboard_2024-03-07_09-05-02.mp4"));
     EXPECT_EQ(outputPath(ExportFormat::prores, at), QStringLiteral("~/Downloads/scoreboard_2024-03-07_09-05-02.mov"));
 }

@@ -87,4 +87,35 @@ TEST(ExportJobState, NewModelAndToken)
     EXPECT_FALSE(ExportCancelToken().cancelled()); // a new export gets a new, uncancelled token
 }
 
+// Cancelling and claiming the finished file decide against each other: whichever comes
+// first holds, and the other says it lost.
+TEST(ExportCancelToken, CancelAndClaimExcludeEachOther)
+{
+    ExportCancelToken cancelledFirst;
+    EXPECT_TRUE(cancelledFirst.cancel());
+    EXPECT_FALSE(cancelledFirst.claimFile()); // the file must be removed
+    EXPECT_TRUE(cancelledFirst.cancelled());
+    EXPECT_TRUE(cancelledFirst.cancel()); // cancelling twice is still a cancel
+
+    ExportCancelToken claimedFirst;
+    EXPECT_TRUE(claimedFirst.claimFile());
+    EXPECT_FALSE(claimedFirst.cancel()); // too late: the file is being put in place
+    EXPECT_FALSE(claimedFirst.cancelled());
+    EXPECT_TRUE(claimedFirst.claimed());
+
+    // Following an outside stop (a caught signal): cancelled once it is seen, unless the
+    // file was claimed before.
+    bool stop = false;
+    ExportCancelToken following([&] { return stop; });
+    EXPECT_FALSE(following.cancelled());
+    stop = true;
+    EXPECT_FALSE(following.claimFile());
+    EXPECT_TRUE(following.cancelled());
+    stop = false;
+    ExportCancelToken claimedBeforeTheStop([&] { return stop; });
+    EXPECT_TRUE(claimedBeforeTheStop.claimFile());
+    stop = true;
+    EXPECT_FALSE(claimedBeforeTheStop.cancelled());
+}
+
 } // namespace

@@ -12,14 +12,17 @@
 #include <vector>
 
 // An engine the test steers. Each run reports 0.25, then waits until the test ends it
-// (with a path or a failure) or, unless told to ignore it, until it is cancelled.
+// (with a path or a failure) or, unless told to ignore it, until it is cancelled. As the
+// real engine does, a run that ends with a path first claims its file, and is cancelled
+// instead when it was cancelled before. A run nobody ends gives up after a minute (a guard
+// against a hang, not a behaviour to test).
 class ScriptedEngine {
 public:
     using Ending = std::function<QString()>;
 
     ExportJob::Engine engine()
     {
-        return [this](const ExportRequest& request, const ExportManager::IsCancelled& isCancelled,
+        return [this](const ExportRequest& request, ExportCancelToken& cancel,
                    const ExportManager::OnProgress& onProgress) -> QString {
             int run;
             {
@@ -28,15 +31,18 @@ public:
                 m_requests.push_back(request);
             }
             onProgress(0.25);
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
             std::unique_lock lock(m_mutex);
             for (;;) {
                 if (const auto found = m_endings.find(run); found != m_endings.end()) {
                     const Ending ending = found->second;
                     lock.unlock();
                     onProgress(0.9);
-                    return finish(ending);
+                    return finish(ending, cancel);
                 }
-                if (!m_deaf.count(run) && isCancelled()) {
+                if (m_claiming.count(run) && cancel.claimFile())
+                    m_claimed.insert(run);
+                if ((!m_deaf.count(run) && cancel.cancelled()) || std::chrono::steady_clock::now() > giveUp) {
                     ++m_ended;
                     throw ExportCancelled();
                 }
@@ -51,11 +57,25 @@ public:
         m_endings[run] = std::move(ending);
         m_wake.notify_all();
     }
-    // Run `run` does not notice a cancellation (an export that was past its last check).
+    // Run `run` does not notice a cancellation while it waits (an export busy with one long
+    // step); only the test ends it.
     void ignoreCancel(int run)
     {
         std::lock_guard lock(m_mutex);
         m_deaf.insert(run);
+    }
+    // Run `run` claims its file now, as an export about to put its finished file in place,
+    // then waits for its ending; a cancel after that comes too late.
+    void claimFile(int run)
+    {
+        std::lock_guard lock(m_mutex);
+        m_claiming.insert(run);
+        m_wake.notify_all();
+    }
+    bool claimed(int run) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_claimed.count(run) > 0;
     }
     int ended() const
     {
@@ -70,7 +90,7 @@ public:
     }
 
 private:
-    QString finish(const Ending& ending)
+    QString finish(const Ending& ending, ExportCancelToken& cancel)
     {
         struct Count {
             ScriptedEngine& e;
@@ -80,7 +100,10 @@ private:
                 ++e.m_ended;
             }
         } count { *this };
-        return ending();
+        QString written = ending();
+        if (!cancel.claimFile())
+            throw ExportCancelled();
+        return written;
     }
 
     mutable std::mutex m_mutex;
@@ -89,5 +112,6 @@ private:
     int m_ended = 0;
     std::map<int, Ending> m_endings;
     std::set<int> m_deaf;
+    std::set<int> m_claiming, m_claimed;
     std::vector<ExportRequest> m_requests;
 };

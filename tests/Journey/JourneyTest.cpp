@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
-
 // The clip's picture is one flat colour, so that every change in an exported frame is the
 // scoreboard's.
 const QColor kBackground(40, 90, 160);
@@ -135,7 +133,7 @@ TEST_F(JourneyTest, FromTheSportStepToAnExportedVideo)
 
     launch();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kHangMs));
 
     // Step 0 and 1: tennis and its classic template.
     ASSERT_TRUE(shown(QStringLiteral("SportPickerView")));
@@ -161,13 +159,13 @@ TEST_F(JourneyTest, FromTheSportStepToAnExportedVideo)
     click(the<QAbstractButton>(say(L10nKey::dropVideoHere)));
     QAbstractButton* openEditor = the<QAbstractButton>(say(L10nKey::openEditor));
     ASSERT_NE(openEditor, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return openEditor->isEnabled(); }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return openEditor->isEnabled(); }));
     press(goOn);
 
     // Step 4: the editor shows the clip's first frame.
     ASSERT_TRUE(shown(QStringLiteral("EditorView")));
     QWidget* editor = the(QStringLiteral("EditorView"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->videoDuration() > 0; }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return state->videoDuration() > 0; }));
     // A click beside the timeline gives the editor the keys.
     const auto focusEditor = [&] {
         QTest::mouseClick(the(QStringLiteral("TimelineView")), Qt::LeftButton, {}, QPoint(2, 2));
@@ -184,7 +182,7 @@ TEST_F(JourneyTest, FromTheSportStepToAnExportedVideo)
         ASSERT_NEAR(state->currentTime(), at, 0.05);
         key(Qt::Key_M);
         // The marker's editor is built on a later turn of the event loop.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return all<QAbstractButton>(gamesUp).size() == 1; }, kWaitMs));
+        ASSERT_TRUE(waitFor([&] { return all<QAbstractButton>(gamesUp).size() == 1; }));
         click(the<QAbstractButton>(gamesUp));
     }
     ASSERT_EQ(state->markers().size(), 2u);
@@ -197,7 +195,7 @@ TEST_F(JourneyTest, FromTheSportStepToAnExportedVideo)
     // The export sheet, by its shortcut.
     focusEditor();
     press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(QStringLiteral("ExportSheetView")); }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("ExportSheetView")); }));
     EXPECT_EQ(text(QStringLiteral("exportMarkersValue")), QStringLiteral("2"));
 
     // HEVC at the source's size, with a red watermark in the top right corner. A picker
@@ -228,16 +226,14 @@ TEST_F(JourneyTest, FromTheSportStepToAnExportedVideo)
 
     // The percentage climbs to the end, then the done screen names the file.
     QStringList percentages;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (shown(QStringLiteral("exportPercentLabel"))) {
-                const QString now = text(QStringLiteral("exportPercentLabel"));
-                if (percentages.isEmpty() || percentages.last() != now)
-                    percentages << now;
-            }
-            return !all<QAbstractButton>(say(L10nKey::showInFinder)).empty();
-        },
-        120000));
+    ASSERT_TRUE(waitFor([&] {
+        if (shown(QStringLiteral("exportPercentLabel"))) {
+            const QString now = text(QStringLiteral("exportPercentLabel"));
+            if (percentages.isEmpty() || percentages.last() != now)
+                percentages << now;
+        }
+        return !all<QAbstractButton>(say(L10nKey::showInFinder)).empty();
+    }));
     EXPECT_FALSE(percentages.isEmpty());
     const QString name = text(QStringLiteral("exportDoneFileName"));
     EXPECT_TRUE(name.startsWith(QStringLiteral("scoreboard_")) && name.endsWith(QStringLiteral(".mp4")))

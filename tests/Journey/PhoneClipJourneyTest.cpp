@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 60000; // a guard against a hang only
 constexpr int kRate = 30;
 
 using MediaTestSupport::pictureDifference;
@@ -53,7 +52,7 @@ TEST_F(PhoneClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
     ASSERT_NE(import, nullptr);
     dialogs->panelAnswers = { phone };
     CommandBridge::shared().openVideo.run();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->videoURL().has_value(); }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return state->videoURL().has_value(); }));
     EXPECT_EQ(state->videoWidth(), 360);
     EXPECT_EQ(state->videoHeight(), 640);
     QTest::mouseClick(import->openEditorButton(), Qt::LeftButton);
@@ -66,7 +65,7 @@ TEST_F(PhoneClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
     ASSERT_NE(view, nullptr);
     Player* player = editor->player();
     ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->duration() > 0 && !player->frame().isNull(); }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return player->duration() > 0 && !player->frame().isNull(); }));
     EXPECT_EQ(player->videoSize(), QSize(360, 640));
 
     // The export of the same clip, with the scoreboard out of the picture.
@@ -74,8 +73,8 @@ TEST_F(PhoneClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
     const auto request = ExportRequest::fromAppState(
         *state, ExportFormat::h264, ExportPreset::original, path(QStringLiteral("exported.mp4")));
     ASSERT_TRUE(request);
-    const QString exported = ExportManager().exportVideo(
-        *request, [] { return false; }, [](double) {});
+    ExportCancelToken neverCancelled;
+    const QString exported = ExportManager().exportVideo(*request, neverCancelled, [](double) {});
     const std::vector<QImage> written = MediaTestSupport::decodeFrames(exported, 360, 640);
     ASSERT_EQ(written.size(), size_t(3 * kRate));
 
@@ -92,7 +91,7 @@ TEST_F(PhoneClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
         const QImage shown = view->grab(view->pictureRect().toAlignedRect()).toImage();
         return pictureDifference(shown, written[size_t(index)]) < 8.0;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return showsFrame(0); }, kWaitMs)) << "the first frame, upright";
+    ASSERT_TRUE(waitFor([&] { return showsFrame(0); })) << "the first frame, upright";
     const QImage first = view->grab(view->pictureRect().toAlignedRect()).toImage();
     // As the export: not the stored picture turned the other way, nor mirrored.
     EXPECT_LT(pictureDifference(first, written[0]) * 3, pictureDifference(first, written[0].mirrored(true, true)));
@@ -102,7 +101,7 @@ TEST_F(PhoneClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
     // It plays, and the playhead follows.
     QTest::keyClick(editor, Qt::Key_Space);
     EXPECT_TRUE(state->isPlaying());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->currentTime() > 0.5; }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return state->currentTime() > 0.5; }));
     QTest::keyClick(editor, Qt::Key_Space);
     EXPECT_FALSE(state->isPlaying());
 
@@ -111,9 +110,8 @@ TEST_F(PhoneClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
     for (const double target : { 2.5, 1.01 }) {
         editor->seekTo(target);
         const int index = int(std::floor(target * kRate + 1e-9));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(player->time() - double(index) / kRate) < 0.001; }, kWaitMs))
-            << target;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return showsFrame(index); }, kWaitMs)) << target;
+        ASSERT_TRUE(waitFor([&] { return std::abs(player->time() - double(index) / kRate) < 0.001; })) << target;
+        ASSERT_TRUE(waitFor([&] { return showsFrame(index); })) << target;
         EXPECT_EQ(state->currentTime(), target);
     }
 
@@ -122,11 +120,11 @@ TEST_F(PhoneClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
     for (const QSize size : { QSize(1400, 520), QSize(900, 1100), QSize(1000, 700) }) {
         window->resize(size);
         settle();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return showsFrame(30); }, kWaitMs)) << size.width() << "x" << size.height();
+        ASSERT_TRUE(waitFor([&] { return showsFrame(30); })) << size.width() << "x" << size.height();
     }
     for (const QSize size : { QSize(0, 0), QSize(1, 1), QSize(1, 300), QSize(300, 1), QSize(3, 2), QSize(700, 90) }) {
         view->resize(size);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return showsFrame(30); }, kWaitMs)) << size.width() << "x" << size.height();
+        ASSERT_TRUE(waitFor([&] { return showsFrame(30); })) << size.width() << "x" << size.height();
     }
 }
 

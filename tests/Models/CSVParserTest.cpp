@@ -1,4 +1,5 @@
 #include "Models/CSVParser.h"
+#include "Models/CSVSetCountError.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -105,6 +106,44 @@ TEST(CSVParser, Table)
 {
     for (const CSVCase& c : cases())
         expectMarkers(c, CSVParser::parseMarkers(c.text));
+}
+
+// Like the initial score of a match, an imported score holds at most a hundred sets: a line
+// with more refuses the whole text, named by its line number, rather than cut its score short.
+TEST(CSVParser, ALineOfMoreThanAHundredSetsRefusesTheText)
+{
+    const auto line = [](int sets, const QString& more = {}) {
+        return QStringLiteral("1,a,1,0,0") + QStringLiteral(",6,4").repeated(sets) + more;
+    };
+    const struct {
+        const char* name;
+        QString text;
+        qint64 refusedLine; // 0: read
+    } rows[] = {
+        { "100 sets", line(100), 0 },
+        { "100 sets and a field without a partner", line(100, QStringLiteral(",7")), 0 },
+        { "101 sets", line(101), 1 },
+        { "after a header and a readable line, CRLF", kHeader + "\r\n" + line(2) + "\r\n" + line(101), 3 },
+        { "after blank lines and a comment, CR", "\r\r# sets\r" + line(5000), 4 },
+        { "an unreadable line counts too", line(2) + "\nabc" + line(101).mid(1), 2 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.refusedLine) {
+            const std::vector<Marker> markers = CSVParser::parseMarkers(row.text);
+            ASSERT_EQ(markers.size(), 1u);
+            EXPECT_EQ(sets(markers[0].score).size(), 100u);
+            continue;
+        }
+        try {
+            CSVParser::parseMarkers(row.text);
+            ADD_FAILURE() << "read";
+        } catch (const CSVSetCountError& e) {
+            EXPECT_EQ(e.lineNumber(), row.refusedLine);
+            EXPECT_EQ(
+                QString::fromUtf8(e.what()), QStringLiteral("Line %1 has more than 100 sets.").arg(row.refusedLine));
+        }
+    }
 }
 
 TEST(CSVParser, FreshIdsOnEveryImport)

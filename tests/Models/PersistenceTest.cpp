@@ -279,4 +279,29 @@ TEST(Persistence, ReadsAMarkerOfTheCurrentForm)
     EXPECT_EQ(s.markers()[0].label, QStringLiteral("Break"));
 }
 
+TEST(Persistence, AMarkerOfMoreThanAHundredSetsRestoresNothing)
+{
+    for (const int count : { 100, 101 }) {
+        SCOPED_TRACE(count);
+        QStringList sets;
+        for (int i = 0; i < count; ++i)
+            sets.append(QStringLiteral(R"({"team1":6,"team2":4})"));
+        const QString marker = QString::fromUtf8(kMarkerA).replace(
+            QStringLiteral(R"("sets":[{"team1":3,"team2":2}])"), QStringLiteral(R"("sets":[%1])").arg(sets.join(',')));
+        auto settings = installSettings();
+        settings->setValue(kSessionKey, currentEntry(QStringLiteral(R"(,"markers":[%1])").arg(marker)));
+        AppState s;
+        testing::internal::CaptureStdout();
+        Persistence::load(s);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (count == 100) {
+            ASSERT_EQ(s.markers().size(), 1u);
+            EXPECT_EQ(::sets(s.markers()[0].score).size(), 100u);
+        } else {
+            EXPECT_TRUE(s.markers().empty());
+            EXPECT_NE(out.find("markers[0].score.score.sets: more than 100 sets"), std::string::npos) << out;
+        }
+    }
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <limits>
 
 using namespace StateFixtures;
@@ -347,6 +348,55 @@ TEST_F(ProjectFileTest, BrokenDocumentsLeaveTheStateUntouched)
         EXPECT_EQ(s.markers(), before) << c.name;
         EXPECT_EQ(s.currentProjectURL(), url("other.tvp")) << c.name;
         EXPECT_EQ(settings->writes, 0) << c.name;
+    }
+}
+
+// Like the initial score of a match, a stored score holds at most a hundred sets; a document
+// with more is refused, never read cut short.
+TEST_F(ProjectFileTest, ScoresOfMoreThanAHundredSetsRefuseTheDocument)
+{
+    const auto sets = [](int count) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list.append(QStringLiteral(R"({"team1":6,"team2":4})"));
+        return QStringLiteral("[%1]").arg(list.join(','));
+    };
+    const auto tagged = [&](int count) {
+        return QStringLiteral(R"({"type":"points","score":{"sets":%1,"currentGame":{"team1":0,"team2":0},)"
+                              R"("servingTeam":1}})")
+            .arg(sets(count));
+    };
+    const auto markers = [](const QString& score) {
+        return QStringLiteral(R"(,"markers":[{"id":"00000000-0000-4000-8000-000000000001","startTime":1,"score":%1}])")
+            .arg(score);
+    };
+    const QString bare
+        = QString(kBareScore).replace(QStringLiteral(R"([{"team1":4,"team2":3}])"), QStringLiteral("%1"));
+    const struct {
+        const char* name;
+        std::function<QByteArray(int)> document;
+        const char* key;
+    } rows[] = {
+        { "a marker", [&](int n) { return document(markers(tagged(n))); }, "markers[0].score.score.sets" },
+        { "the initial score", [&](int n) { return document(QStringLiteral(R"(,"initialScore":%1)").arg(tagged(n))); },
+            "initialScore.score.sets" },
+        { "a marker of the older layout", [&](int n) { return document(markers(bare.arg(sets(n))), false); },
+            "markers[0].score.sets" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeAll(path("hundred.tvp"), row.document(100));
+        const ProjectFile opened = ProjectFile::load(url("hundred.tvp"));
+        const SportScoreState& score = opened.markers.empty() ? *opened.initialScore : opened.markers[0].score;
+        EXPECT_EQ(::sets(score).size(), 100u);
+
+        writeAll(path("more.tvp"), row.document(101));
+        try {
+            ProjectFile::load(url("more.tvp"));
+            ADD_FAILURE() << "a score of 101 sets was read";
+        } catch (const ProjectFileError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("%1: more than 100 sets").arg(row.key))) << e.what();
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Platform/FileManager.h"
+#include "EventLoop.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -32,8 +33,8 @@ TEST(FileManager, RevealAsksTheFileManagerToShowTheFile)
     QProcess daemon;
     daemon.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                    QStringLiteral("--print-address") });
-    ASSERT_TRUE(daemon.waitForStarted());
-    ASSERT_TRUE(daemon.waitForReadyRead(5000));
+    ASSERT_TRUE(daemon.waitForStarted(kHangMs));
+    ASSERT_TRUE(waitFor([&] { return daemon.canReadLine(); }));
     const QByteArray address = daemon.readLine().trimmed();
     ASSERT_FALSE(address.isEmpty());
     // The code under test uses the session bus, which is this one from its first use on.
@@ -50,13 +51,13 @@ TEST(FileManager, RevealAsksTheFileManagerToShowTheFile)
 
     const QString path = QStringLiteral("/tmp/exports/scoreboard é 1.mp4");
     FileManager::reveal(path);
-    EXPECT_TRUE(QTest::qWaitFor([&fake] { return !fake.shown.isEmpty(); }, 5000));
+    EXPECT_TRUE(waitFor([&fake] { return !fake.shown.isEmpty(); }));
     EXPECT_EQ(fake.shown, QStringList { QStringLiteral("file:///tmp/exports/scoreboard%20%C3%A9%201.mp4") });
     EXPECT_EQ(QUrl(fake.shown.value(0)).toLocalFile(), path);
 
     QDBusConnection::disconnectFromBus(QStringLiteral("fake"));
     daemon.kill();
-    daemon.waitForFinished();
+    daemon.waitForFinished(kHangMs);
 }
 
 } // namespace

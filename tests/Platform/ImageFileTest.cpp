@@ -1,6 +1,7 @@
 #include "Platform/ImageFile.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,35 @@ TEST_F(ImageFileTest, ReadsPicturesInTheFormatsAsked)
     EXPECT_EQ(ImageFile::read(path("png-named.jpg"), pngOrJpeg).size(), QSize(8, 4)); // by content, not name
     EXPECT_TRUE(ImageFile::read(path("a.bmp"), pngOrJpeg).isNull()); // other formats are not asked for
     EXPECT_EQ(ImageFile::read(path("a.bmp")).size(), QSize(8, 4)); // unless any format will do
+}
+
+// A picture shown small is decoded at that size, never whole: with the decoders' allocation
+// limit far below the whole picture, it is still read when asked for small.
+TEST_F(ImageFileTest, ReadsAPictureAtTheSizeItIsShown)
+{
+    QImage picture(1200, 600, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(path("large.png")));
+    ASSERT_TRUE(picture.save(path("large.jpg")));
+    ASSERT_FALSE(ImageFile::read(path("large.png")).isNull()); // sets the program's own limit first
+    QImageReader::setAllocationLimit(1);
+    const struct {
+        const char* file;
+        std::optional<ImageFile::Fit> fit;
+        QSize expected; // 0 x 0: not read
+    } rows[] = {
+        { "large.png", std::nullopt, QSize(0, 0) }, // whole: past the limit
+        { "large.png", ImageFile::Fit { QSize(44, 44) }, QSize(44, 22) }, // within the box
+        { "large.png", ImageFile::Fit { QSize(44, 44), Qt::KeepAspectRatioByExpanding }, QSize(88, 44) }, // covering it
+        { "large.jpg", ImageFile::Fit { QSize(44, 44) }, QSize(44, 22) },
+        { "large.png", ImageFile::Fit { QSize(4000, 4000) }, QSize(0, 0) }, // never enlarged: whole
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        const QImage image = ImageFile::read(path(row.file), {}, nullptr, row.fit);
+        EXPECT_EQ(image.size(), row.expected);
+    }
+    QImageReader::setAllocationLimit(ImageFile::kAllocationLimitMiB);
 }
 
 // What a chosen file may turn out to be: each gives no image at once, with a reason. (The

@@ -1,6 +1,7 @@
 // A stopping signal becomes an event the program takes up where it chooses; a file-size
 // limit becomes a write error.
 #include "Platform/ProcessSignals.h"
+#include "EventLoop.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -27,14 +28,14 @@ TEST(ProcessSignals, TheFirstStoppingSignalIsNotedAndAnnouncedOnce)
     ::raise(SIGHUP);
     ::raise(SIGTERM);
     EXPECT_EQ(stop.caught(), SIGHUP);
-    ASSERT_TRUE(announced.wait(60000));
+    ASSERT_TRUE(waitFor([&] { return !announced.isEmpty(); }));
     EXPECT_EQ(announced.takeFirst().value(0).toInt(), SIGHUP);
     ::raise(SIGINT);
     // The later signal wakes the loop too; it is not announced again.
     auto* notifier = stop.findChild<QSocketNotifier*>();
     ASSERT_NE(notifier, nullptr);
     QSignalSpy woken(notifier, &QSocketNotifier::activated);
-    ASSERT_TRUE(woken.wait(60000));
+    ASSERT_TRUE(waitFor([&] { return !woken.isEmpty(); }));
     EXPECT_TRUE(announced.isEmpty());
     EXPECT_EQ(stop.caught(), SIGHUP);
 }

@@ -8,6 +8,8 @@
 
 #include <system_error>
 
+#include <unistd.h>
+
 namespace {
 
 class StagedFileTest : public ::testing::Test {
@@ -91,6 +93,46 @@ TEST_F(StagedFileTest, NameLengthUpToTheFileSystemsLimit)
         EXPECT_NE(std::string(e.what()).find("video.mp4"), std::string::npos) << e.what();
     }
     EXPECT_EQ(entries(), QStringList { longest });
+}
+
+// The name the file will be published under, "_2" included when the name is taken, must
+// fit the file system: one that would not fails when the file is made, before any work,
+// and leaves nothing.
+TEST_F(StagedFileTest, TheNameItWillGetIsCheckedAgainstTheLimitFirst)
+{
+    const long nameMax = ::pathconf(QFile::encodeName(m_dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 8);
+    const struct {
+        long length; // of the wanted name, ".mp4" included
+        bool taken;
+        bool fits;
+    } rows[] = {
+        { nameMax - 2, false, true },
+        { nameMax, false, true },
+        { nameMax + 1, false, false },
+        { nameMax - 3, true, true },
+        { nameMax - 2, true, true }, // "_2" makes it exactly the limit
+        { nameMax - 1, true, false },
+        { nameMax, true, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.length << (row.taken ? " taken" : " free"));
+        const QString name = QString(row.length - 4, QLatin1Char('x')) + QStringLiteral(".mp4");
+        if (row.taken)
+            write(path(name), "earlier");
+        try {
+            StagedFile file(path(name));
+            EXPECT_TRUE(row.fits) << "accepted";
+            write(file.temporaryPath(), "video");
+            EXPECT_EQ(file.publish(), row.taken ? StagedFile::candidate(path(name), 2) : path(name));
+        } catch (const std::system_error& e) {
+            EXPECT_FALSE(row.fits) << e.what();
+            EXPECT_EQ(e.code(), std::errc::filename_too_long);
+            EXPECT_EQ(entries(), row.taken ? QStringList { name } : QStringList {});
+        }
+        for (const QString& entry : entries())
+            QFile::remove(path(entry));
+    }
 }
 
 } // namespace

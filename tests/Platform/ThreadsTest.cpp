@@ -1,4 +1,5 @@
 #include "Platform/Threads.h"
+#include "EventLoop.h"
 
 #include <QCoreApplication>
 #include <QPromise>
@@ -19,7 +20,7 @@ TEST(Threads, DeliversAResultOnALaterTurnOfTheEventLoop)
     work.waitForFinished();
     Threads::deliver(work, &context, [&delivered](int value) { delivered = value; });
     EXPECT_FALSE(delivered) << "never while the caller is still running";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.has_value(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return delivered.has_value(); }));
     EXPECT_EQ(*delivered, 7);
 }
 
@@ -38,7 +39,7 @@ TEST(Threads, DeliversNothingToAContextThatIsGone)
     context.reset();
     promise.addResult(3);
     promise.finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return witnessed.has_value(); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return witnessed.has_value(); }));
     EXPECT_EQ(*witnessed, 3);
     EXPECT_FALSE(delivered);
 }
@@ -51,7 +52,7 @@ TEST(Threads, AFutureWithoutAResultDeliversTheDefaultValue)
     std::optional<QString> delivered;
     Threads::deliver(promise.future(), &context, [&delivered](const QString& value) { delivered = value; });
     promise.finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.has_value(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return delivered.has_value(); }));
     EXPECT_TRUE(delivered->isNull());
 }
 

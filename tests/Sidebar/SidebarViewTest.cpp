@@ -17,6 +17,7 @@
 #include "Sidebar/Stepper.h"
 #include "SidebarFixtures.h"
 
+#include <QAbstractAnimation>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -87,11 +88,14 @@ struct SidebarTest : ::testing::Test {
     SelectedMarkerEditor& editor() const { return *sidebar->selectedMarkerEditor(); }
     const std::vector<MarkerRowView*>& rows() const { return list().rows(); }
 
-    // Opens the initial score and waits for its animation.
+    // Opens the initial score and waits for the end of its animation.
     void expandInitialScore()
     {
-        QTest::mouseClick(sidebar->initialScoreSection()->headerButton(), Qt::LeftButton);
-        QTest::qWait(250);
+        InitialScoreSection* section = sidebar->initialScoreSection();
+        QTest::mouseClick(section->headerButton(), Qt::LeftButton);
+        const auto* animation = section->findChild<QAbstractAnimation*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(animation, nullptr);
+        ASSERT_TRUE(waitFor([&] { return animation->state() == QAbstractAnimation::Stopped; }));
         settle();
     }
 
@@ -186,7 +190,7 @@ TEST_F(SidebarTest, InitialScoreSectionOpensAndStoresWithoutUndoOrSave)
     EXPECT_EQ(settings->writes, 0) << "saved only with the next save";
 
     QTest::mouseClick(section.headerButton(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(&section, QStringLiteral("Team 2 15")); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return !shown(&section, QStringLiteral("Team 2 15")); }));
     EXPECT_FALSE(section.isExpanded());
 }
 
@@ -436,7 +440,7 @@ TEST_F(SidebarTest, UndoKeysInTheFocusedFieldActOnTheWindowHistory)
     QObject::connect(&undoAction, &QAction::triggered, [&] { ++windowUndos; });
     sidebar->addAction(&undoAction);
     sidebar->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get(), kHangMs));
 
     MarkerLabelField* field = editor().labelField();
     field->setFocus();
@@ -539,6 +543,8 @@ TEST_F(SidebarTest, CSVImport)
             "No valid markers found in CSV.", false },
         { "Latin-1", written("12.5,Caf\xe9,1,40,ad,6,4\n"), "Could not read file: The file is not valid UTF-8 text.",
             false },
+        { "a line of 101 sets", written("12.5,a,1,40,ad,6,4\n13,b,1,0,0" + QByteArray(",6,4").repeated(101)),
+            "Could not read file: Line 2 has more than 100 sets.", false },
         { "too large",
             [](const QString& path) {
                 QFile file(path);
@@ -580,7 +586,7 @@ TEST_F(SidebarTest, CSVImport)
         click(sidebar.get(), QStringLiteral("Import markers from CSV"));
         ASSERT_FALSE(dialogs.panels.empty());
         EXPECT_EQ(dialogs.panels.back().panel.title, QStringLiteral("Import markers CSV"));
-        const bool finished = QTest::qWaitFor([&] { return !list().csvImport().isRunning(); }, 60000);
+        const bool finished = waitFor([&] { return !list().csvImport().isRunning(); });
         if (!finished)
             releaseBlockedReader(path);
         EXPECT_TRUE(finished) << "the read never ended";
@@ -642,8 +648,8 @@ TEST(CSVImportReads, TheLatestRequestWins)
     QObject::connect(&import, &CSVImport::finished, [&](const CSVImport::Result& r) { results.push_back(r); });
     import.start(first);
     import.start(second);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !import.isRunning(); }, 10000));
-    QTest::qWait(50);
+    EXPECT_TRUE(waitFor([&] { return !import.isRunning(); }));
+    ASSERT_TRUE(finishWorkers()) << "the first read has ended too";
     ASSERT_EQ(results.size(), 1u);
     ASSERT_EQ(results[0].markers.size(), 1u);
     EXPECT_EQ(results[0].markers[0].label, QStringLiteral("Second"));
@@ -667,7 +673,7 @@ TEST_F(SidebarTest, ControlsAreNamedAndReachedByTab)
     EXPECT_EQ(rows()[0]->accessibleName(), QStringLiteral("A, 0:10"));
 
     sidebar->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sidebar.get(), kHangMs));
     sidebar->exportButton()->setFocus(Qt::TabFocusReason);
     QStringList reached;
     for (int i = 0; i < 200; ++i) {

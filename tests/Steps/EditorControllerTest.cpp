@@ -182,24 +182,24 @@ TEST_F(EditorControllerTest, APlayheadSentBetweenFramesStaysWithTheRealPlayer)
     ASSERT_TRUE(real);
     std::vector<double> reports;
     QObject::connect(real, &Player::timeChanged, real, [&](double seconds) { reports.push_back(seconds); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return real->duration() > 0; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return real->duration() > 0; }));
 
     for (const double target : { 2.003, 2.02, 1.0, 2.032, 3.99 }) {
         reports.clear();
         editor.seekTo(target);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 60000)) << target;
+        ASSERT_TRUE(waitFor([&] { return !reports.empty(); })) << target;
         EXPECT_LE(reports.back(), target) << "the frame shown starts at or before the time";
         EXPECT_GT(reports.back(), target - 1.0 / 30) << "and is the last to";
         EXPECT_EQ(state.currentTime(), target);
     }
     editor.seekTo(b.startTime);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return real->time() == 2.0; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return real->time() == 2.0; }));
     ASSERT_TRUE(state.liveScore());
     EXPECT_EQ(*state.liveScore(), b.score);
 
     // Playing on from there, the playhead follows the player again.
     editor.togglePlay();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.currentTime() > 2.1; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return state.currentTime() > 2.1; }));
     editor.togglePlay();
     editor.teardownPlayer();
     MpvPlayer::waitForTeardowns();

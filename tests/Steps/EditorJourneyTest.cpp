@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
 // The whole window with the real player: a project opened from its file reaches the
 // editor, which plays, pauses, scrubs, takes a marker and moves the scoreboard, and gives
 // its player up when the user goes back.
@@ -35,7 +33,7 @@ TEST_F(EditorJourneyTest, AnOpenedProjectIsEditedWithTheRealPlayer)
 
     launch();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kHangMs));
     dialogs->panelAnswers = { document };
     CommandBridge::shared().openProject.run();
     settle();
@@ -44,8 +42,7 @@ TEST_F(EditorJourneyTest, AnOpenedProjectIsEditedWithTheRealPlayer)
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(editor->player(), nullptr);
     // The document holds no length or size: the editor reads them.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return state->videoDuration() > 0 && !editor->player()->frame().isNull(); }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return state->videoDuration() > 0 && !editor->player()->frame().isNull(); }));
     EXPECT_EQ(state->videoWidth(), 320);
     EXPECT_EQ(state->trimEnd(), state->videoDuration());
 
@@ -54,12 +51,11 @@ TEST_F(EditorJourneyTest, AnOpenedProjectIsEditedWithTheRealPlayer)
     ASSERT_EQ(QApplication::focusWidget(), editor);
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
     EXPECT_TRUE(state->isPlaying());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state->currentTime() > 0.5; }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return state->currentTime() > 0.5; }));
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
     EXPECT_FALSE(state->isPlaying());
 
     // "m" drops a marker at the playhead.
-    QTest::qWait(100);
     const double playhead = state->currentTime();
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_M);
     ASSERT_EQ(state->markers().size(), 1U);
@@ -71,7 +67,7 @@ TEST_F(EditorJourneyTest, AnOpenedProjectIsEditedWithTheRealPlayer)
     QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(quarter + TimelineTrackView::kOverhang, 18));
     const double target = state->videoDuration() * quarter / track->trackWidth();
     EXPECT_NEAR(state->currentTime(), target, 1e-9);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(editor->player()->time() - target) < 0.05; }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return std::abs(editor->player()->time() - target) < 0.05; }));
 
     // The scoreboard moves with the pointer.
     ScoreboardOverlayView* overlay = editor->overlay();

@@ -258,7 +258,7 @@ TEST_F(EditorViewTest, TheSidebarsLabelFieldKeepsItsKeys)
     ASSERT_NE(field, nullptr) << "the selected marker's label field";
     QApplication::setActiveWindow(window);
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }));
     QTest::keyClicks(nullptr, QStringLiteral("a m"));
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Left);
     EXPECT_EQ(field->text(), QStringLiteral("a m"));
@@ -399,7 +399,7 @@ TEST_F(EditorViewTest, ComesAndGoesRepeatedlyWithTheRealPlayer)
         ASSERT_NE(real->player(), nullptr);
         EXPECT_NE(qobject_cast<MpvPlayer*>(real->player()), nullptr);
         if (i % 2) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !real->player()->frame().isNull(); }, 20000));
+            ASSERT_TRUE(waitFor([&] { return !real->player()->frame().isNull(); }));
         }
         real->hide();
         delete real;

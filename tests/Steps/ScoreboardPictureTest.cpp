@@ -6,7 +6,6 @@
 #include "Steps/Step4_Editor/ScoreboardOverlayView.h"
 #include "Templates/TemplateRegistry.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QSignalSpy>
@@ -144,24 +143,47 @@ TEST_F(ScoreboardPictureTest, TheLogoIsReadOnceAndFollowsItsFile)
     ScoreboardLogo logo;
     QSignalSpy changes(&logo, &ScoreboardLogo::changed);
     const QUrl url = QUrl::fromLocalFile(path);
-    logo.refresh(url);
-    ASSERT_TRUE(changes.wait(10000));
+    logo.refresh(url, 2);
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 1; }));
     EXPECT_EQ(logo.image().size(), QSize(40, 30));
     for (int i = 0; i < 30; ++i)
-        logo.refresh(url);
-    QTest::qWait(200);
+        logo.refresh(url, 2);
+    ASSERT_TRUE(finishWorkers());
     EXPECT_EQ(changes.count(), 1) << "an unchanged file is not read again";
 
     writePng(path, QSize(50, 50), Qt::blue);
-    logo.refresh(url);
-    ASSERT_TRUE(changes.wait(10000));
+    logo.refresh(url, 2);
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 2; }));
     EXPECT_EQ(logo.image().size(), QSize(50, 50)) << "a changed file is read again";
 
     QFile::remove(path);
-    logo.refresh(url);
+    logo.refresh(url, 2);
     EXPECT_TRUE(logo.image().isNull()) << "a deleted file: no logo, at once";
-    logo.refresh(std::nullopt);
+    logo.refresh(std::nullopt, 2);
     EXPECT_TRUE(logo.image().isNull());
+}
+
+// A board shows its logo in a square of at most 30 units: a larger picture is read to cover
+// that square at the board's scale (in powers of two), again only when the board outgrows it.
+TEST_F(ScoreboardPictureTest, TheLogoIsReadAtTheSizeTheBoardShowsIt)
+{
+    QTemporaryDir dir;
+    const QUrl url = QUrl::fromLocalFile(writePng(dir.filePath(QStringLiteral("logo.png")), QSize(1000, 500), Qt::red));
+    ScoreboardLogo logo;
+    QSignalSpy changes(&logo, &ScoreboardLogo::changed);
+    logo.refresh(url, 0);
+    logo.refresh(url, 1);
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 1; }));
+    EXPECT_EQ(logo.image().size(), QSize(64, 32)) << "30 pixels, at least 32";
+    logo.refresh(url, 1.1);
+    logo.refresh(url, 4);
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 2; }));
+    EXPECT_EQ(logo.image().size(), QSize(256, 128)) << "120 pixels, then the next power of two";
+    logo.refresh(url, 0.5);
+    logo.refresh(url, 3);
+    ASSERT_TRUE(finishWorkers());
+    EXPECT_EQ(changes.count(), 2) << "the smaller boards read nothing";
+    EXPECT_EQ(logo.image().size(), QSize(256, 128));
 }
 
 TEST_F(ScoreboardPictureTest, ALogoThatIsNoPictureFileGivesNoLogoAndHoldsNothingUp)
@@ -175,16 +197,15 @@ TEST_F(ScoreboardPictureTest, ALogoThatIsNoPictureFileGivesNoLogoAndHoldsNothing
     text.close();
     ScoreboardLogo logo;
     QSignalSpy changes(&logo, &ScoreboardLogo::changed);
+    // The main thread reads nothing: a read of the pipe there would never return.
     for (const QString& path : { pipe, dir.path(), text.fileName() }) {
-        QElapsedTimer clock;
-        clock.start();
-        logo.refresh(QUrl::fromLocalFile(path));
-        EXPECT_LT(clock.elapsed(), 200) << "the main thread reads nothing";
+        logo.refresh(QUrl::fromLocalFile(path), 1);
+        EXPECT_TRUE(logo.image().isNull());
     }
     // The last asked for is read, and gives no logo; a pipe without a writer holds no reader.
     const QString png = writePng(dir.filePath(QStringLiteral("real.png")), QSize(8, 8), Qt::red);
-    logo.refresh(QUrl::fromLocalFile(png));
-    ASSERT_TRUE(changes.wait(10000));
+    logo.refresh(QUrl::fromLocalFile(png), 1);
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 1; }));
     EXPECT_EQ(logo.image().size(), QSize(8, 8));
 }
 
@@ -196,7 +217,7 @@ TEST_F(ScoreboardPictureTest, TheOverlayDrawsTheLogoOnceItIsRead)
     showOverlay(QSize(960, 540), QSize(1920, 1080));
     const int before = overlay->image().drawCount();
     state.setMatchConfig(config);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->image().drawCount() >= before + 2; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return overlay->image().drawCount() >= before + 2; }))
         << "drawn without the logo, then again with it";
     // The logo's red shows in the picture.
     const QImage& picture = overlay->image().picture()->image;

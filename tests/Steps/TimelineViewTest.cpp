@@ -2,10 +2,14 @@
 
 #include "Steps/Step4_Editor/TimelineTrackView.h"
 #include "Steps/Step4_Editor/TimelineView.h"
+#include "Utils/DesignTokens.h"
 
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -141,6 +145,78 @@ TEST_F(TimelineViewTest, HandlesAndPinsAreWhereTheyAreDrawn)
     state.setMarkers({ pin });
     EXPECT_EQ(track->targetAt(QPointF(100, 18)), (TimelineTrackView::Target { Kind::pin, pin.id }));
     EXPECT_EQ(track->targetAt(QPointF(100, 33)).kind, Kind::startHandle) << "below the pin";
+}
+
+TEST_F(TimelineViewTest, PressesFindThePinAScanOfEveryPinWouldFind)
+{
+    // Pins one over another, on equal times, out of list order, before, at and after both
+    // ends of the window, and without a time.
+    std::mt19937 random(19);
+    std::vector<Marker> markers;
+    for (int i = 0; i < 200; ++i)
+        markers.push_back(marker(i % 40 == 0 ? std::nan("") : double(random() % 1400) / 20 - 5));
+    state.setMarkers(markers);
+    // The scan the track made before it searched: the last pin in the list whose frame holds
+    // the point.
+    const auto scanned = [&](QPointF point, const TimelineMath::Window& window) -> std::optional<QUuid> {
+        for (auto it = markers.rbegin(); it != markers.rend(); ++it)
+            if (TimelineTrackView::pinRect(TimelineMath::xAt(it->startTime, window, 600)).contains(point))
+                return it->id;
+        return std::nullopt;
+    };
+    int pinsFound = 0;
+    for (const int zoomIns : { 0, 2 }) {
+        for (int i = 0; i < zoomIns; ++i)
+            QTest::mouseClick(button(QStringLiteral("Zoom in")), Qt::LeftButton);
+        for (const double playhead : { 0.0, 30.0, 59.0 }) {
+            state.setCurrentTime(playhead);
+            const TimelineMath::Window window = timeline->viewWindow();
+            for (double x = -12; x <= 612; x += 0.5)
+                for (const double y : { 1.0, 2.0, 25.0, 29.0, 30.0 }) {
+                    const QPointF point(x, y);
+                    const TimelineTrackView::Target target = track->targetAt(point);
+                    const std::optional<QUuid> expected = scanned(point, window);
+                    ASSERT_EQ(target.kind == Kind::pin ? std::optional(target.marker) : std::nullopt, expected)
+                        << "at " << x << ", " << y << ", playhead " << playhead << ", zoom " << timeline->zoom();
+                    pinsFound += expected.has_value();
+                }
+        }
+    }
+    EXPECT_GT(pinsFound, 500);
+}
+
+TEST_F(TimelineViewTest, TheLastPinInTheListIsDrawnOnTop)
+{
+    // Zoom 4 with the playhead at 30 s: the window is 22.5 s to 37.5 s, 40 points a second.
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(button(QStringLiteral("Zoom in")), Qt::LeftButton);
+    state.setCurrentTime(30);
+    // Two before the window, both at the track's left end; two on one spot inside it.
+    const Marker before1 = marker(1), before2 = marker(2), inside1 = marker(25), inside2 = marker(25);
+    state.setMarkers({ before1, before2, inside1, inside2 });
+    // On a pin's stem, under its head.
+    const auto stemColour
+        = [&](double x) { return QColor(track->grab().toImage().pixel(int(x) + TimelineTrackView::kOverhang, 25)); };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8
+            && std::abs(a.blue() - b.blue()) < 8;
+    };
+    const QColor yellow(Qt::yellow);
+    const struct {
+        const Marker* selected;
+        QColor atLeftEnd, inside;
+    } rows[] = {
+        { &before1, DS::accent, DS::accent },
+        { &before2, yellow, DS::accent },
+        { &inside1, DS::accent, DS::accent },
+        { &inside2, DS::accent, yellow },
+    };
+    for (const auto& row : rows) {
+        state.setSelectedMarkerID(row.selected->id);
+        const QColor left = stemColour(0), inside = stemColour(100);
+        EXPECT_TRUE(near(left, row.atLeftEnd)) << left.name().toStdString();
+        EXPECT_TRUE(near(inside, row.inside)) << inside.name().toStdString();
+    }
 }
 
 TEST_F(TimelineViewTest, TrimHandlesDragWithinTheirLimits)

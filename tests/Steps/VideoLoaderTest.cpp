@@ -1,13 +1,13 @@
 // Reading a chosen video's metadata: on a worker, and only the load asked for last counts.
 
 #include "Steps/Step3_VideoImport/VideoLoader.h"
+#include "EventLoop.h"
 #include "Media/MediaTestSupport.h"
 #include "Models/AppState.h"
 #include "Platform/MemorySettings.h"
 #include "Platform/Settings.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPromise>
 #include <QTemporaryDir>
@@ -241,16 +241,15 @@ TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
         real.setVideoURL(std::nullopt);
         std::optional<L10nKey> failure;
         bool failed = false;
-        QElapsedTimer clock;
-        clock.start();
         probing.load(QUrl::fromLocalFile(row.path), &screen, [&](L10nKey key) {
             failure = key;
             failed = true;
         });
-        // The screen goes on at once; the answer comes later.
-        EXPECT_LT(clock.elapsed(), 200);
+        // The screen goes on at once (a read of the pipe here would never return); the
+        // answer comes later.
+        EXPECT_FALSE(failed);
         EXPECT_EQ(real.videoURL(), std::nullopt);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return failed || real.videoURL().has_value(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return failed || real.videoURL().has_value(); }));
         EXPECT_EQ(failure, row.failure);
         if (!row.failure) {
             EXPECT_EQ(real.videoURL(), QUrl::fromLocalFile(row.path));
@@ -295,7 +294,7 @@ TEST_F(VideoLoaderTest, TheLengthIsReadAsTheExportReadsIt)
         real.setVideoURL(std::nullopt);
         std::optional<L10nKey> failure;
         probing.load(QUrl::fromLocalFile(row.path), &screen, [&](L10nKey key) { failure = key; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return failure || real.videoURL().has_value(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return failure || real.videoURL().has_value(); }));
         EXPECT_EQ(failure, std::nullopt);
         EXPECT_NEAR(real.videoDuration(), 3.0, 0.1);
         EXPECT_EQ(real.videoWidth(), 320);

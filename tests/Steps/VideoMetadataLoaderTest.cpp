@@ -4,13 +4,10 @@
 #include "Steps/Step4_Editor/VideoMetadataLoader.h"
 
 #include <QTemporaryDir>
-#include <QTest>
 
 using namespace MediaTestSupport;
 
 namespace {
-
-constexpr int kWaitMs = 20000;
 
 class VideoMetadataLoaderTest : public EditorTest {
 protected:
@@ -32,7 +29,7 @@ protected:
     // Waits until the state's length is set, or the wait is over.
     bool waitForLength()
     {
-        return QTest::qWaitFor([this] { return state.videoDuration() > 0; }, kWaitMs);
+        return waitFor([this] { return state.videoDuration() > 0; });
     }
 
     static inline QTemporaryDir* s_dir = nullptr;
@@ -53,7 +50,7 @@ TEST_F(VideoMetadataLoaderTest, ReadsFilesOnAWorker)
         const QUrl url = QUrl::fromLocalFile(row.path);
         fresh.setVideoURL(url);
         VideoMetadataLoader::load(fresh, url);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.videoDuration() > 0; }, kWaitMs));
+        ASSERT_TRUE(waitFor([&] { return fresh.videoDuration() > 0; }));
         EXPECT_NEAR(fresh.videoDuration(), 2.0, 0.1);
         EXPECT_EQ(fresh.videoWidth(), row.width);
         EXPECT_EQ(fresh.videoHeight(), row.height);
@@ -84,7 +81,7 @@ TEST_F(VideoMetadataLoaderTest, AnEarlierVideosResultNeverLandsOnALaterOne)
     state.setVideoURL(second);
     VideoMetadataLoader::load(state, second);
     ASSERT_TRUE(waitForLength());
-    QTest::qWait(300);
+    ASSERT_TRUE(finishWorkers()) << "both reads have ended and handed their results over";
     EXPECT_EQ(widths, std::vector<qint64> { 240 }) << "only the second video's size was written";
     EXPECT_EQ(state.videoHeight(), 320);
 }
@@ -96,7 +93,7 @@ TEST_F(VideoMetadataLoaderTest, AFileThatIsNoVideoWritesNothing)
         state.setVideoURL(url);
         VideoMetadataLoader::load(state, url);
     }
-    QTest::qWait(300);
+    ASSERT_TRUE(finishWorkers());
     EXPECT_EQ(state.videoDuration(), 0);
     EXPECT_EQ(state.trimEnd(), std::nullopt);
 }
@@ -118,7 +115,7 @@ TEST_F(VideoMetadataLoaderTest, TheEditorReadsAnUnknownLengthAndKeepsItAfterLeav
     state.setVideoWidth(1);
     EditorController again(state, &undo, fakePlayers());
     again.setupPlayer();
-    QTest::qWait(300);
+    ASSERT_TRUE(finishWorkers());
     EXPECT_EQ(state.videoWidth(), 1);
 }
 

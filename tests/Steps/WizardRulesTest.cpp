@@ -8,7 +8,6 @@
 #include "Steps/Step3_VideoImport/VideoImportView.h"
 #include "Steps/Step3_VideoImport/VideoLoader.h"
 #include "Steps/StepIndicator.h"
-#include "Steps/TemplateOffer.h"
 #include "Utils/DesignTokens.h"
 
 #include <QImage>
@@ -60,56 +59,6 @@ void inLocales(std::initializer_list<const char*> locales, const std::function<v
     }
     std::setlocale(LC_ALL, previous.c_str());
     unsetenv("LOCPATH");
-}
-
-// ---- Templates offered for a sport ---------------------------------------------------------
-
-TEST(TemplateOffer, EachSportIsOfferedItsTemplatesInOrder)
-{
-    using T = TemplateID;
-    const std::vector<T> tennis { T::classic, T::dark, T::broadcast, T::minimal, T::gradient, T::retro, T::stacked,
-        T::terravine, T::wimbledon, T::nightsession };
-    const struct {
-        SportID sport;
-        std::vector<T> offered;
-    } rows[] = {
-        { SportID::tennis, tennis },
-        { SportID::padel, tennis },
-        { SportID::volleyball, { T::volleyArena, T::volleyCourt, T::volleyNeon, T::volleyMinimal } },
-        { SportID::badminton, { T::badmintonSmash, T::badmintonGym, T::badmintonNeon, T::badmintonMinimal } },
-        { SportID::tableTennis, { T::ttClassic, T::ttNeon, T::ttRetro, T::ttMinimal } },
-        { SportID::squash, { T::squashCourt, T::squashDark, T::squashNeon, T::squashMinimal } },
-        { SportID::pickleball, { T::pickleballClassic, T::pickleballNeon, T::pickleballMinimal, T::pickleballRetro } },
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(text(rawValue(row.sport)));
-        EXPECT_EQ(TemplateOffer::templates(row.sport), row.offered);
-    }
-}
-
-TEST(TemplateOffer, AChosenTemplateSurvivesExactlyWhenTheNewSportIsOfferedIt)
-{
-    using T = TemplateID;
-    const struct {
-        std::optional<T> chosen;
-        SportID sport;
-        std::optional<T> after;
-    } rows[] = {
-        { T::dark, SportID::padel, T::dark },
-        { T::dark, SportID::tennis, T::dark },
-        { T::dark, SportID::volleyball, std::nullopt },
-        { T::volleyNeon, SportID::volleyball, T::volleyNeon },
-        { T::volleyNeon, SportID::badminton, std::nullopt },
-        { T::volleyNeon, SportID::tennis, std::nullopt },
-        { T::squashDark, SportID::padel, std::nullopt },
-        { std::nullopt, SportID::squash, std::nullopt },
-        { std::nullopt, SportID::tennis, std::nullopt },
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(
-            text(row.chosen ? rawValue(*row.chosen) : QStringLiteral("none")) + " -> " + text(rawValue(row.sport)));
-        EXPECT_EQ(TemplateOffer::afterChoosing(row.sport, row.chosen), row.after);
-    }
 }
 
 // ---- Sport cards -----------------------------------------------------------------------------

@@ -38,7 +38,7 @@ protected:
         if (!window) {
             launch();
             window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), kHangMs));
         }
         state->setStep(step);
         settle();
@@ -74,7 +74,7 @@ protected:
 
     void waitForVideo(const QString& file)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state->videoURL() == QUrl::fromLocalFile(file); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return state->videoURL() == QUrl::fromLocalFile(file); }));
         settle();
     }
 
@@ -424,9 +424,10 @@ TEST_F(WizardTest, MatchFormStartsFromTheStoredConfigurationAndKeepsTypingToItse
     EXPECT_FALSE(form->partnerField(0)->isVisibleTo(form));
     EXPECT_EQ(form->logoName()->text(), QStringLiteral("logo.png"));
     EXPECT_EQ(form->logoButton()->text(), QStringLiteral("Change…"));
-    // The thumbnail is read on a worker, once.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->logoThumbnail().isNull(); }, 5000));
-    EXPECT_EQ(form->logoThumbnail().size(), QSize(64, 32));
+    // The thumbnail is read on a worker, once, at the size it is shown in device pixels.
+    const int side = int(MatchConfigView::kThumbnailSide * form->devicePixelRatioF());
+    ASSERT_TRUE(waitFor([&] { return !form->logoThumbnail().isNull(); }));
+    EXPECT_EQ(form->logoThumbnail().size(), QSize(side, side / 2));
 
     // Typing, then Back: nothing reaches the state.
     const std::optional<MatchConfig> stored = state->matchConfig();
@@ -444,18 +445,23 @@ TEST_F(WizardTest, MatchFormStartsFromTheStoredConfigurationAndKeepsTypingToItse
     EXPECT_EQ(form->logoButton()->text(), QStringLiteral("Choose logo…"));
     EXPECT_FALSE(form->removeLogoButton()->isVisible());
     EXPECT_TRUE(form->logoThumbnail().isNull());
+    // Three picks in a row: the last one's picture is shown, whatever the others take.
     const QString other = path(QStringLiteral("a rather long name for a club logo file.jpg"));
-    QImage picture(300, 600, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(other));
-    dialogs->panelAnswers.push_back(other);
-    click(form->logoButton());
-    ASSERT_EQ(dialogs->panels.size(), 1u);
+    const std::vector<std::pair<QString, QSize>> picks { { path(QStringLiteral("wide.png")), QSize(900, 300) },
+        { path(QStringLiteral("square.png")), QSize(500, 500) }, { other, QSize(300, 600) } };
+    for (const auto& [file, size] : picks) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(file));
+        dialogs->panelAnswers.push_back(file);
+        click(form->logoButton());
+    }
+    ASSERT_EQ(dialogs->panels.size(), 3u);
     EXPECT_EQ(dialogs->panels[0].panel.title, QString());
     EXPECT_TRUE(dialogs->panels[0].panel.nameFilters.join(' ').contains(QStringLiteral("*.png")));
     EXPECT_EQ(form->logoName()->text(), QFileInfo(other).fileName());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->logoThumbnail().isNull(); }, 5000));
-    EXPECT_EQ(form->logoThumbnail().size(), QSize(66, MatchConfigView::kThumbnailPixels));
+    ASSERT_TRUE(waitFor([&] { return !form->logoThumbnail().isNull(); }));
+    EXPECT_EQ(form->logoThumbnail().size(), QSize(side / 2, side));
     press(kGoOn);
     ASSERT_TRUE(state->matchConfig());
     EXPECT_EQ(state->matchConfig()->logoURL, QUrl::fromLocalFile(other));
@@ -476,7 +482,7 @@ TEST_F(WizardTest, VideoImportByMenuAndDropWithItsFailures)
     ASSERT_TRUE(CommandBridge::shared().openVideo.isInstalled());
     dialogs->panelAnswers.push_back(notes);
     CommandBridge::shared().openVideo.run();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !import->errorMessage().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !import->errorMessage().isEmpty(); }));
     EXPECT_EQ(import->errorMessage(), QStringLiteral("Could not read video metadata."));
     EXPECT_EQ(state->videoURL(), std::nullopt);
     // A cancelled panel leaves the failure shown.
@@ -500,7 +506,7 @@ TEST_F(WizardTest, VideoImportByMenuAndDropWithItsFailures)
     waitForVideo(first);
     EXPECT_TRUE(zone->hasVideo());
     // The zone turns green, fading.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return zone->currentLook() == DropZone::look(true, false); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return zone->currentLook() == DropZone::look(true, false); }));
 
     // A drag of something that is no file is refused.
     QMimeData web;

@@ -4,8 +4,8 @@
 #include "Templates/Fonts.h"
 #include "Templates/ShadowBlur.h"
 
-#include <QElapsedTimer>
 #include <QFontInfo>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -25,6 +25,58 @@ int differingSamples(const QPainterPath& a, const QPainterPath& b, const QRectF&
                 ++differing;
     return differing;
 }
+
+// A picture that keeps nothing and counts what reaches it: each fill, outline, text and
+// image a painter hands its engine is one drawing.
+class CountingDevice : public QPaintDevice {
+public:
+    explicit CountingDevice(QSize size)
+        : m_size(size)
+    {
+    }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    int drawings() const { return m_engine.drawings; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 72;
+        case PdmDepth:
+            return 32;
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine()
+            : QPaintEngine(AllFeatures)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override { }
+        void drawPath(const QPainterPath&) override { ++drawings; }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++drawings; }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++drawings; }
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++drawings; }
+        void drawTextItem(const QPointF&, const QTextItem&) override { ++drawings; }
+        Type type() const override { return User; }
+        int drawings = 0;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
 
 } // namespace
 
@@ -101,28 +153,39 @@ TEST(Fonts, BundledFacesStandIn)
 // visit only the picture's own rows.
 TEST(TemplateRenderer, BoardsFarOffThePictureCostNothing)
 {
+    const TemplatePayload payload { tennisScore({ { 6, 4, {} } }), config(), {}, {} };
+    const auto drawFarOff = [&](QPainter& painter) {
+        for (const TemplateID id : { TemplateID::classic, TemplateID::stacked, TemplateID::volleyArena }) {
+            for (const QPointF at : { QPointF(-1e15, 10), QPointF(10, 1e15), QPointF(4e9, -4e9) })
+                templ(id).draw(painter, payload, at);
+        }
+        ShadowBlur::fillWithShadow(painter, TemplateRenderer::cgRoundRect(QRectF(-1e15, 10, 100, 40), 6),
+            QColor(Qt::red), 8, QColor(Qt::black));
+    };
+    // A fill a hundred million rows tall over the picture.
+    const QRectF tall(10, -1e8, 50, 2e8);
+
     QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    QElapsedTimer clock;
-    clock.start();
-    const TemplatePayload payload { tennisScore({ { 6, 4, {} } }), config(), {}, {} };
-    for (const TemplateID id : { TemplateID::classic, TemplateID::stacked, TemplateID::volleyArena }) {
-        for (const QPointF at : { QPointF(-1e15, 10), QPointF(10, 1e15), QPointF(4e9, -4e9) })
-            templ(id).draw(painter, payload, at);
-    }
-    ShadowBlur::fillWithShadow(
-        painter, TemplateRenderer::cgRoundRect(QRectF(-1e15, 10, 100, 40), 6), QColor(Qt::red), 8, QColor(Qt::black));
+    drawFarOff(painter);
     EXPECT_EQ(image, [] {
         QImage empty(200, 100, QImage::Format_ARGB32_Premultiplied);
         empty.fill(Qt::transparent);
         return empty;
     }());
-
-    // A fill a hundred million rows tall over the picture: the picture's rows only.
-    BandedFill::fillRect(painter, QRectF(10, -1e8, 50, 2e8), QColor(Qt::blue));
+    BandedFill::fillRect(painter, tall, QColor(Qt::blue));
     painter.end();
-    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_EQ(image.pixelColor(30, 50), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(150, 50).alpha(), 0);
+
+    // What it costs, counted: nothing reaches the picture of the boards far off, and the tall
+    // fill takes the bands of 16 rows over the picture's 100 (and a row of margin) alone.
+    CountingDevice counted(QSize(200, 100));
+    QPainter counting(&counted);
+    drawFarOff(counting);
+    EXPECT_EQ(counted.drawings(), 0);
+    BandedFill::fillRect(counting, tall, QColor(Qt::blue));
+    counting.end();
+    EXPECT_EQ(counted.drawings(), 7);
 }

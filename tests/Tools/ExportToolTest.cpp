@@ -1,11 +1,13 @@
 // The export tool as a person scripting it meets it: the written path alone on standard
 // output, clear refusals and failures, and signals that leave nothing behind.
+#include "EventLoop.h"
 #include "Media/MediaTestSupport.h"
 #include "Tools/ToolProcess.h"
 
 #include "Models/ProjectFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,10 +55,10 @@ protected:
         return s_longClip;
     }
 
-    static void writeProject(const QString& video, const QString& document)
+    static void writeProject(const QString& video, const QString& document, TemplateID id = TemplateID::classic)
     {
         ProjectFile project;
-        project.selectedTemplate = TemplateID::classic;
+        project.selectedTemplate = id;
         MatchConfig config;
         config.team1.player1 = QStringLiteral("Ana");
         config.team2.player1 = QStringLiteral("Bea");
@@ -100,6 +103,9 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("usage: tallyvantage-export")) << help.out.constData();
 
+    // A tennis match with a table tennis template, which would draw no scoreboard.
+    writeProject(s_clip, m_dir.filePath("othersport.tvp"), TemplateID::ttClassic);
+
     struct Case {
         const char* name;
         QStringList args;
@@ -117,6 +123,8 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
         { "name too long", { m_dir.filePath("match.tvp"), "-o", out(QString(300, 'n') + ".mp4") }, 1,
             { "Export failed: Could not create AVAssetWriter.\n", "File name too long" } },
         { "missing document", { m_dir.filePath("none.tvp"), "-o", out("x.mp4") }, 1, { "does not exist" } },
+        { "another sport's template", { m_dir.filePath("othersport.tvp"), "-o", out("x.mp4") }, 1,
+            { "Export failed: The template \u201CClassic\u201D is made for table tennis, not for tennis.\n" } },
     };
     for (const Case& c : cases) {
         const ToolRun r = run(c.args);
@@ -126,6 +134,23 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
             EXPECT_TRUE(r.err.contains(text)) << c.name << ": " << r.err.constData();
     }
     EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
+}
+
+// A name that is taken gets "_2", which must still fit the file system's limit: checked
+// before any work, not after the whole export.
+TEST_F(ExportTool, ATakenNameTooLongWithItsSuffixFailsBeforeAnyWork)
+{
+    const long nameMax = ::pathconf(QFile::encodeName(m_dir.path()).constData(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 8);
+    const QString taken = QString(nameMax - 4, QLatin1Char('n')) + QStringLiteral(".mp4");
+    QFile file(out(taken));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const ToolRun r = run({ m_dir.filePath("match.tvp"), "-o", out(taken) });
+    EXPECT_EQ(r.status, 1) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("_2.mp4: File name too long")) << r.err.constData();
+    EXPECT_FALSE(r.err.contains(" left ")) << r.err.constData(); // no progress: no frame was written
+    EXPECT_EQ(leftInOut(), QStringList { taken });
 }
 
 // A disk that fills up while the video is written, and a file-size limit (as `prlimit
@@ -152,14 +177,10 @@ TEST_F(ExportTool, StoppingSignalsLeaveNothingBehind)
     for (const int signal : { SIGINT, SIGTERM, SIGHUP }) {
         QProcess process;
         process.start(QStringLiteral(TALLYVANTAGE_TOOL_EXPORT), { m_dir.filePath("long.tvp"), "-o", out("long.mp4") });
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                process.waitForReadyRead(50);
-                return process.readAllStandardError().contains('%'); // the export is running
-            },
-            60000));
+        // The export is running once it prints its progress.
+        ASSERT_TRUE(waitFor([&] { return process.readAllStandardError().contains('%'); }));
         ::kill(pid_t(process.processId()), signal);
-        ASSERT_TRUE(process.waitForFinished(60000));
+        ASSERT_TRUE(process.waitForFinished(kHangMs));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_EQ(process.exitCode(), 128 + signal) << signal;
         EXPECT_TRUE(process.readAllStandardOutput().isEmpty()) << signal;
@@ -176,7 +197,7 @@ TEST_F(ExportTool, AClosedProgressPipeStopsTheExport)
     shell.start(QStringLiteral("bash"),
         { "-c", "\"$0\" \"$1\" -o \"$2\" 2>&1 >/dev/null | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}",
             QStringLiteral(TALLYVANTAGE_TOOL_EXPORT), m_dir.filePath("long.tvp"), out("long.mp4") });
-    ASSERT_TRUE(shell.waitForFinished(120000));
+    ASSERT_TRUE(shell.waitForFinished(kHangMs));
     EXPECT_EQ(shell.exitCode(), 128 + SIGPIPE) << shell.readAllStandardError().constData();
     EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
 }

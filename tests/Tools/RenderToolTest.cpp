@@ -132,6 +132,10 @@ TEST_F(RenderTool, FailuresSayWhy)
     AppState untemplated;
     untemplated.setMatchConfig(matchConfig());
     ProjectFile(untemplated).save(QUrl::fromLocalFile(path("untemplated.tvp")));
+    AppState otherSport; // a tennis match with a table tennis template: it would draw nothing
+    otherSport.setMatchConfig(matchConfig());
+    otherSport.setSelectedTemplate(TemplateID::ttClassic);
+    ProjectFile(otherSport).save(QUrl::fromLocalFile(path("othersport.tvp")));
 
     struct Case {
         const char* name;
@@ -144,6 +148,8 @@ TEST_F(RenderTool, FailuresSayWhy)
         { "missing document", { path("none.tvp"), "--time", "0", "--print-score" }, 1, "does not exist" },
         { "no score at all", { path("bare.tvp"), "--time", "0", "--print-score" }, 1, "no score" },
         { "no template", { path("untemplated.tvp"), "--time", "0", "-o", path("x.png") }, 1, "no template" },
+        { "another sport's template", { path("othersport.tvp"), "--time", "0", "-o", path("x.png") }, 1,
+            "The template \u201CClassic\u201D is made for table tennis, not for tennis." },
         { "no time", { path("bare.tvp"), "--print-score" }, 2, "missing --time" },
         { "bad scale", { path("bare.tvp"), "--time", "0", "--scale", "0", "--print-score" }, 2, "--scale" },
         { "no output", { path("bare.tvp"), "--time", "0" }, 2, "-o OUT.png" },
@@ -153,6 +159,7 @@ TEST_F(RenderTool, FailuresSayWhy)
         EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_TRUE(run.err.contains(c.says)) << c.name << ": " << run.err.constData();
     }
+    EXPECT_FALSE(QFileInfo::exists(path("x.png")));
 }
 
 // The picture's format follows the name; a name Qt cannot write is refused before drawing.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventLoop.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
@@ -22,7 +24,7 @@ struct ToolRun {
         if (childSetUp)
             process.setChildProcessModifier(childSetUp);
         process.start(program, args);
-        EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
+        EXPECT_TRUE(process.waitForFinished(kHangMs)) << program.toStdString();
         return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), process.readAllStandardError() };
     }

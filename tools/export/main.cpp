@@ -129,18 +129,20 @@ int run(int argc, char* argv[])
         return failWith(e.message());
     } catch (const ExportRequest::Incomplete& e) {
         return failWith(QString::fromUtf8(e.what()));
+    } catch (const ExportError& e) {
+        return failWith(e.errorDescription(), e.detail());
     }
 
     // A closed terminal (SIGHUP) or a closed pipe for the progress (SIGPIPE) ends the
     // export as Ctrl+C does: nothing half-written stays behind. The first one caught makes
     // the exit status.
     const ProcessSignals stopSignals({ SIGINT, SIGTERM, SIGHUP, SIGPIPE });
+    ExportCancelToken stopping([&] { return stopSignals.caught() != 0; });
     QElapsedTimer clock;
     clock.start();
     try {
         const QString written = ExportManager().exportVideo(
-            request, [&] { return stopSignals.caught() != 0; },
-            [&](double fraction) { showProgress(fraction, clock.elapsed()); });
+            request, stopping, [&](double fraction) { showProgress(fraction, clock.elapsed()); });
         std::fprintf(stderr, "\n");
         std::printf("%s\n", written.toLocal8Bit().constData());
         return 0;

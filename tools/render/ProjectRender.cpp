@@ -2,9 +2,10 @@
 
 #include "RenderOutput.h"
 
+#include "Export/FrameDrawing.h"
 #include "Models/ProjectFile.h"
 #include "Models/ScoringEngine.h"
-#include "Platform/ImageFile.h"
+#include "Templates/TemplateOffer.h"
 #include "Templates/TemplateRegistry.h"
 
 #include <QFileInfo>
@@ -85,13 +86,14 @@ std::optional<QString> parse(const QStringList& args, Options& options)
     return std::nullopt;
 }
 
-QImage logoOf(const MatchConfig& config)
+// At the size the board drawn at `scale` shows it.
+QImage logoOf(const MatchConfig& config, double scale)
 {
     if (!config.logoURL || !config.logoURL->isLocalFile())
         return {};
     const QString path = config.logoURL->toLocalFile();
     QString problem;
-    const QImage logo = ImageFile::read(path, {}, &problem);
+    const QImage logo = FrameDrawing::loadLogo(path, FrameDrawing::logoSide(scale), &problem);
     if (logo.isNull())
         QTextStream(stderr) << "tallyvantage-render: logo " << path << " could not be read (" << problem
                             << "); drawn without it\n";
@@ -135,12 +137,15 @@ int renderProject(const QStringList& args)
     const ScoreboardTemplate* scoreboard = TemplateRegistry::templateFor(*project.selectedTemplate);
     if (!scoreboard)
         return fail(QStringLiteral("no template %1").arg(rawValue(*project.selectedTemplate)));
+    // Another sport's template draws nothing of this match's score: no blank picture.
+    if (const auto mismatch = TemplateOffer::mismatch(project.matchConfig->sport, *project.selectedTemplate))
+        return fail(*mismatch);
 
     TemplatePayload payload;
     payload.score = *score;
     payload.config = *project.matchConfig;
     payload.canvasSize = scoreboard->canvasSize(qint64(sets(*score).size()), payload.config);
-    payload.logo = logoOf(payload.config);
+    payload.logo = logoOf(payload.config, options.scale);
     QString error;
     if (!writePayloadImage(*scoreboard, payload, options.scale, options.output, error))
         return fail(error);

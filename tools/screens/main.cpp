@@ -319,7 +319,7 @@ public:
 
     ExportJob::Engine engine()
     {
-        return [this](const ExportRequest& request, const ExportManager::IsCancelled& isCancelled,
+        return [this](const ExportRequest& request, ExportCancelToken& cancel,
                    const ExportManager::OnProgress& onProgress) -> QString {
             onProgress(0.42);
             for (;;) {
@@ -330,7 +330,7 @@ public:
                 if (m_ending == fail)
                     throw ExportError::exportFailed(QStringLiteral("Cannot read the video: Invalid data found when "
                                                                    "processing input"));
-                if (isCancelled())
+                if (cancel.cancelled())
                     throw ExportCancelled();
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }

@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstddef>
 #include <memory>
 
 // Owning handles for the libav objects, so that every path out of a function frees them.
@@ -79,6 +80,16 @@ inline PacketPtr makePacket()
     if (!p)
         throw std::bad_alloc();
     return p;
+}
+
+// The bytes of the buffers a frame refers to: what holding it keeps in memory.
+inline size_t frameBytes(const AVFrame* frame)
+{
+    size_t bytes = 0;
+    for (const AVBufferRef* buffer : frame->buf)
+        if (buffer)
+            bytes += buffer->size;
+    return bytes;
 }
 
 // A new reference to the same frame data.

@@ -2,6 +2,35 @@
 
 #include "Platform/Media/MediaError.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+#include <libavutil/imgutils.h>
+}
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Each frame thread holds a picture of its own while it decodes: huge pictures get fewer
+// threads, so that what the threads hold stays near this.
+constexpr int64_t kThreadPicturesBytes = 1 << 30;
+
+// One thread per core (0), or fewer for pictures so large that as many would not fit.
+int threadCount(const AVCodecParameters* codec)
+{
+    if (codec->codec_type != AVMEDIA_TYPE_VIDEO)
+        return 0;
+    const int64_t picture = av_image_get_buffer_size(AVPixelFormat(codec->format), codec->width, codec->height, 1);
+    if (picture <= 0)
+        return 0;
+    const int64_t fitting = std::max<int64_t>(1, kThreadPicturesBytes / picture);
+    // libav's own count: a thread per core and one more.
+    return fitting > av_cpu_count() ? 0 : int(fitting);
+}
+
+} // namespace
+
 MediaDecoder::MediaDecoder(const AVStream* stream)
 {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -13,7 +42,7 @@ MediaDecoder::MediaDecoder(const AVStream* stream)
     int rc = avcodec_parameters_to_context(m_context.get(), stream->codecpar);
     MediaError::check(rc);
     m_context->pkt_timebase = stream->time_base;
-    m_context->thread_count = 0; // one per core
+    m_context->thread_count = threadCount(stream->codecpar);
     m_context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     rc = avcodec_open2(m_context.get(), codec, nullptr);
     MediaError::check(rc);

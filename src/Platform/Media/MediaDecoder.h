@@ -2,7 +2,8 @@
 
 #include "Platform/Media/LibavPtr.h"
 
-// The decoder of one stream, with libav's frame and slice threads.
+// The decoder of one stream, with libav's frame and slice threads: one per core, fewer for
+// pictures so large that each thread's own would take gigabytes.
 class MediaDecoder {
 public:
     // Throws MediaError when the stream's codec has no decoder or the decoder cannot open.

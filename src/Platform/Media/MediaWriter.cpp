@@ -96,13 +96,15 @@ void MediaWriter::writeHeader()
     m_headerWritten = true;
 }
 
-void MediaWriter::drain(AVCodecContext* encoder, AVStream* stream)
+bool MediaWriter::drain(AVCodecContext* encoder, AVStream* stream, const std::function<bool()>& stop)
 {
     AVPacket* packet = encoder == m_video.get() ? m_videoPacket.get() : m_audioPacket.get();
     for (;;) {
+        if (stop && stop())
+            return false;
         const int rc = avcodec_receive_packet(encoder, packet);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-            return;
+            return true;
         MediaError::check(rc);
         av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
@@ -115,6 +117,12 @@ void MediaWriter::encodeVideo(const AVFrame* frame)
 {
     MediaError::check(avcodec_send_frame(m_video.get(), frame));
     drain(m_video.get(), m_videoStream);
+}
+
+bool MediaWriter::flushVideo(const std::function<bool()>& stop)
+{
+    MediaError::check(avcodec_send_frame(m_video.get(), nullptr));
+    return drain(m_video.get(), m_videoStream, stop);
 }
 
 void MediaWriter::encodeAudio(const AVFrame* frame)

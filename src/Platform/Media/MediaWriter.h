@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -41,14 +42,18 @@ public:
     bool hasAudio() const { return bool(m_audio); }
 
     void writeHeader();
-    // A frame to encode, or nullptr to drain the encoder.
+    // A frame to encode.
     void encodeVideo(const AVFrame* frame);
+    // Drains the video encoder after the last frame, asking `stop` before each packet;
+    // false when it said stop (the file is then incomplete).
+    bool flushVideo(const std::function<bool()>& stop);
     void encodeAudio(const AVFrame* frame);
     // Writes the trailer and closes the file.
     void finish();
 
 private:
-    void drain(AVCodecContext* encoder, AVStream* stream);
+    // False when `stop` answered true before a packet.
+    bool drain(AVCodecContext* encoder, AVStream* stream, const std::function<bool()>& stop = {});
 
     OutputContextPtr m_output;
     CodecContextPtr m_video, m_audio;

@@ -6,8 +6,8 @@
 #include "Models/Persistence.h"
 #include "Steps/CardGrid.h"
 #include "Steps/SelectableCard.h"
-#include "Steps/TemplateOffer.h"
 #include "Steps/WizardFrame.h"
+#include "Templates/TemplateOffer.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/TextStyle.h"
 

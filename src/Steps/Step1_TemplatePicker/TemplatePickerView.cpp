@@ -7,8 +7,8 @@
 #include "Steps/CardGrid.h"
 #include "Steps/Step1_TemplatePicker/TemplatePreviewCard.h"
 #include "Steps/StepIndicator.h"
-#include "Steps/TemplateOffer.h"
 #include "Steps/WizardFrame.h"
+#include "Templates/TemplateOffer.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/TextStyle.h"
 

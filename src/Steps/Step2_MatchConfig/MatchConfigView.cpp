@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -36,17 +37,6 @@ namespace {
 
 // The platform's red, as destructive text buttons show it on a dark background.
 constexpr QColor kRed { 255, 69, 58 };
-
-// The logo the user picked, read as the program reads every picture the user picks (a
-// regular file of bounded size, opened without blocking) and scaled down, never up, to fit
-// `maxSide` pixels. Null when it is no readable picture.
-QImage readThumbnail(const QString& path, int maxSide)
-{
-    const QImage image = ImageFile::read(path);
-    if (image.isNull() || (image.width() <= maxSide && image.height() <= maxSide))
-        return image;
-    return image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
 
 QVBoxLayout* column(int spacing)
 {
@@ -234,12 +224,10 @@ private:
 // there is no picture; rounded 6 with a separator outline either way.
 class LogoThumbnail final : public QWidget {
 public:
-    static constexpr int kSide = 44;
-
     explicit LogoThumbnail(QWidget* parent)
         : QWidget(parent)
     {
-        setFixedSize(kSide, kSide);
+        setFixedSize(MatchConfigView::kThumbnailSide, MatchConfigView::kThumbnailSide);
     }
 
     void setImage(const QImage& image)
@@ -529,14 +517,30 @@ void MatchConfigView::logoChanged()
     retranslate();
     m_removeLogo->setVisible(m_form.logoURL.has_value());
     m_thumbnail->setImage({});
-    const quint64 request = ++m_logoRequest;
+    ++m_logoRequest;
+    if (!m_readingLogo)
+        readLogo();
+}
+
+// One read at a time: files picked while one is read wait for it, and then only the last of
+// them is read; the others never are.
+void MatchConfigView::readLogo()
+{
     if (!m_form.logoURL || !m_form.logoURL->isLocalFile())
         return;
-    Threads::deliver(
-        Threads::run([path = m_form.logoURL->toLocalFile()] { return readThumbnail(path, kThumbnailPixels); }), this,
-        [this, request](const QImage& thumbnail) {
+    const quint64 request = m_logoRequest;
+    // Decoded at the size it is shown, in device pixels: never the whole picture.
+    const int side = int(std::ceil(kThumbnailSide * m_thumbnail->devicePixelRatioF()));
+    m_readingLogo = true;
+    Threads::deliver(Threads::run([path = m_form.logoURL->toLocalFile(), side] {
+        return ImageFile::read(path, {}, nullptr, ImageFile::Fit { QSize(side, side) });
+    }),
+        this, [this, request](const QImage& thumbnail) {
+            m_readingLogo = false;
             if (request == m_logoRequest)
                 m_thumbnail->setImage(thumbnail);
+            else
+                readLogo();
         });
 }
 

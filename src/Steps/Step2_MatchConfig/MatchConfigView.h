@@ -31,8 +31,8 @@ class MatchConfigView final : public QWidget {
     Q_OBJECT
 
 public:
-    // The thumbnail's picture is decoded at most this many pixels a side.
-    static constexpr int kThumbnailPixels = 132;
+    // The logo's thumbnail is this many points a side; its picture is decoded to fit it.
+    static constexpr int kThumbnailSide = 44;
 
     explicit MatchConfigView(const StepContext& context, QWidget* parent = nullptr);
 
@@ -60,6 +60,7 @@ private:
     void retranslate();
     void formChanged();
     void logoChanged();
+    void readLogo();
     void pickLogo();
     void saveAndAdvance();
 
@@ -81,4 +82,5 @@ private:
     QPushButton* m_removeLogo = nullptr;
     std::array<MatchConfigParts::TeamSection*, 2> m_teams {};
     quint64 m_logoRequest = 0;
+    bool m_readingLogo = false;
 };

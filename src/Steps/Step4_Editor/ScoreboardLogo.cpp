@@ -5,7 +5,16 @@
 
 #include <QFileInfo>
 
-void ScoreboardLogo::refresh(const std::optional<QUrl>& url)
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+constexpr int kSmallestSide = 32;
+
+} // namespace
+
+void ScoreboardLogo::refresh(const std::optional<QUrl>& url, double scale)
 {
     const QString path = url && url->isLocalFile() ? url->toLocalFile() : QString();
     const QFileInfo file(path);
@@ -16,15 +25,21 @@ void ScoreboardLogo::refresh(const std::optional<QUrl>& url)
         setImage({});
         return;
     }
+    if (!(scale > 0))
+        return;
+    // Read at the next power of two: a board resized bit by bit reads its logo again only
+    // each time it doubles. A smaller board keeps the larger picture.
+    const int side = int(std::bit_ceil(unsigned(std::max(kSmallestSide, FrameDrawing::logoSide(scale)))));
     const Identity identity { path, file.size(), file.lastModified() };
-    if (m_identity == identity)
+    if (m_identity == identity && side <= m_side)
         return;
     m_identity = identity;
+    m_side = side;
     const quint64 request = ++m_request;
     // Delivered on a later turn of the event loop: the caller is still in the middle of its
     // own update.
-    Threads::deliver(
-        Threads::run([path] { return FrameDrawing::loadLogo(path); }), this, [this, request](const QImage& image) {
+    Threads::deliver(Threads::run([path, side] { return FrameDrawing::loadLogo(path, side); }), this,
+        [this, request](const QImage& image) {
             if (request == m_request)
                 setImage(image);
         });

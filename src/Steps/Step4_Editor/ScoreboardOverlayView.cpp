@@ -101,13 +101,13 @@ std::optional<ScoreboardOverlayView::Layout> ScoreboardOverlayView::layout() con
 
 void ScoreboardOverlayView::refresh()
 {
-    m_logo.refresh(m_state.matchConfig() ? m_state.matchConfig()->logoURL : std::nullopt);
     const std::optional<Layout> l = layout();
+    const qreal ratio = devicePixelRatioF();
+    m_logo.refresh(m_state.matchConfig() ? m_state.matchConfig()->logoURL : std::nullopt, l ? l->scale * ratio : 0);
     const int drawsBefore = m_image.drawCount();
     if (!l) {
         m_image.clear();
     } else {
-        const qreal ratio = devicePixelRatioF();
         const QRect frame = deviceRect(l->videoRect, ratio);
         ScoreboardImageView::Content content;
         content.scoreboard = l->scoreboard;

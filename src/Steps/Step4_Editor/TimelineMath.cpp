@@ -38,6 +38,11 @@ double pct(double t, double vs, double vd)
     return clamp((t - vs) / vd, 0, 1);
 }
 
+double xAt(double t, const Window& window, double width)
+{
+    return pct(t, window.start, window.dur) * width;
+}
+
 double timeFromX(double x, double w, double vs, double vd, double duration)
 {
     if (!(w > 0) || !std::isfinite(w) || !std::isfinite(x) || !std::isfinite(vs) || !std::isfinite(vd))

@@ -28,6 +28,8 @@ Window viewWindow(double duration, double zoom, double currentTime);
 // Where `t` lies in the window, as a fraction of the track's width within 0 to 1; 0 for a
 // window without length or a time that is not a number.
 double pct(double t, double vs, double vd);
+// Where `t` stands on a track `width` wide showing `window`: pct of it times the width.
+double xAt(double t, const Window& window, double width);
 
 // The time at `x` on a track `w` points wide, within 0 to `duration`; 0 on a track without
 // width or for a position that is not a number.

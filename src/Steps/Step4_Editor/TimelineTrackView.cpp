@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
+
+using TimelineMath::xAt;
 
 constexpr double kHandleWidth = 10;
 constexpr double kHandleHead = 10;
@@ -39,6 +42,13 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+// The column of a pin's picture that the pin's centre stands in: room for the diamond's
+// half diagonal and its smoothed edge on either side.
+int pinPictureCentre(qreal ratio)
+{
+    return int(std::ceil((kPinHead / std::sqrt(2.0) + 2) * ratio));
+}
+
 } // namespace
 
 TimelineTrackView::TimelineTrackView(
@@ -57,6 +67,7 @@ TimelineTrackView::TimelineTrackView(
         { &AppState::currentTimeChanged, &AppState::videoDurationChanged, &AppState::trimStartChanged,
             &AppState::trimEndChanged, &AppState::markersChanged, &AppState::selectedMarkerIDChanged })
         connect(&m_state, change, this, qOverload<>(&QWidget::update));
+    connect(&m_state, &AppState::markersChanged, this, [this] { m_pins.reset(); });
 }
 
 QSize TimelineTrackView::sizeHint() const
@@ -84,18 +95,13 @@ double TimelineTrackView::trimEnd() const
     return m_state.trimEnd().value_or(duration());
 }
 
-double TimelineTrackView::xAt(double t, const TimelineMath::Window& window, double width)
-{
-    return TimelineMath::pct(t, window.start, window.dur) * width;
-}
-
 QRectF TimelineTrackView::handleRect(double x) const
 {
     return { x - 1, 0, kHandleWidth, double(kHeight) };
 }
 
 // The pin's frame, with its diamond head where it reaches past the frame.
-QRectF TimelineTrackView::pinRect(double x) const
+QRectF TimelineTrackView::pinRect(double x)
 {
     const double top = (kHeight - kPinHeight) / 2;
     const double reach = kPinHead / std::sqrt(2.0);
@@ -104,14 +110,23 @@ QRectF TimelineTrackView::pinRect(double x) const
         .united(QRectF(x - reach, headCentre - reach, 2 * reach, 2 * reach));
 }
 
+const TimelinePins& TimelineTrackView::pins() const
+{
+    if (!m_pins)
+        m_pins.emplace(m_state.markers());
+    return *m_pins;
+}
+
 TimelineTrackView::Target TimelineTrackView::targetAt(QPointF point) const
 {
     const TimelineMath::Window window = m_window();
     const double w = trackWidth();
-    const auto& markers = m_state.markers();
-    for (auto it = markers.rbegin(); it != markers.rend(); ++it)
-        if (pinRect(xAt(it->startTime, window, w)).contains(point))
-            return { Target::Kind::pin, it->id };
+    // Only pins near the point can hold it; a pin reaches out half its head's diagonal.
+    const double reach = pinRect(0).right() + 1;
+    const std::vector<TimelinePins::Pin> near = pins().between(window, w, point.x() - reach, point.x() + reach);
+    for (auto it = near.rbegin(); it != near.rend(); ++it)
+        if (pinRect(it->x).contains(point))
+            return { Target::Kind::pin, m_state.markers()[it->index].id };
     if (handleRect(xAt(trimEnd(), window, w)).contains(point))
         return { Target::Kind::endHandle, {} };
     if (handleRect(xAt(m_state.trimStart(), window, w)).contains(point))
@@ -153,19 +168,53 @@ void TimelineTrackView::paintEvent(QPaintEvent*)
         painter.drawPath(TemplateRenderer::cgRoundRect(QRectF(frame.left(), 0, kHandleHead, kHandleHead), 2));
     }
 
-    const double pinTop = (h - kPinHeight) / 2;
-    for (const Marker& marker : m_state.markers()) {
-        const QColor colour = m_state.selectedMarkerID() == marker.id ? QColor(Qt::yellow) : DS::accent;
-        const double at = x(marker.startTime);
-        painter.fillRect(QRectF(at - kPinStem / 2, pinTop, kPinStem, kPinHeight), colour);
-        painter.save();
-        painter.translate(at, pinTop + kPinHead / 2 - kPinHeadLift);
-        painter.rotate(45);
-        painter.fillRect(QRectF(-kPinHead / 2, -kPinHead / 2, kPinHead, kPinHead), colour);
-        painter.restore();
+    // Each pin's picture goes to the whole device pixel left of its centre, less the
+    // picture's own centre column; the eighths are in the picture.
+    const qreal ratio = devicePixelRatioF();
+    const int centre = pinPictureCentre(ratio);
+    painter.save();
+    painter.resetTransform();
+    const std::vector<Marker>& markers = m_state.markers();
+    const auto inf = std::numeric_limits<double>::infinity();
+    for (const TimelinePins::Pin& pin : pins().between(window, w, -inf, inf)) {
+        const bool selected = m_state.selectedMarkerID() == markers[pin.index].id;
+        const double eighths = std::round((kOverhang + pin.x) * ratio * kPinPhases);
+        const double whole = std::floor(eighths / kPinPhases);
+        const int phase = int(eighths - whole * kPinPhases);
+        painter.drawImage(
+            QPointF((whole - centre) / ratio, 0), pinPicture(selected ? QColor(Qt::yellow) : DS::accent, ratio, phase));
     }
+    painter.restore();
 
     painter.fillRect(QRectF(x(m_state.currentTime()) - kPlayheadWidth / 2, 0, kPlayheadWidth, h), DS::accent);
+}
+
+void TimelineTrackView::drawPin(QPainter& painter, double x, const QColor& colour)
+{
+    const double pinTop = (kHeight - kPinHeight) / 2;
+    painter.fillRect(QRectF(x - kPinStem / 2, pinTop, kPinStem, kPinHeight), colour);
+    painter.save();
+    painter.translate(x, pinTop + kPinHead / 2 - kPinHeadLift);
+    painter.rotate(45);
+    painter.fillRect(QRectF(-kPinHead / 2, -kPinHead / 2, kPinHead, kPinHead), colour);
+    painter.restore();
+}
+
+const QImage& TimelineTrackView::pinPicture(const QColor& colour, qreal ratio, int phase)
+{
+    auto& pictures = m_pinPictures[{ colour.rgba(), ratio }];
+    QImage& picture = pictures[size_t(phase)];
+    if (picture.isNull()) {
+        const int centre = pinPictureCentre(ratio);
+        picture = QImage(2 * centre + 1, int(std::ceil(kHeight * ratio)), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        drawPin(painter, (centre + double(phase) / kPinPhases) / ratio, colour);
+    }
+    return picture;
 }
 
 bool TimelineTrackView::event(QEvent* event)
@@ -206,11 +255,8 @@ void TimelineTrackView::mousePressEvent(QMouseEvent* event)
     press.window = m_window();
     press.width = trackWidth();
     if (press.target.kind == Target::Kind::pin)
-        for (const Marker& marker : m_state.markers())
-            if (marker.id == press.target.marker) {
-                press.markerTime = marker.startTime;
-                break;
-            }
+        if (const Marker* marker = m_state.findMarker(press.target.marker))
+            press.markerTime = marker->startTime;
     m_press = press;
 }
 
@@ -285,16 +331,10 @@ void TimelineTrackView::drag(const Press& press, QPointF point)
             m_markerDragStartX = xAt(press.markerTime, window, w);
         }
         const double t = timeAt(m_markerDragStartX + translation);
-        const QUuid id = press.target.marker;
-        const auto& markers = m_state.markers();
-        if (std::any_of(markers.begin(), markers.end(), [&](const Marker& m) { return m.id == id; }))
-            m_state.modifyMarkers([&](std::vector<Marker>& list) {
-                for (Marker& marker : list)
-                    if (marker.id == id) {
-                        marker.startTime = t;
-                        break;
-                    }
-            });
+        if (const Marker* marker = m_state.findMarker(press.target.marker)) {
+            const auto index = size_t(marker - m_state.markers().data());
+            m_state.modifyMarkers([&](std::vector<Marker>& list) { list[index].startTime = t; });
+        }
         m_seekTo(t);
         return;
     }

@@ -1,16 +1,22 @@
 #pragma once
 
 #include "Steps/Step4_Editor/TimelineMath.h"
+#include "Steps/Step4_Editor/TimelinePins.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QUuid>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 
 class AppState;
+class QPainter;
 
 // The timeline's 36-point track: the trim range with its two handles, one pin per marker
 // and the playhead, over the part of the video the timeline shows. A click or drag on it
@@ -48,6 +54,8 @@ public:
         bool operator==(const Target&) const = default;
     };
     Target targetAt(QPointF point) const;
+    // Where the pin of a marker at `x` on the track takes presses: its frame and its head.
+    static QRectF pinRect(double x);
 
     // The drag state; each is back at its initial value whenever no drag runs.
     std::optional<QUuid> draggingMarkerID() const { return m_draggingMarkerID; }
@@ -78,10 +86,13 @@ private:
     double duration() const;
     // The set trim end, else the video's end.
     double trimEnd() const;
-    // x(t) on a track `width` wide showing `window`.
-    static double xAt(double t, const TimelineMath::Window& window, double width);
     QRectF handleRect(double x) const;
-    QRectF pinRect(double x) const;
+    // The pins' index, made again after each change of the markers.
+    const TimelinePins& pins() const;
+    static void drawPin(QPainter& painter, double x, const QColor& colour);
+    // A pin's picture, drawn with its centre `phase` eighths of a device pixel right of the
+    // picture's centre column.
+    const QImage& pinPicture(const QColor& colour, qreal ratio, int phase);
     void drag(const Press& press, QPointF point);
     void tap(const Press& press);
     void endDrag();
@@ -89,6 +100,11 @@ private:
     AppState& m_state;
     std::function<void(double)> m_seekTo;
     std::function<TimelineMath::Window()> m_window;
+    mutable std::optional<TimelinePins> m_pins;
+    // Pins are copied from pictures, one per colour, scale and eighth of a device pixel:
+    // thousands of pins within a frame, where drawing each costs a rasterisation.
+    static constexpr int kPinPhases = 8;
+    std::map<std::pair<QRgb, qreal>, std::array<QImage, kPinPhases>> m_pinPictures;
 
     std::optional<Press> m_press;
     std::optional<QUuid> m_draggingMarkerID;

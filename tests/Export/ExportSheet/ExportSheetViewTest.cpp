@@ -1,3 +1,4 @@
+#include "EventLoop.h"
 #include "Export/ScriptedEngine.h"
 #include "Media/MediaTestSupport.h"
 #include "Models/StateFixtures.h"
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -22,17 +25,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <set>
 
 namespace {
 
 using Phase = ExportSheetModel::Phase;
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 20000)
-{
-    return QTest::qWaitFor(condition, milliseconds);
-}
 
 using StateFixtures::marker;
 using StateFixtures::match;
@@ -55,7 +57,7 @@ protected:
     {
         sheet = std::make_unique<ExportSheetView>(state, dialogs, engine ? engine : script.engine());
         sheet->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get(), kHangMs));
         return *sheet;
     }
 
@@ -108,20 +110,25 @@ TEST_F(ExportSheetTest, SettingsShowWhatIsExportedAndWhereItGoes)
         });
     };
     EXPECT_TRUE(warning());
+    // Its symbol is the outlined triangle: clear between the line and the mark.
+    const QImage symbol = find<QLabel>("exportNoMarkersSymbol")->pixmap().toImage();
+    EXPECT_EQ(symbol.pixelColor(int(symbol.width() * 0.35), int(symbol.height() * 0.7)).alpha(), 0);
+    EXPECT_GT(symbol.pixelColor(symbol.width() / 2, int(symbol.height() * 0.84)).alpha(), 0); // its base
 
     state.addMarker(marker(12), nullptr);
     EXPECT_FALSE(warning());
     EXPECT_EQ(text("exportMarkersValue"), QStringLiteral("1"));
 
-    // The folder is made when missing; the extension follows the format at once.
+    // The row shows where the file will go without making the folder; the extension follows
+    // the format at once.
     const QRegularExpression path(
         QStringLiteral(R"(^~/Downloads/scoreboard_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.(mp4|mov)$)"));
     EXPECT_TRUE(path.match(text("exportSaveToPath")).hasMatch()) << text("exportSaveToPath").toStdString();
     EXPECT_TRUE(text("exportSaveToPath").endsWith(QStringLiteral(".mp4")));
-    EXPECT_TRUE(QFileInfo(home.downloads()).isDir());
     choose("exportFormatPicker", 2);
     EXPECT_EQ(sheet->choices().format, ExportFormat::prores);
     EXPECT_TRUE(text("exportSaveToPath").endsWith(QStringLiteral(".mov")));
+    EXPECT_FALSE(QFileInfo::exists(home.downloads()));
 
     // Texts follow the interface language, except the sheet's fixed English ones.
     state.setLanguage(Language::fr);
@@ -239,8 +246,8 @@ TEST_F(ExportSheetTest, FailureShowsItsTextAndRetryGoesBackWithoutStarting)
     click(button("exportRetryButton"));
     EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
     EXPECT_EQ(sheet->choices().format, ExportFormat::prores); // as it was
-    QTest::qWait(20);
-    EXPECT_EQ(script.requests().size(), 1u); // Retry starts nothing by itself
+    EXPECT_EQ(sheet->controller().unfinishedJobs(), 0u); // Retry starts nothing by itself
+    EXPECT_EQ(script.requests().size(), 1u);
 
     click(button("startExportButton"));
     script.end(1, []() -> QString { throw ExportError::noVideoTrack(); });
@@ -282,8 +289,8 @@ TEST_F(ExportSheetTest, AnOlderExportsLateResultLeavesTheNewerOnesScreen)
         waitFor([&] { return script.requests().size() == 2 && text("exportPercentLabel") == QStringLiteral("25%"); }));
 
     script.end(0, [&] { return home.downloads() + QStringLiteral("/first.mp4"); }); // reports 90%, then succeeds
+    // The count drops with the first export's last hand-back, which comes after its progress.
     ASSERT_TRUE(waitFor([&] { return sheet->controller().unfinishedJobs() == 1; }));
-    QTest::qWait(20);
     EXPECT_EQ(screen(), QStringLiteral("ExportRunningScreen"));
     EXPECT_EQ(text("exportPercentLabel"), QStringLiteral("25%"));
 
@@ -299,8 +306,81 @@ TEST_F(ExportSheetTest, WithoutATemplateStartDoesNothing)
     EXPECT_EQ(text("exportTemplateValue"), QStringLiteral("—"));
     click(button("startExportButton"));
     EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
-    QTest::qWait(20);
+    EXPECT_EQ(sheet->controller().unfinishedJobs(), 0u);
     EXPECT_TRUE(script.requests().empty());
+}
+
+// A template of another sport would export a video without a scoreboard: Start shows why
+// on the error screen, and nothing runs or is written.
+TEST_F(ExportSheetTest, AnotherSportsTemplateFailsAtStartWithItsReason)
+{
+    state.setSelectedTemplate(TemplateID::ttClassic); // the match is tennis
+    open();
+    click(button("startExportButton"));
+    EXPECT_EQ(screen(), QStringLiteral("ExportFailedScreen"));
+    EXPECT_EQ(text("exportErrorText"),
+        QStringLiteral("Export failed: The template \u201CClassic\u201D is made for table tennis, not for tennis."));
+    click(button("exportRetryButton"));
+    EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
+    EXPECT_TRUE(script.requests().empty());
+    EXPECT_FALSE(QFileInfo::exists(home.downloads()));
+}
+
+// The sheet as the editor presents it: deleted when it closes, and with its owner.
+ExportSheetView* presentSheet(AppState& state, Dialogs& dialogs, ExportJob::Engine engine, QWidget* owner)
+{
+    auto* presented = new ExportSheetView(state, dialogs, std::move(engine), owner);
+    presented->setAttribute(Qt::WA_DeleteOnClose);
+    presented->setWindowModality(Qt::WindowModal);
+    presented->open();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(presented, kHangMs));
+    return presented;
+}
+
+QPushButton* buttonOf(QWidget* sheet, const char* name)
+{
+    auto* found = sheet->findChild<QPushButton*>(QString::fromLatin1(name));
+    EXPECT_TRUE(found && found->isVisible()) << name;
+    return found;
+}
+
+// However the sheet goes away while its export runs, it goes at once: the main thread
+// never waits for the export, which here is busy with a long step and notices nothing
+// until the test ends it. It then ends cancelled, with no one left to tell.
+TEST_F(ExportSheetTest, ClosingDuringAnExportNeverWaitsForIt)
+{
+    const std::pair<const char*, std::function<void(QWidget*& owner, ExportSheetView* sheet)>> closings[] = {
+        { "Escape", [](QWidget*&, ExportSheetView* s) { QTest::keyClick(s, Qt::Key_Escape); } },
+        { "its owner going away",
+            [](QWidget*& owner, ExportSheetView*) {
+                delete owner;
+                owner = nullptr;
+            } },
+        { "Cancel, then Cancel on the settings",
+            [](QWidget*&, ExportSheetView* s) {
+                QTest::mouseClick(buttonOf(s, "exportRunningCancelButton"), Qt::LeftButton);
+                QTest::mouseClick(buttonOf(s, "exportSettingsCancelButton"), Qt::LeftButton);
+            } },
+    };
+    int run = 0;
+    for (const auto& [name, close] : closings) {
+        SCOPED_TRACE(name);
+        script.ignoreCancel(run);
+        auto* owner = new QWidget;
+        QPointer<ExportSheetView> shown = presentSheet(state, dialogs, script.engine(), owner);
+        QTest::mouseClick(buttonOf(shown, "startExportButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return script.requests().size() == size_t(run + 1); }));
+
+        close(owner, shown);
+        settle();
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(script.ended(), run); // still running: nothing waited for it
+        script.end(run, [&] { return home.downloads() + QStringLiteral("/late.mp4"); });
+        ASSERT_TRUE(waitFor([] { return ExportJob::running() == 0; }));
+        EXPECT_EQ(script.ended(), run + 1);
+        delete owner;
+        ++run;
+    }
 }
 
 // Escape closes the sheet from any screen; closing it mid-export stops that export.
@@ -377,16 +457,94 @@ protected:
     QTemporaryDir clips;
 };
 
-TEST_F(ExportSheetOnMedia, ClosingTheSheetMidExportLeavesNoFile)
+// The real engine, held at its first progress report at or above `at` until the test lets
+// it go (or a minute has passed, a guard against a hang): what the test does meanwhile
+// happens while the export is provably still at that point.
+class HeldEngine {
+public:
+    explicit HeldEngine(double at)
+        : m_at(at)
+    {
+    }
+
+    ExportJob::Engine engine()
+    {
+        return [this](const ExportRequest& request, ExportCancelToken& cancel,
+                   const ExportManager::OnProgress& onProgress) {
+            bool wasHeld = false;
+            return ExportManager().exportVideo(request, cancel, [&](double progress) {
+                onProgress(progress);
+                if (wasHeld || progress < m_at)
+                    return;
+                wasHeld = true;
+                std::unique_lock lock(m_mutex);
+                m_holding = true;
+                m_wake.wait_for(lock, std::chrono::minutes(1), [this] { return m_released; });
+                m_holding = false;
+            });
+        };
+    }
+    bool holding() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_holding;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_wake.notify_all();
+    }
+
+private:
+    const double m_at;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_holding = false;
+    bool m_released = false;
+};
+
+// Closing the sheet (Escape) at the start of an export, midway and at its last frames: the
+// sheet is gone while the export is still held where it was, so the close never waited for
+// it; and once the export has ended, no file is left, partial or whole.
+TEST_F(ExportSheetOnMedia, ClosingAtAnyMomentReturnsAtOnceAndLeavesNoFile)
 {
-    useClip(10);
+    useClip(1);
+    for (const double at : { 0.0, 0.5, 0.95 }) {
+        SCOPED_TRACE(testing::Message() << "closed at " << at);
+        HeldEngine held(at);
+        QWidget owner;
+        QPointer<ExportSheetView> shown = presentSheet(state, dialogs, held.engine(), &owner);
+        QTest::mouseClick(buttonOf(shown, "startExportButton"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return held.holding(); }));
+
+        QElapsedTimer closing;
+        closing.start();
+        QTest::keyClick(shown, Qt::Key_Escape);
+        settle();
+        const qint64 closed = closing.elapsed();
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_TRUE(held.holding()); // the export is where it was: nothing waited for it
+        std::printf("[ closing at %.2f took %lld ms ]\n", at, static_cast<long long>(closed));
+
+        held.release();
+        ASSERT_TRUE(waitFor([] { return ExportJob::running() == 0; }));
+        EXPECT_TRUE(downloads().isEmpty()) << downloads().join(' ').toStdString();
+    }
+}
+
+// Showing "Save to" makes no folder: the Downloads folder appears when an export starts,
+// holding its file.
+TEST_F(ExportSheetOnMedia, TheDownloadsFolderIsMadeWhenAnExportStarts)
+{
+    useClip(1);
     open(ExportJob::realEngine());
+    choose("exportFormatPicker", 1);
+    EXPECT_FALSE(QFileInfo::exists(home.downloads()));
     click(button("startExportButton"));
-    ASSERT_TRUE(waitFor([&] { return sheet->controller().model().progress() > 0; }));
-    QTest::keyClick(sheet.get(), Qt::Key_Escape);
-    EXPECT_FALSE(sheet->isVisible());
-    ASSERT_TRUE(waitFor([&] { return sheet->controller().unfinishedJobs() == 0; }, 60000));
-    EXPECT_TRUE(downloads().isEmpty()) << downloads().join(' ').toStdString();
+    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }));
+    ASSERT_EQ(screen(), QStringLiteral("ExportDoneScreen")) << text("exportErrorText").toStdString();
+    EXPECT_EQ(downloads(), QStringList { text("exportDoneFileName") });
 }
 
 // The name the sheet picked is taken by the time the export ends: the done screen names
@@ -406,7 +564,7 @@ TEST_F(ExportSheetOnMedia, DoneScreenNamesTheFileWrittenWhenTheNameWasTaken)
     }
     open(ExportJob::realEngine());
     click(button("startExportButton"));
-    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }, 120000));
+    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }));
     ASSERT_EQ(screen(), QStringLiteral("ExportDoneScreen")) << text("exportErrorText").toStdString();
 
     const QString name = text("exportDoneFileName");

@@ -1,4 +1,4 @@
-#include "Steps/TemplateOffer.h"
+#include "Templates/TemplateOffer.h"
 
 namespace TemplateOffer {
 
@@ -24,6 +24,14 @@ std::optional<TemplateID> afterChoosing(SportID chosen, std::optional<TemplateID
     if (current && offers(chosen, *current))
         return current;
     return std::nullopt;
+}
+
+std::optional<QString> mismatch(SportID chosen, TemplateID id)
+{
+    if (offers(chosen, id))
+        return std::nullopt;
+    return QStringLiteral("The template \u201C%1\u201D is made for %2, not for %3.")
+        .arg(displayName(id), displayName(sport(id)).toLower(), displayName(chosen).toLower());
 }
 
 } // namespace TemplateOffer
