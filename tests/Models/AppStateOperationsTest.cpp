@@ -209,6 +209,7 @@ TEST_F(OperationsTest, WithoutAStackTheEditStillHappensAndSaves)
     EXPECT_EQ(state.markers()[1].score, tennisScore(5, 5));
     EXPECT_EQ(state.markers()[1].label, QStringLiteral("x"));
     EXPECT_EQ(settings->writes, 4);
+    EXPECT_EQ(storedMarkers(*settings), state.markers());
 }
 
 TEST_F(OperationsTest, DeletingAndUndoingKeepsTheSelectionConsistent)
