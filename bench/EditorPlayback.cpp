@@ -8,6 +8,7 @@
 #include "PlaybackBench.h"
 
 #include "Models/AppState.h"
+#include "Models/VideoMetadata.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaProbe.h"
 #include "Platform/MemorySettings.h"
@@ -113,11 +114,11 @@ int main(int argc, char* argv[])
     state.setSelectedTemplate(TemplateID::classic);
     state.setMatchConfig(config);
     state.setVideoURL(QUrl::fromLocalFile(clip));
-    const auto read = VideoLoader::evaluate(info);
-    if (const auto* fields = std::get_if<VideoLoader::VideoFields>(&read))
-        VideoMetadataLoader::apply(state, *fields);
+    const auto read = VideoMetadata::evaluate(info);
+    if (const auto* metadata = std::get_if<VideoMetadata>(&read))
+        VideoMetadataLoader::apply(state, *metadata);
     state.setMarkers(markers(*info.duration));
-    state.setStep(4);
+    state.setStep(WizardStep::editor);
 
     int status = 0;
     {

@@ -1,6 +1,5 @@
 #include "ContentView.h"
 
-#include "App/WidgetDialogs.h"
 #include "Components/Palette.h"
 #include "Help/HelpView.h"
 #include "Models/AppState.h"
@@ -10,6 +9,7 @@
 #include "Steps/StepScreens.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/SettingsKeys.h"
+#include "Window/WidgetDialogs.h"
 
 #include <QMessageBox>
 #include <QPushButton>

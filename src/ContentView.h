@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/CommandBridge.h"
-#include "App/DocumentFlows.h"
+#include "Commands/CommandBridge.h"
+#include "Documents/DocumentFlows.h"
 #include "Steps/StepContext.h"
 
 #include <QDialog>

@@ -1,7 +1,5 @@
 #include "TallyvantageApp.h"
 
-#include "App/AppCommands.h"
-#include "App/WidgetDialogs.h"
 #include "ContentView.h"
 #include "Export/ExportJob.h"
 #include "Platform/Media/MediaLibrary.h"
@@ -9,6 +7,8 @@
 #include "Templates/Fonts.h"
 #include "Utils/CrashReporting/CrashReporter.h"
 #include "Utils/DesignTokens.h"
+#include "Window/AppCommands.h"
+#include "Window/WidgetDialogs.h"
 
 #include <QApplication>
 #include <QMainWindow>

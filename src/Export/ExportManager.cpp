@@ -20,7 +20,7 @@
 #include "Platform/StagedFile.h"
 #include "Platform/Threads.h"
 #include "Templates/TemplateRegistry.h"
-#include "Utils/CrashReporting/CrashReporter.h"
+#include "Utils/CrashReporting/ErrorReporting.h"
 
 #include <algorithm>
 #include <atomic>
@@ -647,7 +647,7 @@ QString runExport(const ExportRequest& request, const ScoreboardFor& scoreboard,
     // Every failure, cancellation included, goes to the crash reporter; the texts it sees
     // carry no file paths.
     const auto handOver = [](const std::exception& error) {
-        CrashReporter::shared().captureError(error, { { QStringLiteral("step"), QStringLiteral("export") } });
+        ErrorReporting::report(error, { { QStringLiteral("step"), QStringLiteral("export") } });
     };
     try {
         return ExportRun(request, scoreboard, cancel, onProgress).run();

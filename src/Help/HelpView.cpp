@@ -1,9 +1,9 @@
 #include "Help/HelpView.h"
 
-#include "App/SampleCSV.h"
 #include "Components/Divider.h"
 #include "Components/Palette.h"
 #include "Components/SheetHeader.h"
+#include "Documents/SampleCSV.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/L10n.h"
 #include "Utils/TextStyle.h"

@@ -453,7 +453,7 @@ void AppState::addMarkerAtCurrentTime(QUndoStack* undo)
 
 void AppState::reset()
 {
-    setStep(0);
+    setStep(WizardStep::sportPicker);
     setSelectedTemplate(std::nullopt);
     setSelectedSport(SportID::tennis);
     setMatchConfig(std::nullopt);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Types.h"
+#include "Models/WizardStep.h"
 #include "Utils/L10n.h"
 
 #include <QObject>
@@ -56,6 +57,7 @@ public:
 
     qint64 step() const { return m_step; }
     void setStep(qint64 value);
+    void setStep(WizardStep value) { setStep(qint64(value)); }
     Language language() const { return m_language; }
     void setLanguage(Language value);
     std::optional<TemplateID> selectedTemplate() const { return m_selectedTemplate; }

@@ -2,7 +2,7 @@
 
 #include "Models/CSVParseError.h"
 #include "Models/CSVSetCountError.h"
-#include "Utils/CrashReporting/CrashReporter.h"
+#include "Utils/CrashReporting/ErrorReporting.h"
 
 #include <algorithm>
 #include <clocale>
@@ -156,8 +156,7 @@ std::optional<Marker> parseLine(const Line& line)
 // The report goes to the reporter's own worker; the parser does not wait for it.
 void reportNoMarkers(qint64 candidateLines)
 {
-    CrashReporter::shared().captureError(
-        CSVParseError(candidateLines), { { QStringLiteral("step"), QStringLiteral("csv_import") } });
+    ErrorReporting::report(CSVParseError(candidateLines), { { QStringLiteral("step"), QStringLiteral("csv_import") } });
 }
 
 } // namespace

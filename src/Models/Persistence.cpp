@@ -48,7 +48,7 @@ void restore(const Snapshot& s, AppState& state)
         state.setScoreboardUserScale(1.0);
     if (s.language)
         state.setLanguage(*s.language);
-    state.setStep(0);
+    state.setStep(WizardStep::sportPicker);
 }
 
 QByteArray encode(const AppState& state)

@@ -154,15 +154,15 @@ void ProjectFile::apply(AppState& state, const QUrl& sourceURL) const
     state.setCurrentProjectURL(sourceURL);
 
     if (!selectedSport && !selectedTemplate)
-        state.setStep(0);
+        state.setStep(WizardStep::sportPicker);
     else if (!selectedTemplate)
-        state.setStep(1);
+        state.setStep(WizardStep::templatePicker);
     else if (!matchConfig)
-        state.setStep(2);
+        state.setStep(WizardStep::matchConfig);
     else if (!state.videoURL())
-        state.setStep(3);
+        state.setStep(WizardStep::videoImport);
     else
-        state.setStep(4);
+        state.setStep(WizardStep::editor);
 
     Persistence::save(state);
 }

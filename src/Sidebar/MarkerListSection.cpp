@@ -1,7 +1,7 @@
 #include "Sidebar/MarkerListSection.h"
 
-#include "App/DocumentFlows.h"
 #include "Components/TextLabel.h"
+#include "Documents/DocumentFlows.h"
 #include "Models/AppState.h"
 #include "Platform/Dialogs.h"
 #include "Sidebar/MarkerRowView.h"

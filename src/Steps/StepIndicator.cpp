@@ -100,17 +100,17 @@ StepIndicator::Circle StepIndicator::circle(qint64 step, qint64 currentStep)
     return look;
 }
 
-StepIndicator::StepIndicator(AppState& state, Dialogs& dialogs, qint64 currentStep, QWidget* parent)
+StepIndicator::StepIndicator(AppState& state, Dialogs& dialogs, WizardStep currentStep, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_dialogs(dialogs)
-    , m_currentStep(currentStep)
+    , m_currentStep(qint64(currentStep))
 {
     auto* steps = new QHBoxLayout;
     steps->setContentsMargins(0, 0, 0, 0);
     steps->setSpacing(0);
-    for (qint64 i = 0; i < kSteps; ++i) {
-        const Circle look = circle(i, currentStep);
+    for (qint64 i = 0; i < kWizardStepCount; ++i) {
+        const Circle look = circle(i, m_currentStep);
         auto* button = new StepCircle(i, look, this);
         connect(button, &QAbstractButton::clicked, this, [this, i] {
             if (i < m_currentStep)
@@ -118,7 +118,7 @@ StepIndicator::StepIndicator(AppState& state, Dialogs& dialogs, qint64 currentSt
         });
         m_circles.push_back(button);
         steps->addWidget(button);
-        if (i + 1 < kSteps) {
+        if (i + 1 < kWizardStepCount) {
             steps->addSpacing(6);
             steps->addWidget(connector(look.connector, this));
         }
@@ -167,7 +167,7 @@ StepIndicator::StepIndicator(AppState& state, Dialogs& dialogs, qint64 currentSt
 
 QAbstractButton* StepIndicator::circleButton(qint64 step) const
 {
-    return step >= 0 && step < kSteps ? m_circles[std::size_t(step)] : nullptr;
+    return step >= 0 && step < kWizardStepCount ? m_circles[std::size_t(step)] : nullptr;
 }
 
 void StepIndicator::retranslate()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/WizardStep.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -19,14 +21,14 @@ class StepIndicator final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr qint64 kSteps = 5;
     static constexpr int kCircleSize = 18;
     static constexpr int kConnectorWidth = 24;
     static constexpr int kLanguageMenuWidth = 110;
     // Fixed in every language, so that anyone can find the way back to their own.
     static inline const QString kLanguageTooltip = QStringLiteral("Language / Langue / Idioma");
 
-    // How one circle shows, seen from the step `currentStep` whose footer holds it.
+    // How one circle shows, seen from the step `currentStep` whose footer holds it; the
+    // circles and steps by their numbers.
     struct Circle {
         QColor fill;
         // A passed step shows a check mark, the others their number (0 to 4).
@@ -40,7 +42,7 @@ public:
     };
     static Circle circle(qint64 step, qint64 currentStep);
 
-    StepIndicator(AppState& state, Dialogs& dialogs, qint64 currentStep, QWidget* parent = nullptr);
+    StepIndicator(AppState& state, Dialogs& dialogs, WizardStep currentStep, QWidget* parent = nullptr);
 
     QAbstractButton* circleButton(qint64 step) const;
     QToolButton* resetButton() const { return m_reset; }

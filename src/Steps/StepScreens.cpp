@@ -12,18 +12,18 @@
 
 namespace {
 
-// One factory a step, in step order. Each entry stands on its own line between comments,
-// so that each step's screen replaces its entry without touching another's.
-const std::array<StepScreens::Factory, StepScreens::kStepCount> kFactories {
-    // Step 0: the sport.
+// One factory a step, in WizardStep's order. Each entry stands on its own line between
+// comments, so that each step's screen replaces its entry without touching another's.
+const std::array<StepScreens::Factory, kWizardStepCount> kFactories {
+    // WizardStep::sportPicker
     [](const StepContext& context) -> QWidget* { return new SportPickerView(context); },
-    // Step 1: the scoreboard template.
+    // WizardStep::templatePicker
     [](const StepContext& context) -> QWidget* { return new TemplatePickerView(context); },
-    // Step 2: the match configuration.
+    // WizardStep::matchConfig
     [](const StepContext& context) -> QWidget* { return new MatchConfigView(context); },
-    // Step 3: the video.
+    // WizardStep::videoImport
     [](const StepContext& context) -> QWidget* { return new VideoImportView(context); },
-    // Step 4: the editor.
+    // WizardStep::editor
     [](const StepContext& context) -> QWidget* { return new EditorView(context); },
 };
 
@@ -33,7 +33,7 @@ namespace StepScreens {
 
 QWidget* make(qint64 step, const StepContext& context)
 {
-    if (step >= 0 && step < kStepCount)
+    if (step >= 0 && step < kWizardStepCount)
         return kFactories[std::size_t(step)](context);
     auto* text = new QLabel(QStringLiteral("Step ") + QString::number(step));
     text->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/WizardStep.h"
 #include "Steps/StepContext.h"
 
 #include <QtGlobal>
@@ -14,10 +15,8 @@ namespace StepScreens {
 // is its type's name ("SportPickerView").
 using Factory = QWidget* (*)(const StepContext& context);
 
-inline constexpr qint64 kStepCount = 5;
-
-// The screen of `step` from its factory; outside 0 to 4, a label reading "Step " and the
-// number, centred (object name "StepFallback").
+// The screen of step number `step` from its factory; for a number that is no WizardStep, a
+// label reading "Step " and the number, centred (object name "StepFallback").
 QWidget* make(qint64 step, const StepContext& context);
 
 } // namespace StepScreens

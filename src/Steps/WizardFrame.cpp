@@ -3,6 +3,7 @@
 #include "Components/ButtonStyle.h"
 #include "Components/Divider.h"
 #include "Components/TextLabel.h"
+#include "Models/AppState.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/TextStyle.h"
 
@@ -91,6 +92,17 @@ void WizardFrame::setContent(QWidget* content)
     }
     content->setParent(this);
     m_content = content;
+}
+
+void WizardFrame::connectSteps(AppState& state, WizardStep step, std::function<bool()> readyToGoOn)
+{
+    const qint64 number = qint64(step);
+    if (number > 0)
+        connect(addBackButton(), &QPushButton::clicked, this, [&state, number] { state.setStep(number - 1); });
+    connect(m_forward, &QPushButton::clicked, this, [&state, number, ready = std::move(readyToGoOn)] {
+        if (!ready || ready())
+            state.setStep(number + 1);
+    });
 }
 
 QPushButton* WizardFrame::addBackButton()

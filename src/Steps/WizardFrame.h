@@ -1,9 +1,13 @@
 #pragma once
 
+#include "Models/WizardStep.h"
+
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
+class AppState;
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
@@ -13,9 +17,10 @@ class QPushButton;
 // bold large-title text over the subtitle, 4 apart, padded 32 left and right, 28 at the
 // top and 24 at the bottom), a divider, the step's content, a divider and the footer row
 // (padded 32 left and right and 16 at top and bottom). The footer ends with the forward
-// button (prominent, Ctrl+Return); a step that goes back adds the Back button (bordered,
-// Ctrl+[) at its start. A shortcut is given to its button, so a disabled button does not
-// answer it. Tab goes through the content first, then the footer from its start to its end.
+// button (prominent, Ctrl+Return); every step after the first has the Back button
+// (bordered, Ctrl+[) at its start. A shortcut is given to its button, so a disabled button
+// does not answer it. Tab goes through the content first, then the footer from its start to
+// its end.
 class WizardFrame final : public QWidget {
     Q_OBJECT
 
@@ -29,8 +34,11 @@ public:
 
     // The step's content between the dividers; it takes all the height left.
     void setContent(QWidget* content);
-    // Adds the Back button at the start of the footer; returns it.
-    QPushButton* addBackButton();
+    // The way through the wizard from `step` of `state`: a step after the first gets the
+    // Back button, which goes to the step before; the forward button goes on to the next
+    // step unless `readyToGoOn` (if given) answers no. It may keep what the step made
+    // before it answers. Call before adding the footer's other widgets.
+    void connectSteps(AppState& state, WizardStep step, std::function<bool()> readyToGoOn = {});
     // A widget after the Back button, at the footer's leading end.
     void addLeading(QWidget* widget);
     // A widget before the forward button, at the footer's trailing end.
@@ -45,6 +53,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Adds the Back button at the start of the footer; returns it.
+    QPushButton* addBackButton();
     void orderFocus();
 
     QLabel* m_title;

@@ -7,7 +7,7 @@
 #include "Models/StateFixtures.h"
 #include "ScopedHome.h"
 
-#include "Export/ExportSheetView.h"
+#include "Export/Sheet/ExportSheetView.h"
 #include "Help/HelpView.h"
 #include "Models/AppState.h"
 #include "Platform/MemorySettings.h"

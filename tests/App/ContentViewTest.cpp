@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "App/CommandBridge.h"
+#include "Commands/CommandBridge.h"
 #include "Help/HelpView.h"
 #include "Models/Persistence.h"
 #include "Preferences/PreferencesView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppFixtures.h"
 #include "ContentView.h"
+#include "Documents/DocumentFixtures.h"
 #include "EventLoop.h"
 #include "Models/AppState.h"
 #include "Platform/Dialogs.h"

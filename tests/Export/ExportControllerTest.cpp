@@ -3,7 +3,7 @@
 #include "Export/ScriptedEngine.h"
 #include "Media/MediaTestSupport.h"
 
-#include "Export/ExportController.h"
+#include "Export/Sheet/ExportController.h"
 #include "Export/ExportError.h"
 
 #include <QDir>

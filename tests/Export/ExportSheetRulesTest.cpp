@@ -1,6 +1,6 @@
 #include "ScopedHome.h"
 
-#include "Export/ExportSheetRules.h"
+#include "Export/Sheet/ExportSheetRules.h"
 #include "Models/AppState.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 #include "Export/ExportError.h"
 #include "Export/ExportFormat.h"
 #include "Export/ExportPreset.h"
-#include "Export/ExportSheetModel.h"
+#include "Export/Sheet/ExportSheetModel.h"
 
 #include <gtest/gtest.h>
 

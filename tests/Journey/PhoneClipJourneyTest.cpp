@@ -6,7 +6,7 @@
 #include "App/ShellFixture.h"
 #include "Media/MediaTestSupport.h"
 
-#include "App/CommandBridge.h"
+#include "Commands/CommandBridge.h"
 #include "Export/ExportManager.h"
 #include "Export/ExportRequest.h"
 #include "Steps/Step3_VideoImport/VideoImportView.h"

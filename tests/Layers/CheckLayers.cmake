@@ -2,9 +2,9 @@
 #
 # Fails when a file under SOURCE_DIR includes a header of a higher layer, or of another
 # folder of its own layer. LAYERS_FILE sets LAYERS (lowest first; each entry one or more
-# folder names separated by blanks, "." for the files directly in SOURCE_DIR, "F(UI)" for
-# the widget files of folder F) and UI_SOURCES (the UI library's files; a header whose
-# .cpp is there counts as one of them too).
+# folder names separated by blanks, "." for the files directly in SOURCE_DIR). A file
+# belongs to the deepest folder named in LAYERS that holds it ("Export/Sheet/View.h" to
+# Export/Sheet when that is named, else to Export), else to its top folder.
 cmake_minimum_required(VERSION 3.25)
 include(${LAYERS_FILE})
 
@@ -17,10 +17,14 @@ foreach(group IN LISTS LAYERS)
   math(EXPR rank "${rank} + 1")
 endforeach()
 
-set(ui_files "")
-foreach(source IN LISTS UI_SOURCES)
-  cmake_path(RELATIVE_PATH source BASE_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE relative)
-  list(APPEND ui_files ${relative})
+set(named_subfolders "")
+foreach(group IN LISTS LAYERS)
+  string(REPLACE " " ";" units "${group}")
+  foreach(unit IN LISTS units)
+    if(unit MATCHES "/")
+      list(APPEND named_subfolders ${unit})
+    endif()
+  endforeach()
 endforeach()
 
 # unit_of(OUT FILE): the layer unit of a file given relative to SOURCE_DIR.
@@ -30,10 +34,15 @@ function(unit_of out file)
   else()
     set(unit ".")
   endif()
-  string(REGEX REPLACE "\\.(h|cpp)$" ".cpp" implementation "${file}")
-  if(DEFINED rank_${unit}\(UI\) AND (file IN_LIST ui_files OR implementation IN_LIST ui_files))
-    set(unit "${unit}(UI)")
-  endif()
+  string(LENGTH "${unit}" longest)
+  foreach(folder IN LISTS named_subfolders)
+    string(FIND "${file}" "${folder}/" at)
+    string(LENGTH "${folder}" length)
+    if(at EQUAL 0 AND length GREATER longest)
+      set(unit ${folder})
+      set(longest ${length})
+    endif()
+  endforeach()
   set(${out} "${unit}" PARENT_SCOPE)
 endfunction()
 

@@ -1,7 +1,7 @@
 #include "App/ShellFixture.h"
 #include "Media/MediaTestSupport.h"
 
-#include "App/CommandBridge.h"
+#include "Commands/CommandBridge.h"
 #include "Models/ProjectFile.h"
 #include "Steps/Step4_Editor/EditorView.h"
 #include "Steps/Step4_Editor/ScoreboardOverlayView.h"

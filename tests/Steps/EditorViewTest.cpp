@@ -1,8 +1,7 @@
 #include "EditorFixtures.h"
 #include "Media/MediaTestSupport.h"
 
-#include "App/AppCommands.h"
-#include "App/CommandBridge.h"
+#include "Commands/CommandBridge.h"
 #include "Platform/Player/MpvPlayer.h"
 #include "Steps/Step4_Editor/EditorView.h"
 #include "Steps/Step4_Editor/ScoreboardOverlayView.h"
@@ -10,6 +9,7 @@
 #include "Steps/Step4_Editor/TimelineView.h"
 #include "Steps/Step4_Editor/VideoPlayerView.h"
 #include "Steps/StepScreens.h"
+#include "Window/AppCommands.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -27,8 +27,8 @@ class HeldProbe {
 public:
     VideoLoader::Probe probe()
     {
-        return [this](const QString& path, const VideoLoader::StillWanted& stillWanted) {
-            auto promise = std::make_shared<QPromise<VideoLoader::ProbeResult>>();
+        return [this](const QString& path, const VideoMetadata::StillWanted& stillWanted) {
+            auto promise = std::make_shared<QPromise<VideoMetadata::ProbeResult>>();
             promise->start();
             m_pending[path] = promise;
             m_stillWanted[path] = stillWanted;
@@ -45,7 +45,7 @@ public:
     {
         auto promise = m_pending.at(path);
         m_pending.erase(path);
-        VideoLoader::ProbeResult result;
+        VideoMetadata::ProbeResult result;
         if (seconds) {
             MediaInfo info;
             info.duration = *seconds;
@@ -61,8 +61,8 @@ public:
     }
 
 private:
-    std::map<QString, std::shared_ptr<QPromise<VideoLoader::ProbeResult>>> m_pending;
-    std::map<QString, VideoLoader::StillWanted> m_stillWanted;
+    std::map<QString, std::shared_ptr<QPromise<VideoMetadata::ProbeResult>>> m_pending;
+    std::map<QString, VideoMetadata::StillWanted> m_stillWanted;
 };
 
 QUrl file(const QString& name)

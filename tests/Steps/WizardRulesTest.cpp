@@ -6,7 +6,6 @@
 #include "Steps/Step2_MatchConfig/MatchConfigForm.h"
 #include "Steps/Step3_VideoImport/DropZone.h"
 #include "Steps/Step3_VideoImport/VideoImportView.h"
-#include "Steps/Step3_VideoImport/VideoLoader.h"
 #include "Steps/StepIndicator.h"
 #include "Utils/DesignTokens.h"
 
@@ -401,45 +400,6 @@ TEST(VideoImport, MetaLineGivesSizeAndWholeMinutesAndSeconds)
             EXPECT_EQ(VideoImportView::videoMetaString(row.bytes, row.duration), QString::fromUtf8(row.meta));
         }
     });
-}
-
-TEST(VideoImport, ProbeResultsBecomeTheVideoFieldsOrAFailure)
-{
-    using Fields = VideoLoader::VideoFields;
-    const auto media = [](std::optional<double> duration, std::optional<VideoStreamInfo> video) {
-        MediaInfo info;
-        info.duration = duration;
-        info.video = video;
-        return info;
-    };
-    VideoStreamInfo landscape;
-    landscape.width = 1920;
-    landscape.height = 1080;
-    VideoStreamInfo portrait = landscape;
-    portrait.quarterTurns = 1;
-    VideoStreamInfo upsideDown = landscape;
-    upsideDown.quarterTurns = 2;
-    const struct {
-        const char* name;
-        VideoLoader::ProbeResult probe;
-        std::variant<Fields, L10nKey> outcome;
-    } rows[] = {
-        { "unreadable", std::nullopt, L10nKey::couldNotReadMetadata },
-        { "no duration", media(std::nullopt, landscape), L10nKey::couldNotReadDuration },
-        { "zero", media(0.0, landscape), L10nKey::couldNotReadDuration },
-        { "negative", media(-1.0, landscape), L10nKey::couldNotReadDuration },
-        { "not a number", media(kNaN, landscape), L10nKey::couldNotReadDuration },
-        { "infinite", media(kInfinity, landscape), L10nKey::couldNotReadDuration },
-        { "landscape", media(90.5, landscape), Fields { 90.5, 1920, 1080 } },
-        { "short", media(0.4, landscape), Fields { 0.4, 1920, 1080 } },
-        { "portrait phone", media(12.0, portrait), Fields { 12.0, 1080, 1920 } },
-        { "upside down", media(12.0, upsideDown), Fields { 12.0, 1920, 1080 } },
-        { "audio only", media(30.0, std::nullopt), Fields { 30.0, 0, 0 } },
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(VideoLoader::evaluate(row.probe), row.outcome);
-    }
 }
 
 TEST(VideoImport, DropZoneLooks)

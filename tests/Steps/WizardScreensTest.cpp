@@ -1,7 +1,7 @@
 // The wizard's screens in the real window, driven with keys and clicks as a person would.
 
-#include "App/CommandBridge.h"
 #include "App/ShellFixture.h"
+#include "Commands/CommandBridge.h"
 #include "Media/MediaTestSupport.h"
 #include "Models/StateFixtures.h"
 #include "Steps/ElidedLabel.h"

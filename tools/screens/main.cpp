@@ -7,13 +7,13 @@
 
 #include "../ToolMain.h"
 
-#include "App/CommandBridge.h"
-#include "App/WidgetDialogs.h"
+#include "Commands/CommandBridge.h"
 #include "ContentView.h"
 #include "Export/ExportError.h"
-#include "Export/ExportSheetView.h"
+#include "Export/Sheet/ExportSheetView.h"
 #include "Models/AppState.h"
 #include "Models/ScoringEngine.h"
+#include "Models/VideoMetadata.h"
 #include "Platform/Dialogs.h"
 #include "Platform/Media/MediaProbe.h"
 #include "Platform/MemorySettings.h"
@@ -26,6 +26,7 @@
 #include "Steps/Step4_Editor/VideoMetadataLoader.h"
 #include "TallyvantageApp.h"
 #include "Utils/L10n.h"
+#include "Window/WidgetDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -280,9 +281,9 @@ void shootEditor(QMainWindow& window, ContentView& content, Camera& camera, cons
     state.setMatchConfig(config);
     state.setVideoURL(QUrl::fromLocalFile(clip));
     // Its length and size, as the import step would have read them.
-    const auto read = VideoLoader::evaluate(MediaProbe::probe(clip));
-    if (const auto* fields = std::get_if<VideoLoader::VideoFields>(&read))
-        VideoMetadataLoader::apply(state, *fields);
+    const auto read = VideoMetadata::evaluate(MediaProbe::probe(clip));
+    if (const auto* metadata = std::get_if<VideoMetadata>(&read))
+        VideoMetadataLoader::apply(state, *metadata);
     state.setMarkers({ scoreMarker(2.5, QStringLiteral("Marker 1"), 1, 0, GamePoint::fifteen, GamePoint::zero),
         scoreMarker(6.0, QStringLiteral("Marker 2"), 2, 1, GamePoint::forty, GamePoint::thirty),
         scoreMarker(13.0, QStringLiteral("Marker 3"), 3, 1, GamePoint::zero, GamePoint::zero) });
@@ -290,7 +291,7 @@ void shootEditor(QMainWindow& window, ContentView& content, Camera& camera, cons
     state.setTrimStart(1.5);
     state.setTrimEnd(17.0);
     state.setCurrentTime(7.4);
-    state.setStep(4);
+    state.setStep(WizardStep::editor);
 
     auto* editor = qobject_cast<EditorView*>(content.currentStepView());
     const QDeadlineTimer deadline(15000);
@@ -308,7 +309,7 @@ void shootEditor(QMainWindow& window, ContentView& content, Camera& camera, cons
         QCoreApplication::sendEvent(overlay, &hover);
     }
     camera.shoot(window, QStringLiteral("editor"));
-    state.setStep(0);
+    state.setStep(WizardStep::sportPicker);
     settle();
 }
 
@@ -440,9 +441,10 @@ static int runScreens(int argc, char* argv[])
 
     for (const qint64 step : { 0, 1, 2, 3, 4, 5 }) {
         state.setStep(step);
-        camera.shoot(*window, step <= 4 ? QStringLiteral("step-%1").arg(step) : QStringLiteral("step-out-of-range"));
+        camera.shoot(*window,
+            step < kWizardStepCount ? QStringLiteral("step-%1").arg(step) : QStringLiteral("step-out-of-range"));
     }
-    state.setStep(0);
+    state.setStep(WizardStep::sportPicker);
 
     CommandBridge& bridge = CommandBridge::shared();
     for (const Language language : { Language::en, Language::fr }) {
@@ -526,7 +528,7 @@ static int runScreens(int argc, char* argv[])
     state.setVideoWidth(1920);
     state.setVideoHeight(1080);
     const char* wizardSteps[] = { "sport-picker", "template-picker", "match-config", "video-import" };
-    for (qint64 step = 0; step < 4; ++step) {
+    for (qint64 step = 0; step < qint64(WizardStep::editor); ++step) {
         state.setStep(step);
         camera.shoot(*window, QStringLiteral("wizard-%1").arg(QLatin1String(wizardSteps[step])));
     }

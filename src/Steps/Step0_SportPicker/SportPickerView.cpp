@@ -89,7 +89,10 @@ SportPickerView::SportPickerView(const StepContext& context, QWidget* parent)
                                       .arg(DS::textSecondary.name(), DS::textPrimary.name()));
     m_frame->addLeading(m_languageMenu);
 
-    connect(m_frame->forwardButton(), &QPushButton::clicked, this, &SportPickerView::goOn);
+    m_frame->connectSteps(m_state, WizardStep::sportPicker, [this] {
+        Persistence::save(m_state);
+        return true;
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -149,11 +152,5 @@ void SportPickerView::chooseSport(SportID sport)
 void SportPickerView::chooseLanguage(Language language)
 {
     m_state.setLanguage(language);
-    Persistence::save(m_state);
-}
-
-void SportPickerView::goOn()
-{
-    m_state.setStep(1);
     Persistence::save(m_state);
 }

@@ -36,7 +36,6 @@ public:
 private:
     void chooseSport(SportID sport);
     void chooseLanguage(Language language);
-    void goOn();
     void refresh();
 
     AppState& m_state;

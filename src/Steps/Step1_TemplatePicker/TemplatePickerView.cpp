@@ -28,7 +28,7 @@ TemplatePickerView::TemplatePickerView(const StepContext& context, QWidget* pare
     : QWidget(parent)
     , m_state(context.state)
     , m_frame(new WizardFrame(this))
-    , m_indicator(new StepIndicator(context.state, context.dialogs, 1, this))
+    , m_indicator(new StepIndicator(context.state, context.dialogs, WizardStep::templatePicker, this))
     , m_hint(TextLabel::make(TextStyle::Style::caption, DS::textSecondary, this))
 {
     setObjectName(QStringLiteral("TemplatePickerView"));
@@ -49,14 +49,10 @@ TemplatePickerView::TemplatePickerView(const StepContext& context, QWidget* pare
     grid->setCards(cards);
     m_frame->setContent(SlimScrollArea::make(grid));
 
-    QPushButton* back = m_frame->addBackButton();
-    connect(back, &QPushButton::clicked, this, [this] { m_state.setStep(0); });
+    m_frame->connectSteps(
+        m_state, WizardStep::templatePicker, [this] { return m_state.selectedTemplate().has_value(); });
     m_frame->addLeading(m_indicator);
     m_frame->addTrailing(m_hint);
-    connect(m_frame->forwardButton(), &QPushButton::clicked, this, [this] {
-        if (m_state.selectedTemplate())
-            m_state.setStep(2);
-    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

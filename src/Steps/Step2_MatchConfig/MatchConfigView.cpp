@@ -1,11 +1,11 @@
 #include "Steps/Step2_MatchConfig/MatchConfigView.h"
 
-#include "App/DocumentFlows.h"
 #include "Components/ButtonStyle.h"
 #include "Components/Palette.h"
 #include "Components/SlimScrollArea.h"
 #include "Components/Symbols.h"
 #include "Components/TextLabel.h"
+#include "Documents/DocumentFlows.h"
 #include "Models/AppState.h"
 #include "Models/Persistence.h"
 #include "Platform/Dialogs.h"
@@ -279,7 +279,7 @@ MatchConfigView::MatchConfigView(const StepContext& context, QWidget* parent)
     , m_dialogs(context.dialogs)
     , m_form(MatchConfigForm::load(context.state.matchConfig(), context.state.selectedSport()))
     , m_frame(new WizardFrame(this))
-    , m_indicator(new StepIndicator(context.state, context.dialogs, 2, this))
+    , m_indicator(new StepIndicator(context.state, context.dialogs, WizardStep::matchConfig, this))
     , m_hint(TextLabel::make(TextStyle::Style::caption, DS::textSecondary, this))
 {
     setObjectName(QStringLiteral("MatchConfigView"));
@@ -303,11 +303,9 @@ MatchConfigView::MatchConfigView(const StepContext& context, QWidget* parent)
 
     m_frame->setContent(SlimScrollArea::make(content));
 
-    QPushButton* back = m_frame->addBackButton();
-    connect(back, &QPushButton::clicked, this, [this] { m_state.setStep(1); });
+    m_frame->connectSteps(m_state, WizardStep::matchConfig, [this] { return keepConfig(); });
     m_frame->addLeading(m_indicator);
     m_frame->addTrailing(m_hint);
-    connect(m_frame->forwardButton(), &QPushButton::clicked, this, &MatchConfigView::saveAndAdvance);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -319,38 +317,87 @@ MatchConfigView::MatchConfigView(const StepContext& context, QWidget* parent)
     logoChanged();
 }
 
+// Top to bottom: the pickers, the logo, the teams.
 void MatchConfigView::buildForm(QWidget* form)
 {
-    const SportID sport = m_state.selectedSport();
+    QHBoxLayout* pickers = makePickers(form);
+    QVBoxLayout* logo = makeLogoSection(form);
+    QHBoxLayout* teams = makeTeams(form);
 
-    // Pickers: the format (sports played in doubles only) and the number of sets.
+    QVBoxLayout* rows = column(28);
+    rows->setContentsMargins(32, 32, 32, 32);
+    form->setLayout(rows);
+    rows->addLayout(pickers);
+    rows->addLayout(logo);
+    rows->addLayout(teams);
+}
+
+// The format (sports played in doubles only) and the number of sets.
+QHBoxLayout* MatchConfigView::makePickers(QWidget* form)
+{
     auto* pickers = new QHBoxLayout;
     pickers->setSpacing(16);
-    if (supportsDoubles(sport)) {
-        m_formatPicker = new SegmentedPicker(form);
-        m_formatPicker->setSegments(
-            { { QString(), qint64(MatchFormat::singles) }, { QString(), qint64(MatchFormat::doubles) } });
-        m_formatPicker->setValue(qint64(m_form.format));
-        m_formatPicker->onChange = [this](qint64 value) {
-            m_form.format = MatchFormat(value);
-            retranslate();
-            formChanged();
-        };
-        m_formatField = new LabeledField(m_formatPicker, form);
-        pickers->addWidget(m_formatField, 0, Qt::AlignVCenter);
-    }
+    if (supportsDoubles(m_state.selectedSport()))
+        pickers->addWidget(makeFormatField(form), 0, Qt::AlignVCenter);
+    pickers->addWidget(makeSetsField(form), 0, Qt::AlignVCenter);
+    pickers->addStretch(1);
+    return pickers;
+}
+
+QWidget* MatchConfigView::makeFormatField(QWidget* form)
+{
+    m_formatPicker = new SegmentedPicker(form);
+    m_formatPicker->setSegments(
+        { { QString(), qint64(MatchFormat::singles) }, { QString(), qint64(MatchFormat::doubles) } });
+    m_formatPicker->setValue(qint64(m_form.format));
+    m_formatPicker->onChange = [this](qint64 value) {
+        m_form.format = MatchFormat(value);
+        retranslate();
+        formChanged();
+    };
+    m_formatField = new LabeledField(m_formatPicker, form);
+    return m_formatField;
+}
+
+QWidget* MatchConfigView::makeSetsField(QWidget* form)
+{
     m_setsPicker = new SegmentedPicker(form);
     std::vector<std::pair<QString, qint64>> counts;
-    for (const qint64 count : numberOfSetsOptions(sport))
+    for (const qint64 count : numberOfSetsOptions(m_state.selectedSport()))
         counts.emplace_back(MatchConfigForm::setCountLabel(count), count);
     m_setsPicker->setSegments(counts);
     m_setsPicker->setValue(m_form.numberOfSets);
     m_setsPicker->onChange = [this](qint64 value) { m_form.numberOfSets = value; };
     m_setsField = new LabeledField(m_setsPicker, form);
-    pickers->addWidget(m_setsField, 0, Qt::AlignVCenter);
-    pickers->addStretch(1);
+    return m_setsField;
+}
 
-    // The logo: thumbnail, name or "no logo", the hint, and its buttons.
+// The logo's caption over its row: thumbnail, name or "no logo" over the hint, its buttons.
+QVBoxLayout* MatchConfigView::makeLogoSection(QWidget* form)
+{
+    makeLogoControls(form);
+
+    QVBoxLayout* logoTexts = column(4);
+    logoTexts->addStretch(1);
+    logoTexts->addWidget(m_logoName);
+    logoTexts->addWidget(m_logoHint);
+    logoTexts->addStretch(1);
+    QVBoxLayout* logoButtons = column(4);
+    logoButtons->addWidget(m_logoButton, 0, Qt::AlignHCenter);
+    logoButtons->addWidget(m_removeLogo, 0, Qt::AlignHCenter);
+    auto* logoRow = new QHBoxLayout;
+    logoRow->setSpacing(12);
+    logoRow->addWidget(m_thumbnail, 0, Qt::AlignVCenter);
+    logoRow->addLayout(logoTexts, 1);
+    logoRow->addLayout(logoButtons);
+    QVBoxLayout* logo = column(8);
+    logo->addWidget(m_logoCaption);
+    logo->addLayout(logoRow);
+    return logo;
+}
+
+void MatchConfigView::makeLogoControls(QWidget* form)
+{
     m_logoCaption = TextLabel::make(TextStyle::Style::caption, DS::textSecondary, form);
     m_logoCaption->setFont(TextStyle::capitalsCaption());
     m_thumbnail = new LogoThumbnail(form);
@@ -373,25 +420,11 @@ void MatchConfigView::buildForm(QWidget* form)
         m_form.logoURL.reset();
         logoChanged();
     });
+}
 
-    QVBoxLayout* logoTexts = column(4);
-    logoTexts->addStretch(1);
-    logoTexts->addWidget(m_logoName);
-    logoTexts->addWidget(m_logoHint);
-    logoTexts->addStretch(1);
-    QVBoxLayout* logoButtons = column(4);
-    logoButtons->addWidget(m_logoButton, 0, Qt::AlignHCenter);
-    logoButtons->addWidget(m_removeLogo, 0, Qt::AlignHCenter);
-    auto* logoRow = new QHBoxLayout;
-    logoRow->setSpacing(12);
-    logoRow->addWidget(m_thumbnail, 0, Qt::AlignVCenter);
-    logoRow->addLayout(logoTexts, 1);
-    logoRow->addLayout(logoButtons);
-    QVBoxLayout* logo = column(8);
-    logo->addWidget(m_logoCaption);
-    logo->addLayout(logoRow);
-
-    // The teams, side by side with a line between them.
+// The teams, side by side with a line between them.
+QHBoxLayout* MatchConfigView::makeTeams(QWidget* form)
+{
     auto* teams = new QHBoxLayout;
     teams->setSpacing(24);
     for (std::size_t i = 0; i < m_teams.size(); ++i) {
@@ -404,6 +437,13 @@ void MatchConfigView::buildForm(QWidget* form)
         }
         teams->addWidget(m_teams[i], 1);
     }
+    bindTeamFields();
+    return teams;
+}
+
+// Each team's fields start from the form's texts and write them back as they are typed.
+void MatchConfigView::bindTeamFields()
+{
     const std::array<std::array<QString*, 4>, 2> values { {
         { &m_form.p1Name, &m_form.p1Flag1, &m_form.p1Partner, &m_form.p1Flag2 },
         { &m_form.p2Name, &m_form.p2Flag1, &m_form.p2Partner, &m_form.p2Flag2 },
@@ -420,13 +460,6 @@ void MatchConfigView::buildForm(QWidget* form)
             });
         }
     }
-
-    QVBoxLayout* rows = column(28);
-    rows->setContentsMargins(32, 32, 32, 32);
-    form->setLayout(rows);
-    rows->addLayout(pickers);
-    rows->addLayout(logo);
-    rows->addLayout(teams);
 }
 
 QPushButton* MatchConfigView::backButton() const
@@ -553,11 +586,11 @@ void MatchConfigView::pickLogo()
     logoChanged();
 }
 
-void MatchConfigView::saveAndAdvance()
+bool MatchConfigView::keepConfig()
 {
     if (!m_form.isValid())
-        return;
+        return false;
     m_state.setMatchConfig(m_form.makeConfig(m_state.selectedSport()));
     Persistence::save(m_state);
-    m_state.setStep(3);
+    return true;
 }

@@ -10,9 +10,11 @@
 
 class ElidedLabel;
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class StepIndicator;
 class WizardFrame;
 
@@ -57,12 +59,20 @@ public:
 
 private:
     void buildForm(QWidget* form);
+    QHBoxLayout* makePickers(QWidget* form);
+    QWidget* makeFormatField(QWidget* form);
+    QWidget* makeSetsField(QWidget* form);
+    QVBoxLayout* makeLogoSection(QWidget* form);
+    void makeLogoControls(QWidget* form);
+    QHBoxLayout* makeTeams(QWidget* form);
+    void bindTeamFields();
     void retranslate();
     void formChanged();
     void logoChanged();
     void readLogo();
     void pickLogo();
-    void saveAndAdvance();
+    // Continue: stores and saves the form's match when it is valid; whether it was.
+    bool keepConfig();
 
     AppState& m_state;
     Dialogs& m_dialogs;

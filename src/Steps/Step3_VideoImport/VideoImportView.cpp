@@ -1,7 +1,7 @@
 #include "Steps/Step3_VideoImport/VideoImportView.h"
 
-#include "App/DocumentFlows.h"
 #include "Components/TextLabel.h"
+#include "Documents/DocumentFlows.h"
 #include "Models/AppState.h"
 #include "Platform/Dialogs.h"
 #include "Steps/Step3_VideoImport/DropZone.h"
@@ -50,7 +50,7 @@ VideoImportView::VideoImportView(const StepContext& context, QWidget* parent)
     , m_dropZone(new DropZone)
     , m_errorRow(new QWidget)
     , m_errorText(TextLabel::make(TextStyle::Style::callout, kRed))
-    , m_indicator(new StepIndicator(context.state, context.dialogs, 3, this))
+    , m_indicator(new StepIndicator(context.state, context.dialogs, WizardStep::videoImport, this))
 {
     setObjectName(QStringLiteral("VideoImportView"));
 
@@ -85,13 +85,8 @@ VideoImportView::VideoImportView(const StepContext& context, QWidget* parent)
     // Hidden once it has a parent: a widget hidden before would be a window of its own.
     m_errorRow->hide();
 
-    QPushButton* back = m_frame->addBackButton();
-    connect(back, &QPushButton::clicked, this, [this] { m_state.setStep(2); });
+    m_frame->connectSteps(m_state, WizardStep::videoImport, [this] { return m_state.videoURL().has_value(); });
     m_frame->addLeading(m_indicator);
-    connect(m_frame->forwardButton(), &QPushButton::clicked, this, [this] {
-        if (m_state.videoURL())
-            m_state.setStep(4);
-    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/CommandBridge.h"
+#include "Commands/CommandBridge.h"
 #include "Steps/StepContext.h"
 
 #include <QWidget>

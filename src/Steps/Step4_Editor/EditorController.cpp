@@ -7,12 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr qint64 kVideoImportStep = 3;
-
-} // namespace
-
 EditorController::EditorController(AppState& state, QUndoStack* undo, PlayerFactory makePlayer, QObject* parent)
     : QObject(parent)
     , m_state(state)
@@ -125,10 +119,10 @@ void EditorController::back()
     if (m_player)
         m_player->pause();
     m_state.setIsPlaying(false);
-    m_state.setStep(kVideoImportStep);
+    m_state.setStep(WizardStep::videoImport);
 }
 
 void EditorController::openVideo()
 {
-    m_state.setStep(kVideoImportStep);
+    m_state.setStep(WizardStep::videoImport);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/CommandBridge.h"
-#include "Export/ExportSheetView.h"
+#include "Commands/CommandBridge.h"
+#include "Export/Sheet/ExportSheetView.h"
 #include "Steps/Step4_Editor/EditorController.h"
 #include "Steps/Step4_Editor/ExportOutputTarget.h"
 #include "Steps/StepContext.h"

@@ -7,13 +7,13 @@
 
 namespace VideoMetadataLoader {
 
-void apply(AppState& state, const VideoLoader::VideoFields& fields)
+void apply(AppState& state, const VideoMetadata& metadata)
 {
-    state.setVideoDuration(fields.duration);
-    state.setVideoWidth(fields.width);
-    state.setVideoHeight(fields.height);
+    state.setVideoDuration(metadata.duration);
+    state.setVideoWidth(metadata.width);
+    state.setVideoHeight(metadata.height);
     if (!state.trimEnd())
-        state.setTrimEnd(fields.duration);
+        state.setTrimEnd(metadata.duration);
 }
 
 void load(AppState& state, const QUrl& video)
@@ -21,12 +21,12 @@ void load(AppState& state, const QUrl& video)
     if (!video.isLocalFile())
         return;
     // Applied on a later turn of the event loop: the video is compared when the result lands.
-    Threads::deliver(VideoLoader::mediaProbe()(video.toLocalFile(), {}), &state,
-        [&state, video](const VideoLoader::ProbeResult& result) {
-            const auto outcome = VideoLoader::evaluate(result);
-            const auto* fields = std::get_if<VideoLoader::VideoFields>(&outcome);
-            if (fields && state.videoURL() == video)
-                apply(state, *fields);
+    Threads::deliver(
+        VideoMetadata::probe(video.toLocalFile()), &state, [&state, video](const VideoMetadata::ProbeResult& result) {
+            const auto outcome = VideoMetadata::evaluate(result);
+            const auto* metadata = std::get_if<VideoMetadata>(&outcome);
+            if (metadata && state.videoURL() == video)
+                apply(state, *metadata);
         });
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Steps/Step3_VideoImport/VideoLoader.h"
+#include "Models/VideoMetadata.h"
 
 #include <QUrl>
 
 class AppState;
 
 // What the editor learns of a video whose length it does not know yet (a project document
-// holds no length or size), read as the import step reads a video.
+// holds no length or size), read and judged as the import step reads a video.
 namespace VideoMetadataLoader {
 
 // Writes the length and size, then a trim end of the whole length when none is set.
-void apply(AppState& state, const VideoLoader::VideoFields& fields);
+void apply(AppState& state, const VideoMetadata& metadata);
 
 // Reads `video` on a worker, then applies what it found on a later turn of the event loop,
 // unless the state's video is another by then: the result of an earlier video never lands

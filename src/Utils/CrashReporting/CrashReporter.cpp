@@ -174,6 +174,10 @@ void CrashReporter::setup(const QString& dsnText, const QString& dataFolder) noe
             m_dsn = parsed;
             m_dataFolder = dataFolder;
         }
+        // Without an endpoint a handed error would go nowhere anyway.
+        ErrorReporting::install([](const std::exception& error, const Context& context) noexcept {
+            CrashReporter::shared().captureError(error, context);
+        });
         prepareCrashFilePath();
         installHandlers();
         enqueue([this] { flushPendingCrash(); }, false);

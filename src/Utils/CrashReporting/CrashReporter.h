@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utils/CrashReporting/ErrorReporting.h"
 #include "Utils/CrashReporting/ReportedError.h"
 #include "Utils/CrashReporting/SentryDSN.h"
 
@@ -24,6 +25,8 @@
 // Use:
 //   main thread, once, early:  CrashReporter::shared().setup();
 //   anywhere, any thread:      CrashReporter::shared().captureError(error, {{"step", "export"}});
+// Core code, which links no reporter, reports through ErrorReporting::report instead; a
+// set-up reporter takes those reports too.
 // captureError takes any std::exception (its dynamic type's name, e.g. "CSVParseError", and
 // its what() text are sent) or a ReportedError built by hand. It never blocks and never
 // throws: the report is built and sent on the reporter's own worker thread.
@@ -37,14 +40,14 @@
 // crash records are sent by both builds.
 class CrashReporter {
 public:
-    using Context = QMap<QString, QString>;
+    using Context = ErrorReporting::Context;
 
     static CrashReporter& shared();
 
     // Arms crash capture with the build's endpoint (TALLYVANTAGE_SENTRY_DSN, empty: off)
-    // and the record in defaultDataFolder(), then sends the previous run's record on the
-    // worker. Call on the main thread, which it gives its signal stack; every other thread
-    // gets its own when it starts through Threads (Platform/Threads.h).
+    // and the record in defaultDataFolder(), takes over ErrorReporting's reports, then
+    // sends the previous run's record on the worker. Call on the main thread, which it gives its signal stack; every
+    // other thread gets its own when it starts through Threads (Platform/Threads.h).
     void setup() noexcept;
     // The same with a given endpoint and data folder (the crash probe and tests). Only the
     // first set-up of a process has any effect.

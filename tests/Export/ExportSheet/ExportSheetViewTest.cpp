@@ -5,7 +5,7 @@
 #include "ScopedHome.h"
 
 #include "Export/ExportLocation.h"
-#include "Export/ExportSheetView.h"
+#include "Export/Sheet/ExportSheetView.h"
 #include "Models/AppState.h"
 #include "Platform/MemorySettings.h"
 #include "Platform/ScriptedDialogs.h"

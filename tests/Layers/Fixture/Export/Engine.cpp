@@ -1,4 +1,4 @@
 #include "Export/Engine.h"
 
-#include "Export/SheetView.h"
+#include "Export/Sheet/View.h"
 #include "Models/Score.h"

@@ -2,7 +2,7 @@
 
 #include "Export/ExportJob.h"
 #include "Export/ExportRequest.h"
-#include "Export/ExportSheetModel.h"
+#include "Export/Sheet/ExportSheetModel.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "Export/ExportSheetModel.h"
+#include "Export/Sheet/ExportSheetModel.h"
 
 ExportSheetModel::ExportSheetModel(QObject* parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
-#include "App/DocumentFlows.h"
+#include "Documents/DocumentFlows.h"
 
-#include "AppFixtures.h"
+#include "DocumentFixtures.h"
 #include "Models/AppState.h"
 #include "Models/CSVParser.h"
 #include "Models/ProjectFile.h"

@@ -1,12 +1,12 @@
-#include "Export/ExportSheetView.h"
+#include "Export/Sheet/ExportSheetView.h"
 
-#include "App/DocumentFlows.h"
 #include "Components/ActivitySpinner.h"
 #include "Components/ButtonStyle.h"
 #include "Components/Divider.h"
 #include "Components/Palette.h"
 #include "Components/Symbols.h"
 #include "Components/TextLabel.h"
+#include "Documents/DocumentFlows.h"
 #include "Export/ExportError.h"
 #include "Export/ExportLocation.h"
 #include "Export/ExportRequest.h"
@@ -138,6 +138,21 @@ QLabel* caption(QWidget* parent, const QString& text = {})
     return TextLabel::make(text, TextStyle::font(TextStyle::Style::callout), DS::textSecondary, parent);
 }
 
+// A summary row: its caption, and its value in medium weight at the end.
+QHBoxLayout* summaryRow(QWidget* box, QLabel*& captionLabel, QLabel*& value, const char* objectName)
+{
+    QHBoxLayout* line = row();
+    captionLabel = caption(box);
+    QFont medium = TextStyle::font(TextStyle::Style::callout);
+    medium.setWeight(QFont::Medium);
+    value = TextLabel::make(QString(), medium, DS::textPrimary, box);
+    value->setObjectName(QString::fromLatin1(objectName));
+    line->addWidget(captionLabel);
+    line->addStretch(1);
+    line->addWidget(value);
+    return line;
+}
+
 QComboBox* picker(QWidget* parent, const char* objectName, int width)
 {
     auto* combo = new QComboBox(parent);
@@ -145,6 +160,17 @@ QComboBox* picker(QWidget* parent, const char* objectName, int width)
     combo->setFont(TextStyle::font(TextStyle::Style::callout));
     combo->setFixedWidth(width);
     return combo;
+}
+
+// A picker's row; its caption is the picker's buddy.
+QHBoxLayout* pickerRow(QLabel* captionLabel, QComboBox* combo)
+{
+    QHBoxLayout* line = row();
+    captionLabel->setBuddy(combo);
+    line->addWidget(captionLabel);
+    line->addStretch(1);
+    line->addWidget(combo);
+    return line;
 }
 
 template <typename E> void fill(QComboBox* combo, QString (*text)(E))
@@ -196,6 +222,7 @@ ExportSheetView::ExportSheetView(AppState& state, Dialogs& dialogs, ExportJob::E
 
 ExportSheetView::~ExportSheetView() = default; // the controller cancels its exports, never waiting for them
 
+// Top to bottom: the symbol and title, the no-markers warning, the settings box, the buttons.
 QWidget* ExportSheetView::makeSettingsScreen()
 {
     auto* screen = new QWidget(this);
@@ -205,7 +232,14 @@ QWidget* ExportSheetView::makeSettingsScreen()
     items->addWidget(symbolLabel(Symbol::exportCircle, kStatusSymbolSize, kGreen, screen), 0, Qt::AlignHCenter);
     m_title = titleLabel(screen);
     items->addWidget(m_title);
+    items->addWidget(makeNoMarkersWarning(screen));
+    items->addWidget(makeSettingsBox(screen));
+    items->addLayout(makeSettingsButtons(screen));
+    return screen;
+}
 
+QWidget* ExportSheetView::makeNoMarkersWarning(QWidget* screen)
+{
     m_noMarkers = new QWidget(screen);
     QHBoxLayout* warning = row();
     warning->setSpacing(4);
@@ -218,38 +252,37 @@ QWidget* ExportSheetView::makeSettingsScreen()
     m_noMarkersText = TextLabel::make(TextStyle::Style::caption, kOrange, m_noMarkers);
     warning->addWidget(m_noMarkersText);
     warning->addStretch(1);
-    items->addWidget(m_noMarkers);
+    return m_noMarkers;
+}
 
+// The box's sections, divided by lines: what is exported, how, the watermark, where to.
+QWidget* ExportSheetView::makeSettingsBox(QWidget* screen)
+{
     auto* box = new RoundedPanel(DS::surface, 8, screen);
     box->setObjectName(QStringLiteral("ExportSettingsBox"));
     QVBoxLayout* rows = column(box, 6);
     rows->setContentsMargins(12, 12, 12, 12);
 
-    const auto summary = [&](QLabel*& captionLabel, QLabel*& value, const char* name) {
-        QHBoxLayout* line = row();
-        captionLabel = caption(box);
-        QFont medium = TextStyle::font(TextStyle::Style::callout);
-        medium.setWeight(QFont::Medium);
-        value = TextLabel::make(QString(), medium, DS::textPrimary, box);
-        value->setObjectName(QString::fromLatin1(name));
-        line->addWidget(captionLabel);
-        line->addStretch(1);
-        line->addWidget(value);
-        rows->addLayout(line);
-    };
-    summary(m_templateCaption, m_templateValue, "exportTemplateValue");
-    summary(m_durationCaption, m_durationValue, "exportDurationValue");
-    summary(m_markersCaption, m_markersValue, "exportMarkersValue");
+    addSummaryRows(box, rows);
     rows->addWidget(new Divider(box));
+    addFormatRows(box, rows);
+    rows->addWidget(new Divider(box));
+    addWatermarkRows(box, rows);
+    rows->addWidget(new Divider(box));
+    rows->addLayout(makeSaveToRow(box));
+    return box;
+}
 
-    const auto pickerRow = [&](QLabel* captionLabel, QComboBox* combo) {
-        QHBoxLayout* line = row();
-        captionLabel->setBuddy(combo);
-        line->addWidget(captionLabel);
-        line->addStretch(1);
-        line->addWidget(combo);
-        return line;
-    };
+void ExportSheetView::addSummaryRows(QWidget* box, QVBoxLayout* rows)
+{
+    rows->addLayout(summaryRow(box, m_templateCaption, m_templateValue, "exportTemplateValue"));
+    rows->addLayout(summaryRow(box, m_durationCaption, m_durationValue, "exportDurationValue"));
+    rows->addLayout(summaryRow(box, m_markersCaption, m_markersValue, "exportMarkersValue"));
+}
+
+// The format and the size preset, each remembered as a choice of this presentation.
+void ExportSheetView::addFormatRows(QWidget* box, QVBoxLayout* rows)
+{
     m_formatCaption = caption(box);
     m_format = picker(box, "exportFormatPicker", kWidePickerWidth);
     fill<ExportFormat>(m_format, &rawValue<ExportFormat>);
@@ -270,8 +303,11 @@ QWidget* ExportSheetView::makeSettingsScreen()
         if (index >= 0)
             m_choices.preset = allCases<ExportPreset>()[size_t(index)];
     });
-    rows->addWidget(new Divider(box));
+}
 
+// The watermark's buttons, then its corner; both write the state.
+void ExportSheetView::addWatermarkRows(QWidget* box, QVBoxLayout* rows)
+{
     QHBoxLayout* watermark = row();
     watermark->addWidget(caption(box, QStringLiteral("Watermark")));
     watermark->addStretch(1);
@@ -300,8 +336,10 @@ QWidget* ExportSheetView::makeSettingsScreen()
         if (index >= 0)
             m_state.setWatermarkCorner(allCases<WatermarkCorner>()[size_t(index)]);
     });
-    rows->addWidget(new Divider(box));
+}
 
+QHBoxLayout* ExportSheetView::makeSaveToRow(QWidget* box)
+{
     QHBoxLayout* saveTo = row();
     m_saveToCaption = caption(box);
     m_saveToPath = TextLabel::make(TextStyle::Style::caption, DS::textSecondary, box);
@@ -313,17 +351,18 @@ QWidget* ExportSheetView::makeSettingsScreen()
     saveTo->addWidget(m_saveToCaption, 0, Qt::AlignTop);
     saveTo->addStretch(1);
     saveTo->addWidget(m_saveToPath, 0, Qt::AlignTop);
-    rows->addLayout(saveTo);
-    items->addWidget(box);
+    return saveTo;
+}
 
+QHBoxLayout* ExportSheetView::makeSettingsButtons(QWidget* screen)
+{
     m_cancel = button(screen, "exportSettingsCancelButton");
     ButtonStyle::bordered(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_start = button(screen, "startExportButton");
     ButtonStyle::prominent(m_start);
     connect(m_start, &QPushButton::clicked, this, &ExportSheetView::startExport);
-    items->addLayout(buttonRow(m_cancel, m_start));
-    return screen;
+    return buttonRow(m_cancel, m_start);
 }
 
 QWidget* ExportSheetView::makeRunningScreen()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Export/ExportController.h"
+#include "Export/Sheet/ExportController.h"
 #include "Export/ExportJob.h"
-#include "Export/ExportSheetRules.h"
+#include "Export/Sheet/ExportSheetRules.h"
 
 #include <QDialog>
 
@@ -12,9 +12,11 @@ class ActivitySpinner;
 class AppState;
 class Dialogs;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 // The export sheet the editor presents: the settings screen (what is exported, the format,
@@ -53,6 +55,13 @@ protected:
 
 private:
     QWidget* makeSettingsScreen();
+    QWidget* makeNoMarkersWarning(QWidget* screen);
+    QWidget* makeSettingsBox(QWidget* screen);
+    void addSummaryRows(QWidget* box, QVBoxLayout* rows);
+    void addFormatRows(QWidget* box, QVBoxLayout* rows);
+    void addWatermarkRows(QWidget* box, QVBoxLayout* rows);
+    QHBoxLayout* makeSaveToRow(QWidget* box);
+    QHBoxLayout* makeSettingsButtons(QWidget* screen);
     QWidget* makeRunningScreen();
     QWidget* makeDoneScreen();
     QWidget* makeFailedScreen();

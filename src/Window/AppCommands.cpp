@@ -1,7 +1,7 @@
-#include "App/AppCommands.h"
+#include "Window/AppCommands.h"
 
-#include "App/CommandBridge.h"
-#include "App/QuitShortcut.h"
+#include "Commands/CommandBridge.h"
+#include "Window/QuitShortcut.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "Export/ExportController.h"
+#include "Export/Sheet/ExportController.h"
 
 #include "Export/ExportError.h"
 

@@ -1,4 +1,4 @@
-#include "App/SampleCSV.h"
+#include "Documents/SampleCSV.h"
 
 namespace SampleCSV {
 

@@ -1,4 +1,4 @@
-#include "App/WidgetDialogs.h"
+#include "Window/WidgetDialogs.h"
 
 #include "Platform/FileManager.h"
 

@@ -1,4 +1,4 @@
-#include "App/CommandBridge.h"
+#include "Commands/CommandBridge.h"
 
 #include <utility>
 

@@ -1,8 +1,10 @@
+// An export's failures and cancellations reach the crash-collection service with the
+// export step named.
+
+#include "LoopbackReceiver.h"
+
 #include "Export/FakeScoreboard.h"
 #include "Media/MediaTestSupport.h"
-
-// The loopback server of the crash-reporting tests, built into this program as well.
-#include "CrashReporting/LoopbackReceiver.cpp"
 
 #include "Export/ExportError.h"
 #include "Export/ExportManager.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-// The only test of this program that arms the process's one crash reporter.
+// Arms the process's one crash reporter: it runs in a process of its own.
 TEST(ExportCrashReport, EveryFailureIsHandedOverWithTheExportStep)
 {
     LoopbackReceiver receiver;

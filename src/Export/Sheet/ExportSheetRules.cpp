@@ -1,4 +1,4 @@
-#include "Export/ExportSheetRules.h"
+#include "Export/Sheet/ExportSheetRules.h"
 
 #include "Export/ExportLocation.h"
 #include "Models/AppState.h"

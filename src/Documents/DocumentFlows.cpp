@@ -1,6 +1,6 @@
-#include "App/DocumentFlows.h"
+#include "Documents/DocumentFlows.h"
 
-#include "App/SampleCSV.h"
+#include "Documents/SampleCSV.h"
 #include "Models/AppState.h"
 #include "Models/DocumentCoding.h"
 #include "Models/ProjectFile.h"
@@ -118,7 +118,7 @@ void DocumentFlows::openProject()
     const QString video = DocumentCoding::storedPath(ProjectFile::fileURL(*project->videoPath, url));
     if (const auto notice = videoNotice(*project->videoPath, video)) {
         m_state.setVideoURL(std::nullopt);
-        m_state.setStep(3);
+        m_state.setStep(WizardStep::videoImport);
         showAlert(notice->first, notice->second);
     }
 }

@@ -1,4 +1,4 @@
-#include "App/QuitShortcut.h"
+#include "Window/QuitShortcut.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/Media/MediaInfo.h"
+#include "Utils/L10n.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+// What the state keeps of a video besides its file: its length and the size of its picture
+// as shown. The import step and the editor both read a video through here, so a video is
+// judged the same way wherever it is read.
+struct VideoMetadata {
+    double duration = 0;
+    qint64 width = 0;
+    qint64 height = 0;
+    bool operator==(const VideoMetadata&) const = default;
+
+    // What a file holds; none when it cannot be read as media at all.
+    using ProbeResult = std::optional<MediaInfo>;
+    // Asked on the worker: whether the result can still be used. A long read may stop when
+    // it cannot; an empty one always can.
+    using StillWanted = std::function<bool()>;
+
+    // Starts the media probe of the file at `path` on a worker of the global thread pool and
+    // returns at once; local regular files only. A length the file's header lacks is
+    // measured by reading it to the end, unless the result is no longer wanted.
+    static QFuture<ProbeResult> probe(const QString& path, const StillWanted& stillWanted = {});
+
+    // What a probe's result makes of the metadata: the duration must be a finite number of
+    // seconds above 0; the size is the first video track's as it is shown (turned by its
+    // rotation), 0 x 0 without one. Else the failure's text key.
+    static std::variant<VideoMetadata, L10nKey> evaluate(const ProbeResult& result);
+};

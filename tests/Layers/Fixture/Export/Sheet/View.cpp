@@ -1,0 +1,1 @@
+#include "Export/Sheet/View.h"

@@ -1,0 +1,52 @@
+// What a probed video makes of the metadata the state keeps, or why it fails.
+
+#include "Models/VideoMetadata.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+TEST(VideoMetadata, ProbeResultsBecomeTheMetadataOrAFailure)
+{
+    const auto media = [](std::optional<double> duration, std::optional<VideoStreamInfo> video) {
+        MediaInfo info;
+        info.duration = duration;
+        info.video = video;
+        return info;
+    };
+    VideoStreamInfo landscape;
+    landscape.width = 1920;
+    landscape.height = 1080;
+    VideoStreamInfo portrait = landscape;
+    portrait.quarterTurns = 1;
+    VideoStreamInfo upsideDown = landscape;
+    upsideDown.quarterTurns = 2;
+    const struct {
+        const char* name;
+        VideoMetadata::ProbeResult probe;
+        std::variant<VideoMetadata, L10nKey> outcome;
+    } rows[] = {
+        { "unreadable", std::nullopt, L10nKey::couldNotReadMetadata },
+        { "no duration", media(std::nullopt, landscape), L10nKey::couldNotReadDuration },
+        { "zero", media(0.0, landscape), L10nKey::couldNotReadDuration },
+        { "negative", media(-1.0, landscape), L10nKey::couldNotReadDuration },
+        { "not a number", media(kNaN, landscape), L10nKey::couldNotReadDuration },
+        { "infinite", media(kInfinity, landscape), L10nKey::couldNotReadDuration },
+        { "landscape", media(90.5, landscape), VideoMetadata { 90.5, 1920, 1080 } },
+        { "short", media(0.4, landscape), VideoMetadata { 0.4, 1920, 1080 } },
+        { "portrait phone", media(12.0, portrait), VideoMetadata { 12.0, 1080, 1920 } },
+        { "upside down", media(12.0, upsideDown), VideoMetadata { 12.0, 1920, 1080 } },
+        { "audio only", media(30.0, std::nullopt), VideoMetadata { 30.0, 0, 0 } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(VideoMetadata::evaluate(row.probe), row.outcome);
+    }
+}
+
+} // namespace
