@@ -30,7 +30,8 @@ struct Field {
 const std::vector<Field>& fields()
 {
     static const std::vector<Field> table = {
-        { "step", [](const AppState& s) { return s.step() == 0; }, [](AppState& s) { s.setStep(4); } },
+        { "step", [](const AppState& s) { return s.step() == qint64(WizardStep::sportPicker); },
+            [](AppState& s) { s.setStep(WizardStep::editor); } },
         { "language", [](const AppState& s) { return s.language() == Language::en; },
             [](AppState& s) { s.setLanguage(Language::sv); } },
         { "selectedTemplate", [](const AppState& s) { return !s.selectedTemplate(); },
