@@ -140,6 +140,21 @@ struct AudioTrack {
     bool done = false;
 };
 
+// What the decoding thread keeps from one packet to the next: the video stream's clock,
+// where its frames have got to, and scratch packet and frames used over and over.
+struct ReadState {
+    int videoIndex = -1;
+    AVRational videoTimeBase {};
+    int64_t videoStartPts = 0;
+    int64_t spanStartPts = 0; // the span's start in the video time base, from the stream's start
+    double frameRate = 30.0; // a frame's length where the frame gives none
+    int64_t lastPts = AV_NOPTS_VALUE;
+    bool videoDone = false;
+    PacketPtr packet;
+    FramePtr audioFrame;
+    FramePtr mixed;
+};
+
 int64_t timestampOf(const AVPacket* packet)
 {
     return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
@@ -311,136 +326,193 @@ private:
             fail(kEmptySpan, inputFile() + QStringLiteral(": no frame in the time range"));
     }
 
+    // ---- Decoding, on its own thread ------------------------------------------------------
     // Demuxes, decodes video into the queue, decodes, mixes and encodes audio.
     void decode(Workers& workers)
     {
-        AVFormatContext* demuxer = m_input->context();
-        const int videoIndex = m_info.video->streamIndex;
-        const AVRational videoTimeBase = demuxer->streams[videoIndex]->time_base;
-        const int64_t videoStartPts = av_rescale_q(m_startUs, AV_TIME_BASE_Q, videoTimeBase);
-        const int64_t spanStartPts = std::llround(m_plan.spanStart / av_q2d(videoTimeBase));
-        const double spanStart = m_plan.spanStart, spanEnd = m_plan.spanEnd;
-        const double frameRate = m_info.video->frameRate > 0 ? m_info.video->frameRate : 30.0;
-        PacketPtr packet = makePacket();
-        FramePtr audioFrame = makeFrame();
-        FramePtr mixed = makeFrame();
-        int64_t lastPts = AV_NOPTS_VALUE;
-        bool videoDone = false;
-
-        const auto encodeAudio = [&](const AVFrame* frame) {
-            try {
-                m_writer->encodeAudio(frame);
-            } catch (const MediaError& e) {
-                fail(QStringLiteral("Append failed: "), e.message(), outputFile());
-            }
-        };
-        const auto pumpAudio = [&] {
-            while (m_mixer && m_mixer->pull(mixed.get())) {
-                encodeAudio(mixed.get());
-                av_frame_unref(mixed.get());
-            }
-        };
-        // False when the export is stopping.
-        const auto takeVideo = [&]() -> bool {
-            for (;;) {
-                FramePtr frame = makeFrame();
-                if (!m_videoDecoder->receive(frame.get()))
-                    return true;
-                int64_t pts = frame->best_effort_timestamp;
-                if (pts == AV_NOPTS_VALUE)
-                    pts = lastPts == AV_NOPTS_VALUE ? videoStartPts
-                                                    : lastPts + std::max<int64_t>(1, frame->pkt_duration);
-                lastPts = pts;
-                const double time = double(pts - videoStartPts) * av_q2d(videoTimeBase);
-                const double length
-                    = frame->pkt_duration > 0 ? double(frame->pkt_duration) * av_q2d(videoTimeBase) : 1.0 / frameRate;
-                // Frames that overlap the span; the one that straddles its start begins it.
-                if (time + length <= spanStart + kTimeEpsilon || time >= spanEnd - kTimeEpsilon)
-                    continue;
-                const int64_t outputPts = std::max<int64_t>(0, pts - videoStartPts - spanStartPts);
-                if (!workers.decoded.push({ std::move(frame), time, outputPts }))
-                    return false;
-            }
-        };
-        const auto takeAudio = [&](size_t index) {
-            AudioTrack& track = m_audio[index];
-            while (track.decoder->receive(audioFrame.get())) {
-                int64_t pts = audioFrame->best_effort_timestamp;
-                if (pts != AV_NOPTS_VALUE)
-                    audioFrame->pts = av_rescale_q(pts - track.startPts, track.timeBase, { 1, track.sampleRate });
-                m_mixer->push(index, audioFrame.get());
-                av_frame_unref(audioFrame.get());
-            }
-            pumpAudio();
-        };
-        const auto endAudio = [&](size_t index) {
-            m_audio[index].done = true;
-            m_audio[index].decoder->send(nullptr);
-            takeAudio(index);
-            m_mixer->push(index, nullptr);
-            pumpAudio();
-        };
-        const auto allAudioDone
-            = [&] { return std::all_of(m_audio.begin(), m_audio.end(), [](const AudioTrack& t) { return t.done; }); };
-
+        startReading();
         try {
-            while (!workers.stopping) {
-                av_packet_unref(packet.get());
-                const int rc = av_read_frame(demuxer, packet.get());
-                if (rc == AVERROR_EOF)
-                    break;
-                if (rc < 0)
-                    fail(QStringLiteral("Reader error: "), MediaError::describe(rc), inputFile());
-                const int64_t ts = timestampOf(packet.get());
-                if (packet->stream_index == videoIndex) {
-                    if (videoDone)
-                        continue;
-                    const bool pastEnd = ts != AV_NOPTS_VALUE
-                        && double(ts - videoStartPts) * av_q2d(videoTimeBase) >= spanEnd - kTimeEpsilon;
-                    if (pastEnd) {
-                        videoDone = true;
-                        m_videoDecoder->send(nullptr);
-                    } else if (!m_videoDecoder->send(packet.get())) {
-                        Diagnostics::print(QStringLiteral("[ExportManager] skipped a damaged video packet"));
-                    }
-                    if (!takeVideo())
-                        return;
-                } else {
-                    for (size_t i = 0; i < m_audio.size(); ++i) {
-                        AudioTrack& track = m_audio[i];
-                        if (track.streamIndex != packet->stream_index || track.done)
-                            continue;
-                        if (ts != AV_NOPTS_VALUE
-                            && double(ts - track.startPts) * av_q2d(track.timeBase) >= spanEnd + kTimeEpsilon) {
-                            endAudio(i);
-                        } else {
-                            if (!track.decoder->send(packet.get()))
-                                Diagnostics::print(QStringLiteral("[ExportManager] skipped a damaged audio packet"));
-                            takeAudio(i);
-                        }
-                    }
-                }
-                if (videoDone && allAudioDone())
-                    break;
-            }
-            if (workers.stopping)
-                return;
-            if (!videoDone) {
-                m_videoDecoder->send(nullptr);
-                if (!takeVideo())
-                    return;
-            }
-            workers.decoded.close(); // the last frame is queued; drawing can finish
-            for (size_t i = 0; i < m_audio.size(); ++i)
-                if (!m_audio[i].done)
-                    endAudio(i);
-            if (m_mixer)
-                encodeAudio(nullptr);
+            if (readSpan(workers))
+                finishReading(workers);
         } catch (const MediaError& e) {
             fail(QStringLiteral("Reader error: "), e.message(), inputFile());
         }
     }
 
+    void startReading()
+    {
+        const int videoIndex = m_info.video->streamIndex;
+        const AVRational timeBase = m_input->context()->streams[videoIndex]->time_base;
+        m_read.videoIndex = videoIndex;
+        m_read.videoTimeBase = timeBase;
+        m_read.videoStartPts = av_rescale_q(m_startUs, AV_TIME_BASE_Q, timeBase);
+        m_read.spanStartPts = std::llround(m_plan.spanStart / av_q2d(timeBase));
+        m_read.frameRate = m_info.video->frameRate > 0 ? m_info.video->frameRate : 30.0;
+        m_read.packet = makePacket();
+        m_read.audioFrame = makeFrame();
+        m_read.mixed = makeFrame();
+    }
+
+    // Reads packets until the input ends or every stream has passed the span's end; false
+    // when the export is stopping.
+    bool readSpan(Workers& workers)
+    {
+        AVPacket* packet = m_read.packet.get();
+        while (!workers.stopping) {
+            av_packet_unref(packet);
+            const int rc = av_read_frame(m_input->context(), packet);
+            if (rc == AVERROR_EOF)
+                break;
+            if (rc < 0)
+                fail(QStringLiteral("Reader error: "), MediaError::describe(rc), inputFile());
+            if (packet->stream_index == m_read.videoIndex) {
+                if (!readVideoPacket(workers, packet))
+                    return false;
+            } else {
+                readAudioPacket(packet);
+            }
+            if (m_read.videoDone && allAudioDone())
+                break;
+        }
+        return !workers.stopping;
+    }
+
+    // The video decoder's last frames, then the end of the queue and of every audio track.
+    void finishReading(Workers& workers)
+    {
+        if (!m_read.videoDone) {
+            m_videoDecoder->send(nullptr);
+            if (!queueVideoFrames(workers))
+                return;
+        }
+        workers.decoded.close(); // the last frame is queued; drawing can finish
+        for (size_t i = 0; i < m_audio.size(); ++i)
+            if (!m_audio[i].done)
+                endAudio(i);
+        if (m_mixer)
+            encodeAudio(nullptr);
+    }
+
+    // A video packet goes to the decoder; the first one past the span's end ends the video
+    // instead. False when the export is stopping.
+    bool readVideoPacket(Workers& workers, const AVPacket* packet)
+    {
+        if (m_read.videoDone)
+            return true;
+        const int64_t ts = timestampOf(packet);
+        if (ts != AV_NOPTS_VALUE && sourceTime(ts) >= m_plan.spanEnd - kTimeEpsilon) {
+            m_read.videoDone = true;
+            m_videoDecoder->send(nullptr);
+        } else if (!m_videoDecoder->send(packet)) {
+            Diagnostics::print(QStringLiteral("[ExportManager] skipped a damaged video packet"));
+        }
+        return queueVideoFrames(workers);
+    }
+
+    // Queues the decoded frames that overlap the span; false when the export is stopping.
+    bool queueVideoFrames(Workers& workers)
+    {
+        for (;;) {
+            FramePtr frame = makeFrame();
+            if (!m_videoDecoder->receive(frame.get()))
+                return true;
+            const int64_t pts = presentationPts(frame.get());
+            const double time = sourceTime(pts);
+            const double length = frame->pkt_duration > 0 ? double(frame->pkt_duration) * av_q2d(m_read.videoTimeBase)
+                                                          : 1.0 / m_read.frameRate;
+            // Frames that overlap the span; the one that straddles its start begins it.
+            if (time + length <= m_plan.spanStart + kTimeEpsilon || time >= m_plan.spanEnd - kTimeEpsilon)
+                continue;
+            const int64_t outputPts = std::max<int64_t>(0, pts - m_read.videoStartPts - m_read.spanStartPts);
+            if (!workers.decoded.push({ std::move(frame), time, outputPts }))
+                return false;
+        }
+    }
+
+    // The frame's time in the video stream's time base; a frame without one follows the last.
+    int64_t presentationPts(const AVFrame* frame)
+    {
+        int64_t pts = frame->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE)
+            pts = m_read.lastPts == AV_NOPTS_VALUE ? m_read.videoStartPts
+                                                   : m_read.lastPts + std::max<int64_t>(1, frame->pkt_duration);
+        m_read.lastPts = pts;
+        return pts;
+    }
+
+    // Seconds on the source's timeline of a time in the video stream's time base.
+    double sourceTime(int64_t pts) const { return double(pts - m_read.videoStartPts) * av_q2d(m_read.videoTimeBase); }
+
+    // An audio packet goes to each open track of its stream; the first one past the span's
+    // end ends that track instead.
+    void readAudioPacket(const AVPacket* packet)
+    {
+        const int64_t ts = timestampOf(packet);
+        for (size_t i = 0; i < m_audio.size(); ++i) {
+            AudioTrack& track = m_audio[i];
+            if (track.streamIndex != packet->stream_index || track.done)
+                continue;
+            if (ts != AV_NOPTS_VALUE
+                && double(ts - track.startPts) * av_q2d(track.timeBase) >= m_plan.spanEnd + kTimeEpsilon) {
+                endAudio(i);
+            } else {
+                if (!track.decoder->send(packet))
+                    Diagnostics::print(QStringLiteral("[ExportManager] skipped a damaged audio packet"));
+                takeAudio(i);
+            }
+        }
+    }
+
+    // Hands what the track's decoder has ready to the mix, then encodes what the mix has ready.
+    void takeAudio(size_t index)
+    {
+        AudioTrack& track = m_audio[index];
+        AVFrame* frame = m_read.audioFrame.get();
+        while (track.decoder->receive(frame)) {
+            const int64_t pts = frame->best_effort_timestamp;
+            if (pts != AV_NOPTS_VALUE)
+                frame->pts = av_rescale_q(pts - track.startPts, track.timeBase, { 1, track.sampleRate });
+            m_mixer->push(index, frame);
+            av_frame_unref(frame);
+        }
+        pumpAudio();
+    }
+
+    // Flushes the track's decoder into the mix and tells the mix that the track has ended.
+    void endAudio(size_t index)
+    {
+        m_audio[index].done = true;
+        m_audio[index].decoder->send(nullptr);
+        takeAudio(index);
+        m_mixer->push(index, nullptr);
+        pumpAudio();
+    }
+
+    bool allAudioDone() const
+    {
+        return std::all_of(m_audio.begin(), m_audio.end(), [](const AudioTrack& t) { return t.done; });
+    }
+
+    void pumpAudio()
+    {
+        AVFrame* mixed = m_read.mixed.get();
+        while (m_mixer && m_mixer->pull(mixed)) {
+            encodeAudio(mixed);
+            av_frame_unref(mixed);
+        }
+    }
+
+    // `frame` null flushes the audio encoder.
+    void encodeAudio(const AVFrame* frame)
+    {
+        try {
+            m_writer->encodeAudio(frame);
+        } catch (const MediaError& e) {
+            fail(QStringLiteral("Append failed: "), e.message(), outputFile());
+        }
+    }
+
+    // ---- Drawing, then encoding --------------------------------------------------------
     // Shapes each frame for the encoder and blends the watermark and the scoreboard.
     void draw(Workers& workers)
     {
@@ -559,6 +631,7 @@ private:
     std::unique_ptr<MediaDecoder> m_videoDecoder;
     std::vector<AudioTrack> m_audio;
     std::unique_ptr<AudioMixer> m_mixer;
+    ReadState m_read; // the decoding thread's alone
     // Declared before the writer: the writer closes its file before the file is removed.
     std::unique_ptr<StagedFile> m_file;
     std::unique_ptr<MediaWriter> m_writer;

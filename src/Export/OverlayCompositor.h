@@ -14,6 +14,7 @@ class ScoreboardTemplate;
 // A second way to put the scoreboard over a video: a video layer and, above it, one
 // scoreboard layer whose picture switches at each marker's start time to a picture drawn
 // beforehand for that marker's score. Plain values: what a compositor needs to show it.
+// Kept, though nothing calls it: the export and the editor draw the board themselves.
 namespace OverlayCompositor {
 
 struct VideoLayer {

@@ -300,40 +300,36 @@ std::optional<Marker> AppState::applyRemove(const QUuid& id)
     return removed;
 }
 
-bool AppState::applyScore(const QUuid& id, const SportScoreState& score)
+bool AppState::applyToMarker(
+    const QUuid& id, const std::function<void(Marker&)>& edit, void (*reorder)(std::vector<Marker>&))
 {
     const Marker* found = findMarker(id);
     if (!found)
         return false;
-    const auto index = found - m_markers.data();
-    modifyMarkers([&](std::vector<Marker>& markers) { markers[size_t(index)].score = score; });
-    Persistence::save(*this);
-    return true;
-}
-
-bool AppState::applyTime(const QUuid& id, double time)
-{
-    const Marker* found = findMarker(id);
-    if (!found)
-        return false;
-    const auto index = found - m_markers.data();
+    const auto index = size_t(found - m_markers.data());
     modifyMarkers([&](std::vector<Marker>& markers) {
-        markers[size_t(index)].startTime = time;
-        sortByStartTime(markers);
+        edit(markers[index]);
+        if (reorder)
+            reorder(markers);
     });
     Persistence::save(*this);
     return true;
 }
 
+bool AppState::applyScore(const QUuid& id, const SportScoreState& score)
+{
+    return applyToMarker(id, [&](Marker& marker) { marker.score = score; });
+}
+
+bool AppState::applyTime(const QUuid& id, double time)
+{
+    return applyToMarker(
+        id, [&](Marker& marker) { marker.startTime = time; }, &sortByStartTime);
+}
+
 bool AppState::applyLabel(const QUuid& id, const std::optional<QString>& label)
 {
-    const Marker* found = findMarker(id);
-    if (!found)
-        return false;
-    const auto index = found - m_markers.data();
-    modifyMarkers([&](std::vector<Marker>& markers) { markers[size_t(index)].label = label; });
-    Persistence::save(*this);
-    return true;
+    return applyToMarker(id, [&](Marker& marker) { marker.label = label; });
 }
 
 std::pair<AppState::Change, AppState::Change> AppState::presenceOf(const Marker& marker)

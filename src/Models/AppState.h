@@ -102,6 +102,7 @@ public:
     void setCuts(std::vector<CutZone> value);
     const std::optional<QUuid>& selectedCutID() const { return m_selectedCutID; }
     void setSelectedCutID(std::optional<QUuid> value);
+    // Kept though no export writes them: the export sheet's model holds a running export.
     double exportProgress() const { return m_exportProgress; }
     void setExportProgress(double value);
     const ExportStatus& exportStatus() const { return m_exportStatus; }
@@ -205,6 +206,10 @@ private:
     bool applyScore(const QUuid& id, const SportScoreState& score);
     bool applyTime(const QUuid& id, double time);
     bool applyLabel(const QUuid& id, const std::optional<QString>& label);
+    // What the three above share: finds the marker `id`, edits it and then, when given,
+    // `reorder`s the list, all in one in-place change, and saves.
+    bool applyToMarker(
+        const QUuid& id, const std::function<void(Marker&)>& edit, void (*reorder)(std::vector<Marker>&) = nullptr);
     // Putting `marker` back and taking it out again, the two sides of adding and deleting it.
     static std::pair<Change, Change> presenceOf(const Marker& marker);
     void push(QUndoStack* undo, const QString& name, Change redo, Change undoChange);

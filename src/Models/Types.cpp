@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace {
 
 struct SportInfo {
@@ -155,6 +157,14 @@ QString SetScore::displayScore(qint64 forTeam) const
     if (forTeam == winner)
         return QString::number(count);
     return QStringLiteral("%1(%2)").arg(count).arg(*tiebreak);
+}
+
+bool SetScore::qualifiesForTiebreak() const
+{
+    const qint64 high = std::max(team1, team2);
+    const qint64 low = std::min(team1, team2);
+    // high - 1 cannot overflow once high is at least 7, whatever a document stored.
+    return high >= 7 && low == high - 1;
 }
 
 const std::vector<SetScore>& sets(const SportScoreState& score)

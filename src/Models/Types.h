@@ -102,6 +102,11 @@ struct SetScore {
     // One side's count, with the tie-break points in brackets for the side that did not
     // win the set (team 2 wins a set of equal counts); any team other than 1 is team 2.
     QString displayScore(qint64 forTeam) const;
+    // Whether the counts are those of a set decided in a tie-break: the higher at least 7
+    // and exactly one more than the lower (7-6, 6-7, 8-7, 25-24; not 6-5, 7-5, 7-7, 6-6), in
+    // any sport and whatever `tiebreak` holds. The set editor keeps tie-break points only
+    // then, and the scoreboards draw them only then.
+    bool qualifiesForTiebreak() const;
     bool operator==(const SetScore&) const = default;
 };
 

@@ -3,7 +3,6 @@
 #include "Models/AppState.h"
 #include "Models/ScoringEngine.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 #include <variant>
@@ -28,14 +27,6 @@ const SportScoreState kEmptyScore { kEmptyTennisScore };
 
 namespace ScoreBindings {
 
-bool showsTiebreak(const SetScore& set)
-{
-    const qint64 hi = std::max(set.team1, set.team2);
-    const qint64 lo = std::min(set.team1, set.team2);
-    // hi - 1 cannot overflow once hi is at least 7, whatever a document stored.
-    return hi >= 7 && lo == hi - 1;
-}
-
 SetScore setAt(const SportScoreState& score, qint64 index)
 {
     return holdsSet(score, index) ? sets(score)[size_t(index)] : SetScore {};
@@ -45,7 +36,7 @@ std::optional<SportScoreState> replacingSet(const SportScoreState& score, qint64
 {
     if (!holdsSet(score, index))
         return std::nullopt;
-    if (!showsTiebreak(set))
+    if (!set.qualifiesForTiebreak())
         set.tiebreak.reset();
     SportScoreState changed = score;
     mutableSets(changed)[size_t(index)] = set;

@@ -23,15 +23,12 @@ namespace ScoreBindings {
 inline constexpr qint64 kMinCount = 0;
 inline constexpr qint64 kMaxCount = 99;
 
-// A set keeps tie-break points only while its higher count is at least 7 and exactly one
-// more than the lower (7-6, 6-7, 8-7, 25-24; not 6-5, 7-5, 7-7, 6-6), in any sport.
-bool showsTiebreak(const SetScore& set);
-
 // The set at `index`; 0-0 without tie-break when the score has no such set.
 SetScore setAt(const SportScoreState& score, qint64 index);
 
 // The score with the set at `index` replaced by `set`, whose tie-break is kept only when
-// its counts qualify; none when the score has no such set. Game and serve are kept.
+// its counts qualify (SetScore::qualifiesForTiebreak); none when the score has no such set.
+// Game and serve are kept.
 std::optional<SportScoreState> replacingSet(const SportScoreState& score, qint64 index, SetScore set);
 
 // The score with the tie-break points of the set at `index` set to `points` (stored even

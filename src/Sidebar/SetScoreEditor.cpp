@@ -131,7 +131,7 @@ void SetScoreEditor::refreshRow(Row& row, qint64 index, const SportScoreState& s
     const SetScore set = ScoreBindings::setAt(score, index);
     row.team1->showValue(set.team1);
     row.team2->showValue(set.team2);
-    const bool tiebreak = ScoreBindings::showsTiebreak(set);
+    const bool tiebreak = set.qualifiesForTiebreak();
     if (tiebreak && !row.tiebreak)
         makeTiebreak(row, index);
     if (!row.tiebreak)

@@ -7,12 +7,9 @@ namespace {
 RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
-    style.kind = RowTemplateStyle::ScoreKind::tennis;
     style.rowH = 40;
     style.setW = 30;
     style.gameW = 48;
-    style.shadowBlur = 8;
-    style.shadowColor = rgba(0, 0, 0, 0.5);
     style.card = RowTemplateStyle::Card::splitHalves;
     style.team1 = RowColors { rgba(0, 0.188, 0.529, 1), rgba(1, 1, 1, 1), rgba(0, 0.255, 0.627, 1), rgba(1, 1, 1, 1),
         rgba(0, 0.188, 0.529, 1) };

@@ -5,14 +5,6 @@ namespace {
 RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
-    style.kind = RowTemplateStyle::ScoreKind::tennis;
-    style.rowH = 38;
-    style.setW = 28;
-    style.gameW = 46;
-    style.shadowBlur = 8;
-    style.shadowColor = rgba(0, 0, 0, 0.5);
-    style.cornerRadius = 6;
-    style.card = RowTemplateStyle::Card::fill;
     style.cardFill = rgba(0.118, 0.227, 0.373, 1);
     style.team1 = RowColors { rgba(0.118, 0.227, 0.373, 1), rgba(1, 1, 1, 1), rgba(0.086, 0.188, 0.349, 1),
         rgba(0.784, 0.294, 0.067, 1), rgba(1, 1, 1, 1) };

@@ -5,14 +5,9 @@ namespace {
 RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
-    style.kind = RowTemplateStyle::ScoreKind::tennis;
-    style.rowH = 38;
-    style.setW = 28;
-    style.gameW = 46;
     style.shadowBlur = 10;
     style.shadowColor = rgba(0, 0, 0, 0.7);
     style.cornerRadius = 4;
-    style.card = RowTemplateStyle::Card::fill;
     style.cardFill = rgba(0.067, 0.067, 0.067, 1);
     style.team1 = RowColors { rgba(0.067, 0.067, 0.067, 1), rgba(1, 1, 1, 1), rgba(0.102, 0.102, 0.102, 1),
         rgba(0.722, 0.525, 0.043, 1), rgba(1, 1, 1, 1) };

@@ -5,10 +5,6 @@ namespace {
 RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
-    style.kind = RowTemplateStyle::ScoreKind::tennis;
-    style.rowH = 38;
-    style.setW = 28;
-    style.gameW = 46;
     style.shadowBlur = 12;
     style.shadowColor = rgba(0.39, 0, 1, 0.4);
     style.cornerRadius = 10;

@@ -5,14 +5,9 @@ namespace {
 RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
-    style.kind = RowTemplateStyle::ScoreKind::tennis;
-    style.rowH = 38;
-    style.setW = 28;
-    style.gameW = 46;
     style.shadowBlur = 16;
     style.shadowColor = rgba(0, 0.392, 1, 0.5);
     style.cornerRadius = 10;
-    style.card = RowTemplateStyle::Card::fill;
     style.cardFill = rgba(0.02, 0.039, 0.118, 0.82);
     style.glossBand = rgba(1, 1, 1, 0.08);
     style.stroke = RowTemplateStyle::Stroke { rgba(0, 0.588, 1, 0.45), 1, /*afterRows=*/false };

@@ -5,14 +5,7 @@ namespace {
 RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
-    style.kind = RowTemplateStyle::ScoreKind::tennis;
-    style.rowH = 38;
-    style.setW = 28;
-    style.gameW = 46;
-    style.shadowBlur = 8;
-    style.shadowColor = rgba(0, 0, 0, 0.5);
     style.cornerRadius = 4;
-    style.card = RowTemplateStyle::Card::fill;
     style.cardFill = rgba(0.102, 0.227, 0.102, 1);
     style.stroke = RowTemplateStyle::Stroke { rgba(0.722, 0.588, 0.047, 1), 2, /*afterRows=*/true };
     style.team1 = RowColors { rgba(0.102, 0.227, 0.102, 1), rgba(0.961, 0.902, 0.255, 1), rgba(0.086, 0.18, 0.086, 1),

@@ -7,7 +7,9 @@
 #include <optional>
 
 // The parameters by which the two-row templates differ; every one of them draws with
-// TemplateRenderer::drawRowTemplate.
+// RowTemplate::draw. The defaults are the look most of them share (a
+// tennis-style score, layout 38, 28, 46, a shadow blurred by 8 in black at half alpha,
+// corner radius 6, one filled card, the logo): a template sets only where it differs.
 struct RowTemplateStyle {
     enum class ScoreKind { tennis, points };
     enum class Card {

@@ -1,6 +1,8 @@
 #include "Templates/StackedTemplate.h"
 
+#include "Templates/BandedFill.h"
 #include "Templates/Fonts.h"
+#include "Templates/ShadowBlur.h"
 #include "Templates/TemplateRenderer.h"
 
 #include <QPainter>
@@ -111,7 +113,7 @@ void StackedTemplate::draw(QPainter& painter, const TemplatePayload& payload, QP
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     painter.setPen(Qt::NoPen);
 
-    TemplateRenderer::fillWithShadow(painter,
+    ShadowBlur::fillWithShadow(painter,
         TemplateRenderer::cgRoundRect(QRectF(x, y, cardWidth(column, n), kCardHeight), 10), cardColor, 8,
         rgba(0, 0, 0, 0.5));
 
@@ -124,7 +126,7 @@ void StackedTemplate::draw(QPainter& painter, const TemplatePayload& payload, QP
     };
     drawName(upperName(config.team1, config.format), rgba(1, 1, 1, 1), QRectF(x + kNamesStart, y, column - 42.6, 40),
         y + 21.32);
-    TemplateRenderer::fillRectBanded(painter, QRectF(x + 10, y + 40, column - 20, 1), rgba(1, 1, 1, 0.4));
+    BandedFill::fillRect(painter, QRectF(x + 10, y + 40, column - 20, 1), rgba(1, 1, 1, 0.4));
     drawName(upperName(config.team2, config.format), rgba(1, 1, 1, 0.9),
         QRectF(x + kNamesStart, y + 41, column - 42.6, 41), y + 62.32);
 
@@ -143,14 +145,14 @@ void StackedTemplate::draw(QPainter& painter, const TemplatePayload& payload, QP
         const double cx = tx + 34;
 
         const QPainterPath tile = TemplateRenderer::cgRoundRect(QRectF(tx, ty, kTileW, kTileH), 8);
-        TemplateRenderer::fillPathBanded(painter, tile, isGame ? rgba(0.91, 0.937, 1, 1) : rgba(1, 1, 1, 1));
+        BandedFill::fillPath(painter, tile, isGame ? rgba(0.91, 0.937, 1, 1) : rgba(1, 1, 1, 1));
         if (isGame)
-            TemplateRenderer::strokePathBanded(painter, tile, QPen(rgba(0.102, 0.31, 0.627, 0.3), 1));
+            BandedFill::strokePath(painter, tile, QPen(rgba(0.102, 0.31, 0.627, 0.3), 1));
 
         const QColor color1 = isGame && team1Serves ? cardColor : dark;
         const QColor color2 = isGame && !team1Serves ? cardColor : dark;
         const auto drawDivider
-            = [&] { TemplateRenderer::fillRectBanded(painter, QRectF(tx + 8, ty + kDividerY, 52, 1), tileDivider); };
+            = [&] { BandedFill::fillRect(painter, QRectF(tx + 8, ty + kDividerY, 52, 1), tileDivider); };
 
         if (isGame) {
             drawCenteredText(painter, displayString(score->currentGame.team1), countFont, color1, { cx, ty + 19.44 });
@@ -161,7 +163,7 @@ void StackedTemplate::draw(QPainter& painter, const TemplatePayload& payload, QP
         const SetScore& set = score->sets[size_t(i)];
         const QString count1 = QString::number(set.team1);
         const QString count2 = QString::number(set.team2);
-        if (!TemplateRenderer::isTiebreakSet(set)) {
+        if (!set.tiebreak || !set.qualifiesForTiebreak()) {
             drawCenteredText(painter, count1, countFont, color1, { cx, ty + 19.44 });
             drawDivider();
             drawCenteredText(painter, count2, countFont, color2, { cx, ty + 53.28 });

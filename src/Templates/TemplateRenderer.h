@@ -2,14 +2,12 @@
 
 #include "Models/Types.h"
 #include "Templates/RowColors.h"
-#include "Templates/RowTemplateStyle.h"
 #include "Templates/ScoreboardLayout.h"
 #include "Templates/TemplatePayload.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPainterPath>
-#include <QPen>
 #include <QPointF>
 #include <QRectF>
 
@@ -19,8 +17,8 @@ class QPainter;
 class QPaintDevice;
 class ScoreboardTemplate;
 
-// Drawing shared by the templates. Free functions without state: any thread, each call
-// with its own painter.
+// Drawing shared by the templates: a board's image, rounded cards, team rows, the logo and
+// text. Free functions without state: any thread, each call with its own painter.
 namespace TemplateRenderer {
 
 // The one way to draw a scoreboard: a transparent image of the template's canvas for the
@@ -36,19 +34,6 @@ QPainterPath cgRoundRect(const QRectF& rect, double radius);
 // drawn at all, whatever its coordinates.
 bool reachesDevice(const QPainter& painter, const QRectF& rect, double blur);
 
-// Fills and strokes as QPainter does, but in bands of 16 device rows: the raster engine
-// hands a fill of many spans to its thread pool, and at a scoreboard's size waking the
-// pool costs more than the fill itself. Only the device's own rows are visited.
-void fillPathBanded(QPainter& painter, const QPainterPath& path, const QBrush& brush);
-void strokePathBanded(QPainter& painter, const QPainterPath& path, const QPen& pen);
-void fillRectBanded(QPainter& painter, const QRectF& rect, const QColor& color);
-
-// Fills `path` with `fill` over a shadow of the fill's own coverage, offset (0, 0),
-// blurred by `blur` device pixels (as a shadow's blur does not follow the painter's
-// scale) and tinted with `shadowColor`.
-void fillWithShadow(
-    QPainter& painter, const QPainterPath& path, const QBrush& fill, double blur, const QColor& shadowColor);
-
 // One team row: name cell, one cell per set, the game cell, the serving dot, the counts
 // with their tie-break marks, the game text and the name cut at the name cell.
 void drawScoreboardRow(QPainter& painter, const ScoreboardLayout& layout, QPointF origin, const QString& name,
@@ -61,13 +46,6 @@ inline constexpr double kLogoMaxSide = 30;
 // The logo, if any, stretched into a square in the 44-point slot at the left of a board,
 // centred on the board's height.
 void drawLogoInScoreboard(QPainter& painter, const QImage& logo, QPointF at, double scoreboardHeight);
-
-// The whole two-row scoreboard in a template's style.
-void drawRowTemplate(QPainter& painter, const TemplatePayload& payload, QPointF at, const RowTemplateStyle& style);
-
-// A set decided in a tie-break: tie-break points present, higher count at least 7 and
-// exactly one more than the lower.
-bool isTiebreakSet(const SetScore& set);
 
 // Text in one line, its typographic box centred vertically on the given y.
 void drawCenteredText(QPainter& painter, const QString& text, const QFont& font, const QColor& color, QPointF center);

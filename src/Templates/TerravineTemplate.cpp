@@ -5,14 +5,8 @@ namespace {
 RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
-    style.kind = RowTemplateStyle::ScoreKind::tennis;
-    style.rowH = 38;
-    style.setW = 28;
-    style.gameW = 46;
     style.shadowBlur = 10;
     style.shadowColor = rgba(0, 0, 0, 0.6);
-    style.cornerRadius = 6;
-    style.card = RowTemplateStyle::Card::fill;
     style.cardFill = rgba(0.11, 0.055, 0.031, 1);
     style.topStripe = rgba(0.627, 0.259, 0.102, 1);
     style.team1 = RowColors { rgba(0.11, 0.055, 0.031, 1), rgba(1, 1, 1, 1), rgba(0.165, 0.082, 0.063, 1),

@@ -5,14 +5,7 @@ namespace {
 RowTemplateStyle makeStyle()
 {
     RowTemplateStyle style;
-    style.kind = RowTemplateStyle::ScoreKind::tennis;
-    style.rowH = 38;
-    style.setW = 28;
-    style.gameW = 46;
-    style.shadowBlur = 8;
-    style.shadowColor = rgba(0, 0, 0, 0.5);
     style.cornerRadius = 4;
-    style.card = RowTemplateStyle::Card::fill;
     style.cardFill = rgba(0, 0.259, 0.184, 1);
     style.topStripe = rgba(0.298, 0.153, 0.459, 1);
     style.team1 = RowColors { rgba(0, 0.259, 0.184, 1), rgba(1, 1, 1, 1), rgba(0, 0.322, 0.22, 1),

@@ -1,9 +1,9 @@
 #include "Models/AppState.h"
 #include "Models/Persistence.h"
 #include "Models/ScoringEngine.h"
+#include "Platform/Json.h"
 #include "StateFixtures.h"
 
-#include <QJsonArray>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -21,6 +21,14 @@ std::vector<QUuid> ids(const std::vector<Marker>& markers)
     for (const Marker& m : markers)
         out.push_back(m.id);
     return out;
+}
+
+// The markers of the saved session, read back.
+std::vector<Marker> storedMarkers(const Settings& settings)
+{
+    return Json::Reader::parse(settings.dataValue(kSessionKey))
+        .at(QStringLiteral("markers"))
+        .map<Marker>([](const Json::Reader& m) { return m.as<Marker>(); });
 }
 
 // The list up to the order of markers with equal start times.
@@ -55,7 +63,7 @@ TEST_F(OperationsTest, AddKeepsStartTimeOrderAndSelectsTheNewMarker)
     EXPECT_EQ(state.markers().front().id, first.id);
     EXPECT_EQ(state.selectedMarkerID(), first.id);
     EXPECT_EQ(settings->writes(), 2);
-    EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), 5);
+    EXPECT_EQ(storedMarkers(*settings), state.markers());
 }
 
 struct OperationCase {
@@ -100,11 +108,12 @@ TEST_F(OperationsTest, EachOperationUndoesAndRedoes)
         stack.undo();
         EXPECT_EQ(canonical(state.markers()), canonical(before)) << op.name;
         EXPECT_EQ(settings->writes(), 2) << op.name;
-        EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), qsizetype(before.size())) << op.name;
+        EXPECT_EQ(storedMarkers(*settings), state.markers()) << op.name;
 
         stack.redo();
         EXPECT_EQ(canonical(state.markers()), canonical(after)) << op.name;
         EXPECT_EQ(settings->writes(), 3) << op.name;
+        EXPECT_EQ(storedMarkers(*settings), state.markers()) << op.name;
     }
 }
 
@@ -207,6 +216,7 @@ TEST_F(OperationsTest, WithoutAStackTheEditStillHappensAndSaves)
     EXPECT_EQ(state.markers()[0].id, c.id);
     EXPECT_EQ(state.markers()[1].score, tennisScore(5, 5));
     EXPECT_EQ(state.markers()[1].label, QStringLiteral("x"));
+    EXPECT_EQ(storedMarkers(*settings), state.markers());
 }
 
 TEST_F(OperationsTest, DeletingAndUndoingKeepsTheSelectionConsistent)
@@ -315,7 +325,7 @@ TEST_F(OperationsTest, ImportIsOneUndoableStep)
     ASSERT_EQ(stack.count(), 2) << "the earlier step stays";
     EXPECT_EQ(stack.undoText(), QStringLiteral("Import Markers"));
     EXPECT_EQ(settings->writes(), 1);
-    EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), 2);
+    EXPECT_EQ(storedMarkers(*settings), (std::vector<Marker> { early, late }));
     EXPECT_EQ(listChanges, 1);
     EXPECT_EQ(selectionChanges, 1);
 
@@ -323,7 +333,7 @@ TEST_F(OperationsTest, ImportIsOneUndoableStep)
     EXPECT_EQ(state.markers(), before);
     EXPECT_EQ(state.selectedMarkerID(), c.id);
     EXPECT_EQ(settings->writes(), 2);
-    EXPECT_EQ(storedSession(*settings).value("markers").toArray().size(), 4);
+    EXPECT_EQ(storedMarkers(*settings), before);
     EXPECT_EQ(listChanges, 2);
 
     stack.redo();
@@ -379,7 +389,7 @@ TEST_F(OperationsTest, AddingAtThePlayheadCarriesTheScoreInForce)
     state.setCurrentTime(12);
     state.addMarkerAtCurrentTime(&stack);
     EXPECT_EQ(stack.count(), 0) << "nothing without a match configuration";
-    EXPECT_EQ(state.markers().size(), 3u);
+    EXPECT_EQ(state.markers(), (std::vector<Marker> { a, b, c }));
     EXPECT_EQ(settings->writes(), 0);
 
     state.setMatchConfig(config());
@@ -411,72 +421,6 @@ TEST(AppStateOperations, UndoAfterTheStateIsGoneDoesNothing)
     stack.undo();
     stack.redo();
     EXPECT_EQ(stack.count(), 1);
-}
-
-TEST(AppStateOperations, ResetKeepsLanguageAndCutsAndDeletesTheSession)
-{
-    auto settings = installSettings();
-    AppState s;
-    const CutZone cut { QUuid::createUuid(), 1, 2 };
-    const QUuid cutID = QUuid::createUuid();
-    s.setLanguage(Language::sv);
-    s.setCuts({ cut });
-    s.setSelectedCutID(cutID);
-    s.setStep(4);
-    s.setSelectedTemplate(TemplateID::retro);
-    s.setSelectedSport(SportID::padel);
-    s.setMatchConfig(config());
-    s.setVideoURL(QUrl::fromLocalFile("/v/match.mp4"));
-    s.setVideoDuration(90);
-    s.setVideoWidth(1920);
-    s.setVideoHeight(1080);
-    s.setCurrentTime(12);
-    s.setIsPlaying(true);
-    s.setTrimStart(3);
-    s.setTrimEnd(80.0);
-    s.setScoreboardPosition(QPointF(0.5, 0.5));
-    s.setScoreboardUserScale(2);
-    s.setScoreboardDrawOrigin(QPointF(1, 1));
-    s.setPreviewAreaSize(QSizeF(640, 360));
-    s.addMarker(marker(5), nullptr);
-    s.setInitialScore(tennisScore(1, 1));
-    s.setExportProgress(0.5);
-    s.setExportStatus(AppState::ExportStatus::error(QStringLiteral("disk full")));
-    s.setWatermarkURL(QUrl::fromLocalFile("/w.png"));
-    s.setWatermarkCorner(WatermarkCorner::topLeft);
-    s.setCurrentProjectURL(QUrl::fromLocalFile("/p.tvp"));
-    ASSERT_FALSE(settings->dataValue(kSessionKey).isEmpty());
-
-    s.reset();
-    const AppState fresh;
-    EXPECT_EQ(s.language(), Language::sv);
-    EXPECT_EQ(s.cuts(), std::vector<CutZone> { cut });
-    EXPECT_EQ(s.selectedCutID(), cutID);
-    EXPECT_EQ(s.step(), fresh.step());
-    EXPECT_EQ(s.selectedTemplate(), fresh.selectedTemplate());
-    EXPECT_EQ(s.selectedSport(), fresh.selectedSport());
-    EXPECT_FALSE(s.matchConfig());
-    EXPECT_EQ(s.videoURL(), fresh.videoURL());
-    EXPECT_EQ(s.videoDuration(), 0);
-    EXPECT_EQ(s.videoWidth(), 0);
-    EXPECT_EQ(s.videoHeight(), 0);
-    EXPECT_EQ(s.currentTime(), 0);
-    EXPECT_FALSE(s.isPlaying());
-    EXPECT_EQ(s.trimStart(), 0);
-    EXPECT_FALSE(s.trimEnd());
-    EXPECT_EQ(s.scoreboardPosition(), fresh.scoreboardPosition());
-    EXPECT_EQ(s.scoreboardUserScale(), 1.0);
-    EXPECT_EQ(s.scoreboardDrawOrigin(), fresh.scoreboardDrawOrigin());
-    EXPECT_EQ(s.previewAreaSize(), fresh.previewAreaSize());
-    EXPECT_TRUE(s.markers().empty());
-    EXPECT_FALSE(s.initialScore());
-    EXPECT_FALSE(s.selectedMarkerID());
-    EXPECT_EQ(s.exportProgress(), 0);
-    EXPECT_EQ(s.exportStatus().kind, AppState::ExportStatus::Kind::idle);
-    EXPECT_FALSE(s.watermarkURL());
-    EXPECT_EQ(s.watermarkCorner(), WatermarkCorner::bottomRight);
-    EXPECT_FALSE(s.currentProjectURL());
-    EXPECT_TRUE(settings->dataValue(kSessionKey).isEmpty()) << "the saved session is deleted";
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
+#include <string>
 
 using namespace StateFixtures;
 
@@ -17,39 +19,110 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Every field, in declaration order: whether it holds its initial value, and a write of
+// another value.
+struct Field {
+    const char* name;
+    std::function<bool(const AppState&)> isInitial;
+    std::function<void(AppState&)> change;
+};
+
+const std::vector<Field>& fields()
+{
+    static const std::vector<Field> table = {
+        { "step", [](const AppState& s) { return s.step() == qint64(WizardStep::sportPicker); },
+            [](AppState& s) { s.setStep(WizardStep::editor); } },
+        { "language", [](const AppState& s) { return s.language() == Language::en; },
+            [](AppState& s) { s.setLanguage(Language::sv); } },
+        { "selectedTemplate", [](const AppState& s) { return !s.selectedTemplate(); },
+            [](AppState& s) { s.setSelectedTemplate(TemplateID::retro); } },
+        { "selectedSport", [](const AppState& s) { return s.selectedSport() == SportID::tennis; },
+            [](AppState& s) { s.setSelectedSport(SportID::padel); } },
+        { "matchConfig", [](const AppState& s) { return !s.matchConfig(); },
+            [](AppState& s) { s.setMatchConfig(config()); } },
+        { "videoURL", [](const AppState& s) { return !s.videoURL(); },
+            [](AppState& s) { s.setVideoURL(QUrl::fromLocalFile("/v/match.mp4")); } },
+        { "videoDuration", [](const AppState& s) { return s.videoDuration() == 0; },
+            [](AppState& s) { s.setVideoDuration(90); } },
+        { "videoWidth", [](const AppState& s) { return s.videoWidth() == 0; },
+            [](AppState& s) { s.setVideoWidth(1920); } },
+        { "videoHeight", [](const AppState& s) { return s.videoHeight() == 0; },
+            [](AppState& s) { s.setVideoHeight(1080); } },
+        { "currentTime", [](const AppState& s) { return s.currentTime() == 0; },
+            [](AppState& s) { s.setCurrentTime(12); } },
+        { "isPlaying", [](const AppState& s) { return !s.isPlaying(); }, [](AppState& s) { s.setIsPlaying(true); } },
+        { "trimStart", [](const AppState& s) { return s.trimStart() == 0; }, [](AppState& s) { s.setTrimStart(3); } },
+        { "trimEnd", [](const AppState& s) { return !s.trimEnd(); }, [](AppState& s) { s.setTrimEnd(80.0); } },
+        { "scoreboardPosition",
+            [](const AppState& s) { return s.scoreboardPosition().x() == 0.15 && s.scoreboardPosition().y() == 0.10; },
+            [](AppState& s) { s.setScoreboardPosition(QPointF(0.5, 0.5)); } },
+        { "scoreboardUserScale", [](const AppState& s) { return s.scoreboardUserScale() == 1.0; },
+            [](AppState& s) { s.setScoreboardUserScale(2); } },
+        { "scoreboardDrawOrigin",
+            [](const AppState& s) { return s.scoreboardDrawOrigin().x() == 30 && s.scoreboardDrawOrigin().y() == 20; },
+            [](AppState& s) { s.setScoreboardDrawOrigin(QPointF(1, 1)); } },
+        { "previewAreaSize",
+            [](const AppState& s) { return s.previewAreaSize().width() == 0 && s.previewAreaSize().height() == 0; },
+            [](AppState& s) { s.setPreviewAreaSize(QSizeF(640, 360)); } },
+        { "markers", [](const AppState& s) { return s.markers().empty(); },
+            [](AppState& s) { s.addMarker(marker(5), nullptr); } },
+        { "initialScore", [](const AppState& s) { return !s.initialScore(); },
+            [](AppState& s) { s.setInitialScore(tennisScore(1, 1)); } },
+        { "selectedMarkerID", [](const AppState& s) { return !s.selectedMarkerID(); },
+            [](AppState& s) { s.setSelectedMarkerID(QUuid::createUuid()); } },
+        { "cuts", [](const AppState& s) { return s.cuts().empty(); },
+            [](AppState& s) {
+                s.setCuts({ CutZone { QUuid::createUuid(), 1, 2 } });
+            } },
+        { "selectedCutID", [](const AppState& s) { return !s.selectedCutID(); },
+            [](AppState& s) { s.setSelectedCutID(QUuid::createUuid()); } },
+        { "exportProgress", [](const AppState& s) { return s.exportProgress() == 0; },
+            [](AppState& s) { s.setExportProgress(0.5); } },
+        { "exportStatus",
+            [](const AppState& s) {
+                return s.exportStatus().kind == AppState::ExportStatus::Kind::idle
+                    && s.exportStatus().message.isEmpty();
+            },
+            [](AppState& s) { s.setExportStatus(AppState::ExportStatus::error(QStringLiteral("disk full"))); } },
+        { "watermarkURL", [](const AppState& s) { return !s.watermarkURL(); },
+            [](AppState& s) { s.setWatermarkURL(QUrl::fromLocalFile("/w.png")); } },
+        { "watermarkCorner", [](const AppState& s) { return s.watermarkCorner() == WatermarkCorner::bottomRight; },
+            [](AppState& s) { s.setWatermarkCorner(WatermarkCorner::topLeft); } },
+        { "currentProjectURL", [](const AppState& s) { return !s.currentProjectURL(); },
+            [](AppState& s) { s.setCurrentProjectURL(QUrl::fromLocalFile("/p.tvp")); } },
+    };
+    return table;
+}
+
 TEST(AppState, StartsWithTheInitialValues)
 {
     const AppState s;
-    EXPECT_EQ(s.step(), 0);
-    EXPECT_EQ(s.language(), Language::en);
-    EXPECT_FALSE(s.selectedTemplate());
-    EXPECT_EQ(s.selectedSport(), SportID::tennis);
-    EXPECT_FALSE(s.matchConfig());
-    EXPECT_FALSE(s.videoURL());
-    EXPECT_EQ(s.videoDuration(), 0);
-    EXPECT_EQ(s.videoWidth(), 0);
-    EXPECT_EQ(s.videoHeight(), 0);
-    EXPECT_EQ(s.currentTime(), 0);
-    EXPECT_FALSE(s.isPlaying());
-    EXPECT_EQ(s.trimStart(), 0);
-    EXPECT_FALSE(s.trimEnd());
-    EXPECT_EQ(s.scoreboardPosition().x(), 0.15);
-    EXPECT_EQ(s.scoreboardPosition().y(), 0.10);
-    EXPECT_EQ(s.scoreboardUserScale(), 1.0);
-    EXPECT_EQ(s.scoreboardDrawOrigin().x(), 30);
-    EXPECT_EQ(s.scoreboardDrawOrigin().y(), 20);
-    EXPECT_EQ(s.previewAreaSize().width(), 0);
-    EXPECT_EQ(s.previewAreaSize().height(), 0);
-    EXPECT_TRUE(s.markers().empty());
-    EXPECT_FALSE(s.initialScore());
-    EXPECT_FALSE(s.selectedMarkerID());
-    EXPECT_TRUE(s.cuts().empty());
-    EXPECT_FALSE(s.selectedCutID());
-    EXPECT_EQ(s.exportProgress(), 0);
-    EXPECT_EQ(s.exportStatus().kind, AppState::ExportStatus::Kind::idle);
-    EXPECT_FALSE(s.watermarkURL());
-    EXPECT_EQ(s.watermarkCorner(), WatermarkCorner::bottomRight);
-    EXPECT_FALSE(s.currentProjectURL());
+    ASSERT_EQ(fields().size(), 27u);
+    for (const Field& field : fields())
+        EXPECT_TRUE(field.isInitial(s)) << field.name;
+}
+
+TEST(AppState, ResetKeepsLanguageAndCutsAndDeletesTheSession)
+{
+    auto settings = installSettings();
+    AppState s;
+    for (const Field& field : fields()) {
+        field.change(s);
+        ASSERT_FALSE(field.isInitial(s)) << field.name;
+    }
+    ASSERT_FALSE(settings->dataValue(kSessionKey).isEmpty());
+    const Language language = s.language();
+    const std::vector<CutZone> cuts = s.cuts();
+    const std::optional<QUuid> cutID = s.selectedCutID();
+
+    s.reset();
+    const std::set<std::string> kept { "language", "cuts", "selectedCutID" };
+    for (const Field& field : fields())
+        EXPECT_EQ(field.isInitial(s), !kept.count(field.name)) << field.name;
+    EXPECT_EQ(s.language(), language);
+    EXPECT_EQ(s.cuts(), cuts);
+    EXPECT_EQ(s.selectedCutID(), cutID);
+    EXPECT_TRUE(settings->dataValue(kSessionKey).isEmpty()) << "the saved session is deleted";
 }
 
 struct WriteCase {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 namespace {
 
 QString compact(const QJsonValue& v)
@@ -181,6 +184,36 @@ TEST(Types, SetDisplayScore)
     for (const Row& r : rows)
         EXPECT_EQ(r.set.displayScore(r.team), QString::fromUtf8(r.shown))
             << r.set.team1 << "-" << r.set.team2 << " team " << r.team;
+}
+
+// The counts alone decide; the stored tie-break points play no part.
+TEST(Types, TiebreakRuleLooksAtTheCountsOnly)
+{
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    const struct {
+        qint64 team1, team2;
+        bool qualifies;
+    } rows[] = {
+        { 7, 6, true },
+        { 6, 7, true },
+        { 8, 7, true },
+        { 13, 12, true },
+        { 25, 24, true },
+        { 100, 99, true },
+        { 6, 5, false },
+        { 7, 5, false },
+        { 7, 7, false },
+        { 6, 6, false },
+        { 0, 0, false },
+        { kMin, kMax, false },
+    };
+    const std::optional<qint64> storedPoints[] = { std::nullopt, 0, 4 };
+    for (const auto& row : rows) {
+        for (const std::optional<qint64> points : storedPoints)
+            EXPECT_EQ((SetScore { row.team1, row.team2, points }).qualifiesForTiebreak(), row.qualifies)
+                << row.team1 << "-" << row.team2 << " with points " << points.value_or(-1);
+    }
 }
 
 TEST(Types, ScoreEquality)

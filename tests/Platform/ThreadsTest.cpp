@@ -31,11 +31,16 @@ TEST(Threads, DeliversNothingToAContextThatIsGone)
     bool delivered = false;
     auto context = std::make_unique<QObject>();
     Threads::deliver(promise.future(), context.get(), [&delivered](int) { delivered = true; });
+    // The same result handed to a context that stays, asked for afterwards: it arrives no
+    // earlier than the gone context's would have.
+    QObject witness;
+    std::optional<int> witnessed;
+    Threads::deliver(promise.future(), &witness, [&witnessed](int value) { witnessed = value; });
     context.reset();
     promise.addResult(3);
     promise.finish();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitFor([&] { return witnessed.has_value(); }));
+    EXPECT_EQ(*witnessed, 3);
     EXPECT_FALSE(delivered);
 }
 

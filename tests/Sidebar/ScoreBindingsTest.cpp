@@ -13,29 +13,6 @@ namespace {
 
 using ScoreOwner = Owner<SportScoreState>;
 
-TEST(TiebreakRule, HoldsOnlyForAHigherCountOfAtLeastSevenOneAheadOfTheOther)
-{
-    const struct {
-        qint64 team1, team2;
-        bool shows;
-    } rows[] = {
-        { 7, 6, true },
-        { 6, 7, true },
-        { 8, 7, true },
-        { 25, 24, true },
-        { 6, 5, false },
-        { 7, 5, false },
-        { 7, 7, false },
-        { 6, 6, false },
-        { 0, 0, false },
-        { 100, 99, true },
-        { std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), false },
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(ScoreBindings::showsTiebreak({ row.team1, row.team2, std::nullopt }), row.shows)
-            << row.team1 << "-" << row.team2;
-}
-
 // The set editor's steps, each made through the set's binding the way its steppers make them.
 TEST(SetBinding, EachCountChangeReappliesTheTiebreakRule)
 {

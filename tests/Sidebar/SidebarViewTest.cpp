@@ -261,7 +261,9 @@ TEST_F(SidebarTest, InitialGameEditorByKind)
     EXPECT_NE(sidebar->initialScoreSection()->gameEditor()->tennisEditor(), nullptr) << "a stored score's kind wins";
 }
 
-TEST_F(SidebarTest, AddingMarkersNumbersThemByCount)
+// The new markers themselves (time, score, label, selection) are the state's to make; the
+// button hands it the window's history, and the list shows what the state holds.
+TEST_F(SidebarTest, AddButtonAddsMarkersThatTheListShows)
 {
     show();
     EXPECT_EQ(list().headerLabel()->text(), QStringLiteral("Markers (0)"));
@@ -281,14 +283,10 @@ TEST_F(SidebarTest, AddingMarkersNumbersThemByCount)
     EXPECT_EQ(list().headerLabel()->text(), QStringLiteral("Markers (3)"));
     EXPECT_FALSE(list().hintLabel()->isVisibleTo(&list()));
     ASSERT_EQ(rows().size(), 3u);
-    EXPECT_EQ(rows()[0]->shownLabel(), QStringLiteral("Marker 2")) << "stored order: by start time";
+    for (size_t i = 0; i < rows().size(); ++i)
+        EXPECT_EQ(rows()[i]->shownLabel(), state.markers()[i].label.value_or(QString())) << "row " << i;
     EXPECT_TRUE(rows()[2]->isSelected()) << "the new marker is selected";
     EXPECT_EQ(stack.count(), 3);
-
-    state.removeMarker(state.markers()[0].id, &stack);
-    click(sidebar.get(), QStringLiteral("Add marker at current time (M)"));
-    settle();
-    EXPECT_EQ(rows().back()->shownLabel(), QStringLiteral("Marker 3")) << "count plus one, not a unique number";
 }
 
 TEST_F(SidebarTest, ARowClickSelectsAndSeeksEveryTime)

@@ -225,30 +225,19 @@ TEST_F(EditorControllerTest, SkipsStayInsideTheVideo)
     }
 }
 
-TEST_F(EditorControllerTest, AddsMarkersAtThePlayheadWithTheScoreInForce)
+// The new marker itself (time, score, label, selection) is the state's to make; the
+// controller hands it the window's history.
+TEST_F(EditorControllerTest, AddsAMarkerAtThePlayheadOntoTheWindowsHistory)
 {
-    controller().addMarkerAtCurrentTime();
-    EXPECT_TRUE(state.markers().empty()) << "no match: no marker";
-    EXPECT_EQ(undo.count(), 0);
-
     state.setMatchConfig(match());
-    state.setMarkers({ Marker { QUuid::createUuid(), 5, tennisScore(3, 2), std::nullopt } });
     state.setCurrentTime(8);
     controller().addMarkerAtCurrentTime();
-    ASSERT_EQ(state.markers().size(), 2U);
-    const Marker& added = state.markers()[1];
-    EXPECT_EQ(added.startTime, 8);
-    EXPECT_EQ(added.score, tennisScore(3, 2)) << "the score in force, so the overlay shows no change";
-    EXPECT_EQ(added.label, QStringLiteral("Marker 2"));
-    EXPECT_EQ(state.selectedMarkerID(), added.id);
-    EXPECT_EQ(undo.count(), 1);
+    ASSERT_EQ(state.markers().size(), 1U);
+    EXPECT_EQ(state.markers()[0].startTime, 8);
+    ASSERT_EQ(undo.count(), 1);
     EXPECT_EQ(undo.undoText(), QStringLiteral("Add Marker"));
-
-    // Numbered by count: three, one deleted, the next is number 3 again.
-    controller().addMarkerAtCurrentTime();
-    state.removeMarker(state.markers()[0].id, &undo);
-    controller().addMarkerAtCurrentTime();
-    EXPECT_EQ(state.markers().back().label, QStringLiteral("Marker 3"));
+    undo.undo();
+    EXPECT_TRUE(state.markers().empty());
 }
 
 TEST_F(EditorControllerTest, BackPausesAndGoesToTheVideoStep)

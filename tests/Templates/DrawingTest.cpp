@@ -245,6 +245,7 @@ TEST(TemplateDrawing, StackedTiebreakPointsAboveTheLosersCount)
         { { 7, 6, 5 }, 2 },
         { { 6, 7, 4 }, 1 },
         { { 8, 7, 2 }, 2 },
+        { { 7, 6, {} }, 0 },
         { { 6, 6, 3 }, 0 },
         { { 7, 5, 3 }, 0 },
         { { 6, 4, 3 }, 0 },

@@ -1,6 +1,8 @@
 #include "TemplateTestSupport.h"
 
+#include "Templates/BandedFill.h"
 #include "Templates/Fonts.h"
+#include "Templates/ShadowBlur.h"
 
 #include <QFontInfo>
 #include <QPaintEngine>
@@ -92,27 +94,6 @@ TEST(TemplateRenderer, RoundRectCornersAreCircularAndClamped)
     EXPECT_GT(differingSamples(TemplateRenderer::cgRoundRect(rect, 2), circular5, rect), 0);
 }
 
-TEST(TemplateRenderer, TiebreakSetRule)
-{
-    struct Case {
-        SetScore set;
-        bool tiebreak;
-    };
-    const std::vector<Case> cases {
-        { { 7, 6, 4 }, true },
-        { { 6, 7, 4 }, true },
-        { { 8, 7, 0 }, true },
-        { { 13, 12, 9 }, true },
-        { { 7, 6, {} }, false },
-        { { 6, 5, 4 }, false },
-        { { 7, 5, 4 }, false },
-        { { 6, 6, 4 }, false },
-        { { 7, 7, 4 }, false },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TemplateRenderer::isTiebreakSet(c.set), c.tiebreak) << c.set.team1 << "-" << c.set.team2;
-}
-
 TEST(TemplateRenderer, RenderImageSizeScaleAndRefusals)
 {
     const ScoreboardTemplate& classic = templ(TemplateID::classic);
@@ -167,42 +148,6 @@ TEST(Fonts, BundledFacesStandIn)
     EXPECT_NEAR(at30, 3 * at10, 0.5);
 }
 
-// Filling in bands of device rows gives the picture of one plain fill: no row is covered
-// twice and none is left out, at any scale.
-TEST(TemplateRenderer, BandedFillsMatchPlainFills)
-{
-    const QPainterPath card = TemplateRenderer::cgRoundRect(QRectF(3.3, 4.6, 70.2, 51.7), 9);
-    const QColor translucent = rgba(0.2, 0.5, 0.9, 0.45);
-    const QPen outline(rgba(1, 0.6, 0, 0.5), 1.5);
-    for (double scale : { 1.0, 1.5, 2.37 }) {
-        const auto draw = [&](bool banded) {
-            QImage image(200, 160, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(scale, scale);
-            if (banded) {
-                TemplateRenderer::fillPathBanded(painter, card, translucent);
-                TemplateRenderer::strokePathBanded(painter, card, outline);
-                TemplateRenderer::fillRectBanded(painter, QRectF(5.5, 20.25, 40.5, 30.75), translucent);
-            } else {
-                painter.fillPath(card, translucent);
-                painter.strokePath(card, outline);
-                painter.fillRect(QRectF(5.5, 20.25, 40.5, 30.75), translucent);
-            }
-            return image;
-        };
-        const QImage plain = draw(false);
-        const QImage banded = draw(true);
-        int off = 0;
-        for (int y = 0; y < plain.height(); ++y)
-            for (int x = 0; x < plain.width(); ++x)
-                if (!near(plain.pixelColor(x, y), banded.pixelColor(x, y), 2))
-                    ++off;
-        EXPECT_EQ(off, 0) << "scale " << scale;
-    }
-}
-
 // A board placed far off the picture (a hand-made document's position) draws nothing and
 // costs nothing: no whole-pixel conversion of its coordinates overflows, and banded fills
 // visit only the picture's own rows.
@@ -214,7 +159,7 @@ TEST(TemplateRenderer, BoardsFarOffThePictureCostNothing)
             for (const QPointF at : { QPointF(-1e15, 10), QPointF(10, 1e15), QPointF(4e9, -4e9) })
                 templ(id).draw(painter, payload, at);
         }
-        TemplateRenderer::fillWithShadow(painter, TemplateRenderer::cgRoundRect(QRectF(-1e15, 10, 100, 40), 6),
+        ShadowBlur::fillWithShadow(painter, TemplateRenderer::cgRoundRect(QRectF(-1e15, 10, 100, 40), 6),
             QColor(Qt::red), 8, QColor(Qt::black));
     };
     // A fill a hundred million rows tall over the picture.
@@ -229,7 +174,7 @@ TEST(TemplateRenderer, BoardsFarOffThePictureCostNothing)
         empty.fill(Qt::transparent);
         return empty;
     }());
-    TemplateRenderer::fillRectBanded(painter, tall, QColor(Qt::blue));
+    BandedFill::fillRect(painter, tall, QColor(Qt::blue));
     painter.end();
     EXPECT_EQ(image.pixelColor(30, 50), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(150, 50).alpha(), 0);
@@ -240,7 +185,7 @@ TEST(TemplateRenderer, BoardsFarOffThePictureCostNothing)
     QPainter counting(&counted);
     drawFarOff(counting);
     EXPECT_EQ(counted.drawings(), 0);
-    TemplateRenderer::fillRectBanded(counting, tall, QColor(Qt::blue));
+    BandedFill::fillRect(counting, tall, QColor(Qt::blue));
     counting.end();
     EXPECT_EQ(counted.drawings(), 7);
 }

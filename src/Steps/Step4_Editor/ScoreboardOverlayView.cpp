@@ -4,7 +4,7 @@
 #include "Steps/Step4_Editor/OverlayGeometry.h"
 #include "Templates/ScoreboardTemplate.h"
 #include "Templates/TemplateRegistry.h"
-#include "Templates/TemplateRenderer.h"
+#include "Templates/ShadowBlur.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,7 +38,7 @@ QPixmap handlePixmap(qreal ratio)
     const QRectF disc(kHandleMargin, kHandleMargin, kHandleDiameter, kHandleDiameter);
     QPainterPath circle;
     circle.addEllipse(disc);
-    TemplateRenderer::fillWithShadow(painter, circle, Qt::white, kHandleShadowBlur * ratio, QColor(0, 0, 0, 84));
+    ShadowBlur::fillWithShadow(painter, circle, Qt::white, kHandleShadowBlur * ratio, QColor(0, 0, 0, 84));
     const double inset = kHandleRing / 2;
     painter.setPen(QPen(kSystemBlue, kHandleRing));
     painter.setBrush(Qt::NoBrush);
