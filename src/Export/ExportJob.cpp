@@ -1,15 +1,14 @@
 #include "Export/ExportJob.h"
 
 #include "Export/ExportError.h"
+#include "Platform/ThreadKeeper.h"
 #include "Platform/Threads.h"
 
 #include <QMetaObject>
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 struct ExportJob::Shared {
     ExportCancelToken token;
@@ -26,70 +25,12 @@ namespace {
 std::atomic<uint64_t> nextJobID { 1 };
 
 // The process's owner of export threads: every thread from its start until it has ended,
-// whether or not its job still exists. A thread that has ended is joined at the owner's
-// next use (it has nothing left to do but return); only cancelAndWaitForAll() waits for
-// running ones.
-class ExportThreads {
-public:
-    static ExportThreads& shared()
-    {
-        static ExportThreads threads;
-        return threads;
-    }
-
-    // Last resort for a program that did not wait at its exit: a thread left joinable
-    // would end the process.
-    ~ExportThreads() { cancelAndWaitForAll(); }
-
-    // Runs `body` on a new thread kept here. Throws std::system_error when no thread can start.
-    template <typename F> void start(std::shared_ptr<ExportJob::Shared> shared, F&& body)
-    {
-        std::lock_guard lock(m_mutex);
-        joinEnded();
-        m_entries.reserve(m_entries.size() + 1); // so that a started thread is always kept
-        m_entries.push_back({ Threads::start(std::forward<F>(body)), std::move(shared) });
-    }
-
-    size_t running()
-    {
-        std::lock_guard lock(m_mutex);
-        joinEnded();
-        return m_entries.size();
-    }
-
-    void cancelAndWaitForAll()
-    {
-        std::vector<Entry> entries;
-        {
-            std::lock_guard lock(m_mutex);
-            entries = std::move(m_entries);
-            m_entries.clear();
-        }
-        for (Entry& entry : entries)
-            entry.shared->token.cancel();
-        for (Entry& entry : entries)
-            entry.thread.join();
-    }
-
-private:
-    struct Entry {
-        std::thread thread;
-        std::shared_ptr<ExportJob::Shared> shared;
-    };
-
-    void joinEnded()
-    {
-        std::erase_if(m_entries, [](Entry& entry) {
-            if (!entry.shared->ended)
-                return false;
-            entry.thread.join();
-            return true;
-        });
-    }
-
-    std::mutex m_mutex;
-    std::vector<Entry> m_entries;
-};
+// whether or not its job still exists.
+ThreadKeeper& exportThreads()
+{
+    static ThreadKeeper threads;
+    return threads;
+}
 
 } // namespace
 
@@ -112,7 +53,7 @@ ExportJob::ExportJob(ExportRequest request, QObject* context, Listener listener,
     };
     auto work = std::make_unique<Work>(Work { std::move(request), std::move(listener), std::move(engine) });
     // The thread holds the shared state and its own copies, never the job.
-    ExportThreads::shared().start(m_shared, [id = m_id, shared = m_shared, work = std::move(work)]() mutable {
+    std::thread thread = Threads::start([id = m_id, shared = m_shared, work = std::move(work)]() mutable {
         const auto handlers = std::make_shared<const Listener>(std::move(work->handlers));
         const auto post = [&shared](std::function<void()> call) {
             std::lock_guard lock(shared->mutex);
@@ -146,6 +87,8 @@ ExportJob::ExportJob(ExportRequest request, QObject* context, Listener listener,
         work.reset();
         shared->ended = true;
     });
+    exportThreads().keep(std::move(thread), std::shared_ptr<const std::atomic<bool>>(m_shared, &m_shared->ended),
+        [shared = m_shared] { shared->token.cancel(); });
 }
 
 ExportJob::~ExportJob()
@@ -167,10 +110,10 @@ bool ExportJob::cancelled() const
 
 size_t ExportJob::running()
 {
-    return ExportThreads::shared().running();
+    return exportThreads().running();
 }
 
 void ExportJob::cancelAndWaitForAll()
 {
-    ExportThreads::shared().cancelAndWaitForAll();
+    exportThreads().stopAndJoinAll();
 }

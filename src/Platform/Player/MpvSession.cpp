@@ -3,6 +3,7 @@
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaProbe.h"
+#include "Platform/ThreadKeeper.h"
 #include "Platform/Threads.h"
 
 #include <QCoreApplication>
@@ -64,55 +65,11 @@ constexpr std::pair<const char*, const char*> kOptions[] {
 
 // Stopped sessions whose threads are still releasing libmpv, joined at the latest when
 // the application object goes (or at exit, should there be none).
-class Teardowns {
-public:
-    static Teardowns& instance()
-    {
-        static Teardowns teardowns;
-        return teardowns;
-    }
-
-    ~Teardowns() { waitAll(); }
-
-    void adopt(std::thread thread, std::shared_ptr<std::atomic<bool>> done)
-    {
-        std::vector<Entry> finished;
-        {
-            const std::lock_guard lock(m_mutex);
-            // Threads that have ended are joined at once: that takes no time.
-            for (auto it = m_entries.begin(); it != m_entries.end();) {
-                if (it->done->load()) {
-                    finished.push_back(std::move(*it));
-                    it = m_entries.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-            m_entries.push_back({ std::move(thread), std::move(done) });
-        }
-        for (Entry& entry : finished)
-            entry.thread.join();
-    }
-
-    void waitAll()
-    {
-        std::vector<Entry> entries;
-        {
-            const std::lock_guard lock(m_mutex);
-            entries.swap(m_entries);
-        }
-        for (Entry& entry : entries)
-            entry.thread.join();
-    }
-
-private:
-    struct Entry {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> done;
-    };
-    std::mutex m_mutex;
-    std::vector<Entry> m_entries;
-};
+ThreadKeeper& teardowns()
+{
+    static ThreadKeeper teardowns;
+    return teardowns;
+}
 
 void makeOpaque(QImage& image)
 {
@@ -176,12 +133,12 @@ void MpvSession::stop()
     }
     m_changed.notify_all();
     if (m_thread.joinable())
-        Teardowns::instance().adopt(std::move(m_thread), m_done);
+        teardowns().keep(std::move(m_thread), m_done);
 }
 
 void MpvSession::waitForTeardowns()
 {
-    Teardowns::instance().waitAll();
+    teardowns().stopAndJoinAll();
 }
 
 void MpvSession::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
