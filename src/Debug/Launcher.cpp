@@ -1,4 +1,5 @@
-#include <dlfcn.h>
+#include "Debug/DebugLibrary.h"
+
 #include <unistd.h>
 
 #include <climits>
@@ -18,16 +19,8 @@ int main(int argc, char* argv[])
     folder.erase(folder.find_last_of('/') + 1);
     const std::string library = folder + "libTallyvantage.debug.so";
 
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::fprintf(stderr, "[Launcher] %s\n", dlerror());
+    const DebugLibrary::Entry entry = DebugLibrary::load(library.c_str(), "Launcher");
+    if (!entry)
         return 1;
-    }
-    using Entry = int (*)(int, char**);
-    auto entry = reinterpret_cast<Entry>(dlsym(handle, "__debug_main_executable_dylib_entry_point"));
-    if (!entry) {
-        std::fprintf(stderr, "[Launcher] %s\n", dlerror());
-        return 1;
-    }
     return entry(argc, argv);
 }

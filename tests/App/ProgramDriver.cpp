@@ -7,6 +7,8 @@
 // and the sheet's texts if the export fails. Tests stop the program from outside.
 // With TALLYVANTAGE_DRIVE_THEN=add-and-quit it presses the add-marker button in place of the
 // export, says "quitting" and at once chooses Quit.
+#include "Debug/DebugLibrary.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -17,8 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <functional>
@@ -151,17 +151,9 @@ void startDriving()
 
 int main(int argc, char* argv[])
 {
-    void* library = dlopen(TALLYVANTAGE_DEBUG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        std::fprintf(stderr, "[ProgramDriver] %s\n", dlerror());
+    const DebugLibrary::Entry entry = DebugLibrary::load(TALLYVANTAGE_DEBUG_LIBRARY, "ProgramDriver");
+    if (!entry)
         return 1;
-    }
-    using Entry = int (*)(int, char**);
-    auto entry = reinterpret_cast<Entry>(dlsym(library, "__debug_main_executable_dylib_entry_point"));
-    if (!entry) {
-        std::fprintf(stderr, "[ProgramDriver] %s\n", dlerror());
-        return 1;
-    }
     // Runs as the program's application object is made, before its window opens.
     qAddPreRoutine(&startDriving);
     return entry(argc, argv);
