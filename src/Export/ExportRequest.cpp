@@ -5,10 +5,12 @@
 #include "Models/DocumentCoding.h"
 #include "Models/ProjectFile.h"
 #include "Models/ScoringEngine.h"
+#include "Templates/ScoreboardTemplate.h"
 #include "Templates/TemplateOffer.h"
 #include "Templates/TemplateRegistry.h"
+#include "Templates/TemplateRenderer.h"
 
-#include <cmath>
+#include <set>
 
 namespace {
 
@@ -32,27 +34,29 @@ ExportRequest assemble(const QString& videoPath, const MatchConfig& config, Temp
 
 void place(ExportRequest& request, QPointF position, double userScale)
 {
-    request.scoreboardPosition = ExportRequest::usablePosition(position);
-    request.scoreboardUserScale = ExportRequest::boundedUserScale(userScale);
+    request.scoreboardPosition = BoardPlacement::position(position);
+    request.scoreboardUserScale = BoardPlacement::userScale(userScale);
+}
+
+// A board the render tool refuses to draw (its names thousands of characters long) is
+// refused here too, before anything is read or written: an export would otherwise show
+// what little of it falls into the frame. Checked for every number of sets a score of the
+// export has, at the user's scale: the board's size in the video's own pixels.
+void checkBoardFits(const ExportRequest& request)
+{
+    const ScoreboardTemplate* scoreboard = TemplateRegistry::templateFor(request.templateID);
+    if (!scoreboard)
+        return;
+    std::set<qint64> setCounts { qint64(sets(request.initialScore).size()) };
+    for (const Marker& marker : request.markers)
+        setCounts.insert(qint64(sets(marker.score).size()));
+    for (const qint64 count : setCounts) {
+        if (!TemplateRenderer::imageSize(scoreboard->canvasSize(count, request.config), request.scoreboardUserScale))
+            throw ExportError::exportFailed(TemplateRenderer::cannotDraw(request.scoreboardUserScale));
+    }
 }
 
 } // namespace
-
-double ExportRequest::boundedUserScale(double scale)
-{
-    if (!std::isfinite(scale))
-        return 1.0;
-    if (!(scale > 0))
-        return 0.1;
-    return std::min(scale, kMaxScoreboardUserScale);
-}
-
-QPointF ExportRequest::usablePosition(QPointF position)
-{
-    if (!std::isfinite(position.x()) || !std::isfinite(position.y()))
-        return { 0.15, 0.10 };
-    return position;
-}
 
 std::optional<ExportRequest> ExportRequest::fromAppState(
     const AppState& state, ExportFormat format, ExportPreset preset, const QString& outputPath)
@@ -69,6 +73,7 @@ std::optional<ExportRequest> ExportRequest::fromAppState(
     if (state.watermarkURL())
         request.watermarkPath = state.watermarkURL()->toLocalFile();
     request.watermarkCorner = state.watermarkCorner();
+    checkBoardFits(request);
     return request;
 }
 
@@ -93,5 +98,6 @@ ExportRequest ExportRequest::fromProject(const ProjectFile& project, const QUrl&
     if (project.watermarkPath)
         request.watermarkPath = ProjectFile::fileURL(*project.watermarkPath, documentURL).toLocalFile();
     request.watermarkCorner = project.watermarkCorner.value_or(WatermarkCorner::bottomRight);
+    checkBoardFits(request);
     return request;
 }

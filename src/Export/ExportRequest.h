@@ -2,6 +2,7 @@
 
 #include "Export/ExportFormat.h"
 #include "Export/ExportPreset.h"
+#include "Models/BoardPlacement.h"
 #include "Models/Types.h"
 
 #include <QPointF>
@@ -20,9 +21,6 @@ struct ProjectFile;
 // the export tool from a project document, both through the rules here, so the two
 // cannot drift apart.
 struct ExportRequest {
-    // The user scale the editor allows at most; the export keeps its own minimum of 0.1.
-    static constexpr double kMaxScoreboardUserScale = 5.0;
-
     QString videoPath; // local file
     QString outputPath; // the wanted name; the engine adds "_2", "_3"... when it is taken
     ExportFormat format = ExportFormat::h264;
@@ -31,7 +29,8 @@ struct ExportRequest {
     SportScoreState initialScore;
     MatchConfig config; // its logoURL names the club logo
     TemplateID templateID = TemplateID::classic;
-    QPointF scoreboardPosition { 0.15, 0.10 }; // canvas centre as fractions of the frame
+    // As BoardPlacement draws them: the builders below store the values it reads.
+    QPointF scoreboardPosition = BoardPlacement::kDefaultPosition; // canvas centre as fractions of the frame
     double scoreboardUserScale = 1.0;
     double trimStart = 0;
     std::optional<double> trimEnd; // none: to the end of the video
@@ -44,7 +43,8 @@ struct ExportRequest {
     // score (or the match's all-zero one), placement, trim and watermark. None when the
     // video, the match configuration or the template is missing (the sheet then does
     // nothing). Throws ExportError when the template is not one of the match's sport (it
-    // would draw no scoreboard at all).
+    // would draw no scoreboard at all), or when the board of a score of the export cannot
+    // be drawn at the user's scale (TemplateRenderer::imageSize: the render tool's rule).
     static std::optional<ExportRequest> fromAppState(
         const AppState& state, ExportFormat format, ExportPreset preset, const QString& outputPath);
 
@@ -58,12 +58,4 @@ struct ExportRequest {
     public:
         using std::runtime_error::runtime_error;
     };
-
-    // The user scale an export uses: a number that is not finite counts as 1, one that is
-    // not above 0 as the export's minimum 0.1, and none is above the editor's 5.0 (a scale
-    // from a hand-made document must not make the template draw a board of millions of
-    // pixels).
-    static double boundedUserScale(double scale);
-    // A position that is not finite falls back to the default (0.15, 0.10).
-    static QPointF usablePosition(QPointF position);
 };

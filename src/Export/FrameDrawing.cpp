@@ -1,5 +1,6 @@
 #include "Export/FrameDrawing.h"
 
+#include "Models/BoardPlacement.h"
 #include "Platform/ImageFile.h"
 #include "Templates/TemplateRenderer.h"
 
@@ -48,12 +49,9 @@ int evenDown(double v)
 
 ScoreboardPlacement ScoreboardPlacement::make(QSize frameSize, double sourceWidth, QPointF position, double userScale)
 {
-    if (!std::isfinite(userScale))
-        userScale = 1.0;
-    if (!std::isfinite(position.x()) || !std::isfinite(position.y()))
-        position = QPointF(0.15, 0.10);
     const double width = sourceWidth > 0 ? sourceWidth : frameSize.width();
-    return { frameSize, frameSize.width() / width * std::max(0.1, userScale), position };
+    return { frameSize, frameSize.width() / width * BoardPlacement::userScale(userScale),
+        BoardPlacement::position(position) };
 }
 
 std::optional<Sprite> scoreboardSprite(

@@ -28,8 +28,9 @@ struct ScoreboardPlacement {
     double scale = 1; // frame pixels per drawing unit
     QPointF position; // the canvas centre as fractions of the frame
 
-    // s = frame width / source width x max(0.1, user scale). A user scale that is not a
-    // number counts as 1, a position that is not one as the default (0.15, 0.10).
+    // s = frame width / source width x the user scale, the source's width as its picture
+    // is shown (square pixels, upright); the user scale and the position as BoardPlacement
+    // reads them.
     static ScoreboardPlacement make(QSize frameSize, double sourceWidth, QPointF position, double userScale);
 };
 

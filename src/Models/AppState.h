@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/BoardPlacement.h"
 #include "Models/Types.h"
 #include "Models/WizardStep.h"
 #include "Utils/L10n.h"
@@ -49,7 +50,7 @@ public:
         static ExportStatus error(QString message) { return { Kind::error, std::move(message) }; }
     };
 
-    static constexpr QPointF kDefaultScoreboardPosition { 0.15, 0.10 };
+    static constexpr QPointF kDefaultScoreboardPosition = BoardPlacement::kDefaultPosition;
     static constexpr QPointF kDefaultScoreboardDrawOrigin { 30, 20 };
 
     explicit AppState(QObject* parent = nullptr);

@@ -15,10 +15,6 @@
 namespace TemplateRenderer {
 namespace {
 
-// Larger canvases are refused: the raster engine's coordinates stop being exact beyond
-// this, and no video frame is that large.
-constexpr double kMaxImageSide = 32767;
-
 const QColor& servingDotColor()
 {
     static const QColor color = rgba(0.98, 0.8, 0.08, 1);
@@ -47,15 +43,11 @@ void drawTextLine(
 
 QImage renderImage(const ScoreboardTemplate& scoreboard, const TemplatePayload& payload, double scale)
 {
-    if (!std::isfinite(scale) || scale <= 0)
-        return {};
     const QSizeF canvas = scoreboard.canvasSize(qint64(sets(payload.score).size()), payload.config);
-    // A hair below a whole pixel is that pixel, not one more.
-    const double width = std::ceil(canvas.width() * scale - 1e-6);
-    const double height = std::ceil(canvas.height() * scale - 1e-6);
-    if (!(width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide))
+    const std::optional<QSize> size = imageSize(canvas, scale);
+    if (!size)
         return {};
-    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    QImage image(*size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
     image.setDotsPerMeterX(2835);
@@ -66,6 +58,26 @@ QImage renderImage(const ScoreboardTemplate& scoreboard, const TemplatePayload& 
     scoreboard.draw(painter, payload, QPointF(10, 10));
     painter.end();
     return image;
+}
+
+std::optional<QSize> imageSize(QSizeF canvas, double scale)
+{
+    // Larger sides are refused: the raster engine's coordinates stop being exact beyond
+    // this, and no video frame is that large.
+    constexpr double kMaxImageSide = 32767;
+    if (!std::isfinite(scale) || scale <= 0)
+        return std::nullopt;
+    // A hair below a whole pixel is that pixel, not one more.
+    const double width = std::ceil(canvas.width() * scale - 1e-6);
+    const double height = std::ceil(canvas.height() * scale - 1e-6);
+    if (!(width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide))
+        return std::nullopt;
+    return QSize(int(width), int(height));
+}
+
+QString cannotDraw(double scale)
+{
+    return QStringLiteral("the scoreboard cannot be drawn at scale %1 (canvas empty or too large)").arg(scale);
 }
 
 QPainterPath cgRoundRect(const QRectF& rect, double radius)

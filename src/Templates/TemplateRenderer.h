@@ -10,6 +10,10 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <optional>
 
 #include <vector>
 
@@ -25,6 +29,13 @@ namespace TemplateRenderer {
 // payload's number of sets, times `scale`, with the board drawn at (10, 10) scaled.
 // Returns a null image when the canvas is empty or too large to allocate.
 QImage renderImage(const ScoreboardTemplate& scoreboard, const TemplatePayload& payload, double scale);
+
+// The size of the image of a canvas of `canvas` drawing units at `scale` pixels per unit;
+// none when it is empty or too large to draw. A board that has none is not drawn at all:
+// neither the render tool nor an export draws part of it.
+std::optional<QSize> imageSize(QSizeF canvas, double scale);
+// What the tools and the export say of a board that cannot be drawn at `scale`.
+QString cannotDraw(double scale);
 
 // A rectangle with circular corners of radius min(radius, w / 2, h / 2).
 QPainterPath cgRoundRect(const QRectF& rect, double radius);

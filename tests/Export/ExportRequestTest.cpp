@@ -11,8 +11,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
+
+// What building a request refused with; empty when it was built.
+QString refusal(const std::function<void()>& build)
+{
+    try {
+        build();
+    } catch (const ExportError& e) {
+        return e.errorDescription();
+    }
+    return {};
+}
 
 class ExportRequestTest : public ::testing::Test {
 protected:
@@ -125,14 +137,42 @@ TEST_F(ExportRequestTest, AnotherSportsTemplateIsRefused)
         config.sport = row.sport;
         state.setMatchConfig(config);
         state.setSelectedTemplate(row.id);
-        const auto refusal = [&](const std::function<void()>& build) -> QString {
-            try {
-                build();
-            } catch (const ExportError& e) {
-                return e.errorDescription();
-            }
-            return {};
-        };
+        EXPECT_EQ(refusal([&] { ExportRequest::fromAppState(state, ExportFormat::h264, ExportPreset::original, "x"); }),
+            QString::fromUtf8(row.refusal));
+        EXPECT_EQ(refusal([&] {
+            ExportRequest::fromProject(ProjectFile(state), QUrl::fromLocalFile(m_dir.filePath("p.tvp")),
+                ExportFormat::h264, ExportPreset::original, "x");
+        }),
+            QString::fromUtf8(row.refusal));
+    }
+}
+
+// A board too large to draw at the user's scale (the render tool's rule: no side beyond
+// 32,767 pixels) is refused by both builders with the render tool's words, before anything
+// is read or written; one that can be drawn is taken, even where it overflows the frame.
+TEST_F(ExportRequestTest, ABoardTooLargeToDrawIsRefused)
+{
+    const struct {
+        const char* name;
+        int nameLength;
+        double scale;
+        const char* refusal;
+    } rows[] = {
+        { "ten thousand characters", 10000, 1.0,
+            "Export failed: the scoreboard cannot be drawn at scale 1 (canvas empty or too large)" },
+        { "at the largest scale", 10000, 5.0,
+            "Export failed: the scoreboard cannot be drawn at scale 5 (canvas empty or too large)" },
+        { "at the smallest scale it fits", 10000, 0.1, nullptr },
+        { "a thousand characters", 1000, 1.0, nullptr },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppState state;
+        fill(state);
+        MatchConfig config = *state.matchConfig();
+        config.team2.player1 = QString(row.nameLength, QLatin1Char('W'));
+        state.setMatchConfig(config);
+        state.setScoreboardUserScale(row.scale);
         EXPECT_EQ(refusal([&] { ExportRequest::fromAppState(state, ExportFormat::h264, ExportPreset::original, "x"); }),
             QString::fromUtf8(row.refusal));
         EXPECT_EQ(refusal([&] {
@@ -148,7 +188,7 @@ TEST_F(ExportRequestTest, AnotherSportsTemplateIsRefused)
 TEST_F(ExportRequestTest, ScaleIsBoundedAndPositionUsable)
 {
     const std::pair<double, double> scales[] = { { 1.0, 1.0 }, { 3.0, 3.0 }, { 5.0, 5.0 }, { 1e6, 5.0 },
-        { INFINITY, 1.0 }, { std::nan(""), 1.0 }, { 0.0, 0.1 }, { -2.0, 0.1 }, { 0.05, 0.05 } };
+        { INFINITY, 1.0 }, { std::nan(""), 1.0 }, { 0.0, 0.1 }, { -2.0, 0.1 }, { 0.05, 0.1 } };
     for (const auto& [given, used] : scales) {
         AppState state;
         fill(state);

@@ -133,8 +133,9 @@ TEST(OverlayGeometry, ShownScaleIsTheExportsAndStaysBounded)
         { "the largest scale a resize stores", 0.5, 5.0, 2.5 },
         { "below 0.1 counts as 0.1, as in the export", 0.5, 0.05, 0.05 },
         { "no number counts as 1, as in the export", 0.5, kNaN, 0.5 },
-        { "an absurd scale stops at four areas wide", 0.5, 1e6, 4 * 960.0 / 400 },
-        { "nor does an infinite one", 0.5, kInf, 0.5 },
+        { "beyond 5, from a hand-made document, as the export draws it", 0.5, 1e6, 2.5 },
+        { "an infinite one counts as 1", 0.5, kInf, 0.5 },
+        { "a board past four areas wide stops there", 4.0, 5.0, 4 * 960.0 / 400 },
         { "no preview", 0, 1.0, 0 },
     };
     for (const auto& row : rows) {

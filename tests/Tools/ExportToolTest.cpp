@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,6 +135,38 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
             EXPECT_TRUE(r.err.contains(text)) << c.name << ": " << r.err.constData();
     }
     EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
+}
+
+// A board too large to draw (a name of ten thousand characters) is refused by the export
+// tool as the render tool refuses it, before anything is written; one that can be drawn
+// is drawn by both.
+TEST_F(ExportTool, OneRuleForABoardTooLargeToDraw)
+{
+    const auto project = [&](const QString& name, int nameLength) {
+        ProjectFile document = ProjectFile::load(QUrl::fromLocalFile(m_dir.filePath("match.tvp")));
+        document.matchConfig->team1.player1 = QString(nameLength, QLatin1Char('W'));
+        document.save(QUrl::fromLocalFile(m_dir.filePath(name)));
+        return m_dir.filePath(name);
+    };
+    const QString tooLarge = project("toolarge.tvp", 10000);
+    const QByteArray says = "the scoreboard cannot be drawn at scale 1 (canvas empty or too large)";
+    const ToolRun exported = run({ tooLarge, "-o", out("x.mp4") });
+    EXPECT_EQ(exported.status, 1) << exported.err.constData();
+    EXPECT_TRUE(exported.out.isEmpty());
+    EXPECT_TRUE(exported.err.contains("Export failed: " + says)) << exported.err.constData();
+    const ToolRun rendered
+        = ToolRun::of(QStringLiteral(TALLYVANTAGE_TOOL_RENDER), { tooLarge, "--time", "0", "-o", out("x.png") });
+    EXPECT_EQ(rendered.status, 1) << rendered.err.constData();
+    EXPECT_TRUE(rendered.err.contains(says)) << rendered.err.constData();
+    EXPECT_TRUE(leftInOut().isEmpty()) << leftInOut().join(' ').toStdString();
+
+    const QString large = project("large.tvp", 1000);
+    const ToolRun wide = run({ large, "-o", out("wide.mp4") });
+    EXPECT_EQ(wide.status, 0) << wide.err.constData();
+    const ToolRun wideBoard
+        = ToolRun::of(QStringLiteral(TALLYVANTAGE_TOOL_RENDER), { large, "--time", "0", "-o", out("wide.png") });
+    EXPECT_EQ(wideBoard.status, 0) << wideBoard.err.constData();
+    EXPECT_GT(QImage(out("wide.png")).width(), 9000);
 }
 
 // A name that is taken gets "_2", which must still fit the file system's limit: checked

@@ -67,7 +67,7 @@ bool writePayloadImage(const ScoreboardTemplate& scoreboard, const TemplatePaylo
 {
     const QImage image = TemplateRenderer::renderImage(scoreboard, payload, scale);
     if (image.isNull()) {
-        error = QStringLiteral("the scoreboard cannot be drawn at scale %1 (canvas empty or too large)").arg(scale);
+        error = TemplateRenderer::cannotDraw(scale);
         return false;
     }
     return writeImage(image, path, error);

@@ -1,7 +1,5 @@
 #include "Steps/Step4_Editor/OverlayGeometry.h"
 
-#include "Models/AppState.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +7,6 @@ namespace OverlayGeometry {
 
 namespace {
 
-constexpr double kMinExportScale = 0.1;
 constexpr double kMaxCoverage = 4;
 
 double clamp(double value, double low, double high)
@@ -46,9 +43,7 @@ double previewScale(const QRectF& videoRect, qint64 videoWidth)
 
 double shownScale(double previewScale, double userScale, QSizeF canvas, QSizeF area)
 {
-    if (!std::isfinite(userScale))
-        userScale = 1.0;
-    const double s = previewScale * std::max(kMinExportScale, userScale);
+    const double s = previewScale * BoardPlacement::userScale(userScale);
     const double side = std::max(canvas.width(), canvas.height());
     if (!(s > 0) || !std::isfinite(s) || !(side > 0))
         return 0;
@@ -56,14 +51,9 @@ double shownScale(double previewScale, double userScale, QSizeF canvas, QSizeF a
     return std::min(s, limit);
 }
 
-QPointF effectivePosition(QPointF stored)
-{
-    return finite(stored) ? stored : AppState::kDefaultScoreboardPosition;
-}
-
 QPointF displayPosition(const QRectF& videoRect, QPointF position, QPointF dragOffset)
 {
-    const QPointF p = effectivePosition(position);
+    const QPointF p = BoardPlacement::position(position);
     const double x = videoRect.left() + p.x() * videoRect.width() + dragOffset.x();
     const double y = videoRect.top() + p.y() * videoRect.height() + dragOffset.y();
     return { clamp(x, videoRect.left(), videoRect.right()), clamp(y, videoRect.top(), videoRect.bottom()) };
@@ -79,7 +69,7 @@ std::optional<QPointF> movedPosition(const QRectF& videoRect, QPointF position, 
 {
     if (!(videoRect.width() > 0) || !(videoRect.height() > 0) || !finite(translation))
         return std::nullopt;
-    const QPointF p = effectivePosition(position);
+    const QPointF p = BoardPlacement::position(position);
     const QPointF moved(p.x() + translation.x() / videoRect.width(), p.y() + translation.y() / videoRect.height());
     if (!finite(moved))
         return std::nullopt;

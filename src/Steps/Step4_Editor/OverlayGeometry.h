@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/BoardPlacement.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -16,7 +18,7 @@ inline constexpr double kMinStoredFraction = 0.02;
 inline constexpr double kMaxStoredFraction = 0.98;
 // The sizes a resize stores, as the user's scale.
 inline constexpr double kMinUserScale = 0.3;
-inline constexpr double kMaxUserScale = 5.0;
+inline constexpr double kMaxUserScale = BoardPlacement::kMaxUserScale;
 // The frame height assumed until the video's size is known.
 inline constexpr double kAssumedFrameHeight = 1080;
 // A press becomes a move or resize after this much pointer movement.
@@ -30,16 +32,12 @@ QRectF videoDisplayRect(QSizeF area, qint64 videoWidth, qint64 videoHeight);
 // height over 1080 (only the width is tested).
 double previewScale(const QRectF& videoRect, qint64 videoWidth);
 
-// Preview points per canvas point at which the scoreboard shows. As the export draws it: a
-// user scale that is not a number counts as 1, and below 0.1 counts as 0.1. Beyond that,
-// the board's larger side never exceeds four times the area's larger side: a scale no
-// resize stores (one from a hand-made document) must not make the drawing absurd, and at
-// that size what shows of it is the same. 0 when nothing can be shown.
+// Preview points per canvas point at which the scoreboard shows: the user scale read as the
+// export reads it (BoardPlacement). Beyond that, the board's larger side never exceeds four
+// times the area's larger side: a board that large (its names very long) must not make the
+// drawing absurd, and at that size what shows of it is the same. 0 when nothing can be
+// shown.
 double shownScale(double previewScale, double userScale, QSizeF canvas, QSizeF area);
-
-// The stored position as the preview and the export read it: one that is not a number is
-// the default (0.15, 0.10).
-QPointF effectivePosition(QPointF stored);
 
 // Where the scoreboard's centre shows: the stored position in the rectangle, plus the drag
 // under way, kept inside the rectangle.

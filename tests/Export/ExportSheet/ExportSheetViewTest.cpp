@@ -310,20 +310,44 @@ TEST_F(ExportSheetTest, WithoutATemplateStartDoesNothing)
     EXPECT_TRUE(script.requests().empty());
 }
 
-// A template of another sport would export a video without a scoreboard: Start shows why
-// on the error screen, and nothing runs or is written.
-TEST_F(ExportSheetTest, AnotherSportsTemplateFailsAtStartWithItsReason)
+// A template of another sport would export a video without a scoreboard, and a board too
+// large to draw (a name of thousands of characters) one showing only part of it: Start
+// shows why on the error screen, and nothing runs or is written.
+TEST_F(ExportSheetTest, WhatCannotBeDrawnFailsAtStartWithItsReason)
 {
-    state.setSelectedTemplate(TemplateID::ttClassic); // the match is tennis
-    open();
-    click(button("startExportButton"));
-    EXPECT_EQ(screen(), QStringLiteral("ExportFailedScreen"));
-    EXPECT_EQ(text("exportErrorText"),
-        QStringLiteral("Export failed: The template \u201CClassic\u201D is made for table tennis, not for tennis."));
-    click(button("exportRetryButton"));
-    EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
-    EXPECT_TRUE(script.requests().empty());
-    EXPECT_FALSE(QFileInfo::exists(home.downloads()));
+    const struct {
+        const char* name;
+        std::function<void(AppState&)> change;
+        QString says;
+    } rows[] = {
+        { "another sport's template",
+            [](AppState& s) { s.setSelectedTemplate(TemplateID::ttClassic); }, // the match is tennis
+            QStringLiteral(
+                "Export failed: The template \u201CClassic\u201D is made for table tennis, not for tennis.") },
+        { "a board too large to draw",
+            [](AppState& s) {
+                MatchConfig config = *s.matchConfig();
+                config.team1.player1 = QString(10000, QLatin1Char('W'));
+                s.setMatchConfig(config);
+            },
+            QStringLiteral("Export failed: the scoreboard cannot be drawn at scale 1 (canvas empty or too large)") },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<MatchConfig> config = state.matchConfig();
+        const std::optional<TemplateID> chosen = state.selectedTemplate();
+        row.change(state);
+        open();
+        click(button("startExportButton"));
+        EXPECT_EQ(screen(), QStringLiteral("ExportFailedScreen"));
+        EXPECT_EQ(text("exportErrorText"), row.says);
+        click(button("exportRetryButton"));
+        EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
+        EXPECT_TRUE(script.requests().empty());
+        EXPECT_FALSE(QFileInfo::exists(home.downloads()));
+        state.setMatchConfig(config);
+        state.setSelectedTemplate(chosen);
+    }
 }
 
 // The sheet as the editor presents it: deleted when it closes, and with its owner.
@@ -349,7 +373,7 @@ QPushButton* buttonOf(QWidget* sheet, const char* name)
 // until the test ends it. It then ends cancelled, with no one left to tell.
 TEST_F(ExportSheetTest, ClosingDuringAnExportNeverWaitsForIt)
 {
-    const std::pair<const char*, std::function<void(QWidget*& owner, ExportSheetView* sheet)>> closings[] = {
+    const std::pair<const char*, std::function<void(QWidget * &owner, ExportSheetView * sheet)>> closings[] = {
         { "Escape", [](QWidget*&, ExportSheetView* s) { QTest::keyClick(s, Qt::Key_Escape); } },
         { "its owner going away",
             [](QWidget*& owner, ExportSheetView*) {
