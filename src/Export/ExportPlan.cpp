@@ -55,11 +55,13 @@ ExportPlan ExportPlan::make(const ExportRequest& request, const SourceVideo& sou
     const double rate = video.frameRate > 0 ? video.frameRate : 30.0;
     plan.expectedFrames = std::max<int64_t>(1, int64_t(std::floor((end - start) * rate)));
 
-    // The frame: the preset's size or the upright source's, even for the 4:2:0 and 4:2:2
-    // encoders; the picture fitted inside it.
+    // The frame: the preset's size or the upright source's as shown, even for the 4:2:0 and
+    // 4:2:2 encoders; the picture fitted inside it by its shown shape. The output's pixels
+    // are square: a source of non-square pixels is stretched to its shown width.
     plan.orientedSize = QSize(video.orientedWidth(), video.orientedHeight());
+    plan.displaySize = QSize(video.displayWidth(), video.displayHeight());
     const std::optional<QSizeF> target = targetSize(request.preset);
-    const QSize wanted = target ? QSize(int(target->width()), int(target->height())) : plan.orientedSize;
+    const QSize wanted = target ? QSize(int(target->width()), int(target->height())) : plan.displaySize;
     plan.outputSize = QSize(std::max(2, wanted.width() & ~1), std::max(2, wanted.height() & ~1));
 
     const AVPixelFormat encoderFormat
@@ -69,7 +71,7 @@ ExportPlan ExportPlan::make(const ExportRequest& request, const SourceVideo& sou
     g.mirrored = video.mirrored;
     g.outputWidth = plan.outputSize.width();
     g.outputHeight = plan.outputSize.height();
-    g.picture = FrameDrawing::fitRectEven(plan.orientedSize, plan.outputSize);
+    g.picture = FrameDrawing::fitRectEven(plan.displaySize, plan.outputSize);
     g.format = encoderFormat;
     // Frames that need no shaping keep their range; shaped ones are converted to limited.
     const bool passThrough = !VideoShaper::needed(g, source.pixelFormat, video.width, video.height);
@@ -94,7 +96,7 @@ ExportPlan ExportPlan::make(const ExportRequest& request, const SourceVideo& sou
     }
 
     plan.scoreboard = FrameDrawing::ScoreboardPlacement::make(
-        plan.outputSize, plan.orientedSize.width(), request.scoreboardPosition, request.scoreboardUserScale);
+        plan.outputSize, plan.displaySize.width(), request.scoreboardPosition, request.scoreboardUserScale);
     return plan;
 }
 

@@ -36,7 +36,8 @@ struct ExportPlan {
     double spanStart = 0; // seconds on the source timeline
     double spanEnd = 0;
     int64_t expectedFrames = 1; // scales the progress only
-    QSize orientedSize; // the upright source
+    QSize orientedSize; // the upright source as stored
+    QSize displaySize; // the upright source as shown, in square pixels (its pixel aspect applied)
     QSize outputSize; // even in both directions
     VideoShaper::Geometry geometry;
     MediaWriter::VideoSettings video;

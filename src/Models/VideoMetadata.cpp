@@ -26,8 +26,8 @@ std::variant<VideoMetadata, L10nKey> VideoMetadata::evaluate(const ProbeResult& 
     VideoMetadata metadata;
     metadata.duration = *result->duration;
     if (result->video) {
-        metadata.width = std::abs(result->video->orientedWidth());
-        metadata.height = std::abs(result->video->orientedHeight());
+        metadata.width = std::abs(result->video->displayWidth());
+        metadata.height = std::abs(result->video->displayHeight());
     }
     return metadata;
 }

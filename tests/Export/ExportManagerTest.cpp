@@ -577,6 +577,82 @@ TEST_F(ExportManagerTest, MirroredSourceIsWrittenAsShown)
     }
 }
 
+// The bounding box of the pixels that show score `points`' card.
+QRect cardShown(const QImage& frame, qint64 points)
+{
+    QRect box;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (scoreShown(frame, { x, y }) == points)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Footage of non-square pixels (HDV, DV, DVD) is written as it is shown, in square pixels:
+// each source here is a square-pixel picture squeezed into the stored size of such footage,
+// and its export must be its square twin's export: the same size, picture and board, for
+// the original size and a preset alike.
+TEST_F(ExportManagerTest, NonSquarePixelsAreWrittenAsShown)
+{
+    struct Case {
+        const char* name;
+        QSize shown, stored;
+        const char* pixelAspect;
+        ExportPreset preset;
+    };
+    const Case cases[] = {
+        { "HDV", { 1920, 1080 }, { 1440, 1080 }, "4/3", ExportPreset::original },
+        { "PAL 16:9", { 1024, 576 }, { 720, 576 }, "64/45", ExportPreset::original },
+        { "PAL 16:9 into a preset", { 1024, 576 }, { 720, 576 }, "64/45", ExportPreset::twitter1080p },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Waves across and down with no red in them, so that the red card stands out and a
+        // squeezed or padded picture does not pass for the right one.
+        const QString picture = QStringLiteral("nullsrc=size=%1x%2:rate=25:duration=0.12,format=rgb24,"
+                                               "geq=r=0:g='128+100*sin(X/10)':b='128+100*sin(Y/8)'")
+                                    .arg(c.shown.width())
+                                    .arg(c.shown.height());
+        const QStringList encode { "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0", "-pix_fmt", "yuv444p" };
+        const QString square
+            = makeClip(path(QStringLiteral("square.mp4")), QStringList { "-f", "lavfi", "-i", picture } + encode);
+        const QString squeezed = makeClip(path(QStringLiteral("squeezed.mp4")),
+            QStringList { "-f", "lavfi", "-i", picture, "-vf",
+                QStringLiteral("scale=%1:%2,setsar=%3")
+                    .arg(c.stored.width())
+                    .arg(c.stored.height())
+                    .arg(c.pixelAspect) }
+                + encode);
+
+        Options o;
+        o.preset = c.preset;
+        const QString twin = exportClip(square, o, QStringLiteral("twin.mp4"));
+        const QString out = exportClip(squeezed, o, QStringLiteral("out.mp4"));
+        const QJsonObject expected = streamsOfType(ffprobe(twin), "video").at(0);
+        const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
+        const QSize size(v["width"].toInt(), v["height"].toInt());
+        EXPECT_EQ(size, QSize(expected["width"].toInt(), expected["height"].toInt()));
+        if (c.preset == ExportPreset::original) {
+            EXPECT_EQ(size, c.shown);
+        }
+        EXPECT_EQ(v["sample_aspect_ratio"].toString(), QStringLiteral("1:1"));
+
+        const auto frames = decodeFrames(out, size.width(), size.height());
+        const auto twinFrames = decodeFrames(twin, size.width(), size.height());
+        ASSERT_FALSE(frames.empty());
+        ASSERT_FALSE(twinFrames.empty());
+        EXPECT_LT(pictureDifference(frames[0], twinFrames[0]), 6.0);
+        // The board: drawn in square pixels, as large and where it is on the twin.
+        const QRect card = cardShown(frames[0], 0);
+        const QRect twinCard = cardShown(twinFrames[0], 0);
+        EXPECT_FALSE(twinCard.isEmpty());
+        EXPECT_LE(std::abs(card.left() - twinCard.left()) + std::abs(card.right() - twinCard.right()), 2);
+        EXPECT_LE(std::abs(card.top() - twinCard.top()) + std::abs(card.bottom() - twinCard.bottom()), 2);
+        QFile::remove(twin);
+        QFile::remove(out);
+    }
+}
+
 // A Matroska file written to a pipe has no length in its header: the export finds it by
 // reading the file.
 TEST_F(ExportManagerTest, SourceWithoutALengthInItsHeader)

@@ -24,6 +24,15 @@ SourceVideo source(int width, int height, double frameRate = 25, std::optional<d
     return s;
 }
 
+// A source whose pixels are `num`:`den` as wide as high.
+SourceVideo anamorphic(int width, int height, int num, int den, int quarterTurns = 0)
+{
+    SourceVideo s = source(width, height, 25, 10.0, quarterTurns);
+    s.stream.pixelAspectNum = num;
+    s.stream.pixelAspectDen = den;
+    return s;
+}
+
 ExportRequest request(ExportFormat format = ExportFormat::h264, ExportPreset preset = ExportPreset::original)
 {
     ExportRequest r;
@@ -64,6 +73,21 @@ TEST(ExportPlan, FrameSizeGeometryAndEncoder)
             { 1920, 1080 }, { 240, 0, 1440, 1080 }, false, "libx264", AV_PIX_FMT_YUV420P },
         { "4:3 into 4K: bars left and right", source(320, 240), ExportFormat::hevc, ExportPreset::youtube4k,
             { 3840, 2160 }, { 480, 0, 2880, 2160 }, false, "libx265", AV_PIX_FMT_YUV420P },
+        // Non-square pixels: the output is the shown picture in square pixels.
+        { "HDV: 16:9 stored in 1440 x 1080", anamorphic(1440, 1080, 4, 3), ExportFormat::h264, ExportPreset::original,
+            { 1920, 1080 }, { 0, 0, 1920, 1080 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "PAL 16:9", anamorphic(720, 576, 64, 45), ExportFormat::h264, ExportPreset::original, { 1024, 576 },
+            { 0, 0, 1024, 576 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "NTSC 4:3: narrow pixels", anamorphic(720, 480, 8, 9), ExportFormat::h264, ExportPreset::original,
+            { 640, 480 }, { 0, 0, 640, 480 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "NTSC 16:9: shown width rounded to even", anamorphic(720, 480, 32, 27), ExportFormat::h264,
+            ExportPreset::original, { 852, 480 }, { 0, 0, 852, 480 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "HDV held upright", anamorphic(1440, 1080, 4, 3, 1), ExportFormat::h264, ExportPreset::original,
+            { 1080, 1920 }, { 0, 0, 1080, 1920 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "HDV into 1080p: no bars", anamorphic(1440, 1080, 4, 3), ExportFormat::h264, ExportPreset::twitter1080p,
+            { 1920, 1080 }, { 0, 0, 1920, 1080 }, false, "libx264", AV_PIX_FMT_YUV420P },
+        { "PAL 16:9 into the portrait preset", anamorphic(720, 576, 64, 45), ExportFormat::h264,
+            ExportPreset::instagram916, { 1080, 1920 }, { 0, 656, 1080, 608 }, false, "libx264", AV_PIX_FMT_YUV420P },
         { "ProRes: 4:2:2 10-bit", source(1920, 1080), ExportFormat::prores, ExportPreset::original, { 1920, 1080 },
             { 0, 0, 1920, 1080 }, false, "prores_ks", AV_PIX_FMT_YUV422P10LE },
     };
@@ -158,6 +182,21 @@ TEST(ExportPlan, ScoreboardScaleFollowsTheUprightSourcesWidth)
     r.scoreboardUserScale = 1.5;
     // A quarter-turned 1920 x 1080 source is 1080 wide upright: its own width, scale as given.
     EXPECT_DOUBLE_EQ(ExportPlan::make(r, source(1920, 1080, 25, 10.0, 1)).scoreboard.scale, 1.5);
+}
+
+// The board is drawn in the output's square pixels, its size following the width the
+// source is shown at: an HDV source is drawn as a 1920-wide square-pixel source is.
+TEST(ExportPlan, ScoreboardScaleFollowsTheShownWidth)
+{
+    for (const ExportPreset preset : { ExportPreset::original, ExportPreset::youtube4k }) {
+        ExportRequest r = request(ExportFormat::h264, preset);
+        r.scoreboardUserScale = 1.5;
+        const ExportPlan square = ExportPlan::make(r, source(1920, 1080));
+        const ExportPlan hdv = ExportPlan::make(r, anamorphic(1440, 1080, 4, 3));
+        EXPECT_EQ(hdv.outputSize, square.outputSize) << rawValue(preset).toStdString();
+        EXPECT_DOUBLE_EQ(hdv.scoreboard.scale, square.scoreboard.scale) << rawValue(preset).toStdString();
+        EXPECT_EQ(hdv.scoreboard.frameSize, square.scoreboard.frameSize) << rawValue(preset).toStdString();
+    }
 }
 
 } // namespace

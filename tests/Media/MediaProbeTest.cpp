@@ -60,6 +60,44 @@ TEST_F(MediaProbeTest, RotationComesFromTheDisplayMatrix)
     }
 }
 
+// Pictures stored in frames of non-square pixels (HDV, DV, DVD) are shown wider or
+// narrower than stored: the shown size is the stored width times the pixel aspect, then
+// upright; files that say nothing of it, or something no camera makes, show as stored.
+TEST_F(MediaProbeTest, PixelAspectGivesTheShownSize)
+{
+    struct Case {
+        const char* name;
+        const char* size;
+        const char* sar; // set on the stored picture
+        const char* rotate; // none: no rotation tag
+        int aspectNum, aspectDen;
+        int shownWidth, shownHeight;
+    };
+    const Case cases[] = {
+        { "HDV, 16:9 in 1440 x 1080", "1440x1080", "4/3", nullptr, 4, 3, 1920, 1080 },
+        { "PAL 16:9", "720x576", "64/45", nullptr, 64, 45, 1024, 576 },
+        { "NTSC 4:3, narrow pixels", "720x480", "8/9", nullptr, 8, 9, 640, 480 },
+        { "square", "320x240", "1", nullptr, 1, 1, 320, 240 },
+        { "HDV held upright", "1440x1080", "4/3", "90", 4, 3, 1080, 1920 },
+        { "no camera's", "320x240", "40/1", nullptr, 1, 1, 320, 240 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString clip = makeClip(path(QStringLiteral("%1.mp4").arg(c.name)),
+            { "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1:rate=25:duration=0.2").arg(c.size), "-vf",
+                QStringLiteral("setsar=%1").arg(c.sar), "-c:v", "libx264", "-preset", "ultrafast" });
+        if (c.rotate)
+            clip = makeClip(path(QStringLiteral("%1 turned.mp4").arg(c.name)),
+                { "-i", clip, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(c.rotate) });
+        const MediaInfo info = MediaProbe::probe(clip);
+        ASSERT_TRUE(info.video);
+        EXPECT_EQ(info.video->pixelAspectNum, c.aspectNum);
+        EXPECT_EQ(info.video->pixelAspectDen, c.aspectDen);
+        EXPECT_EQ(info.video->displayWidth(), c.shownWidth);
+        EXPECT_EQ(info.video->displayHeight(), c.shownHeight);
+    }
+}
+
 // Matrices that mirror the picture: the mirror (left-right, first) and the clockwise turns
 // that show it as players do.
 TEST_F(MediaProbeTest, MirrorsComeFromTheDisplayMatrix)

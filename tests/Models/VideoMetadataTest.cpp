@@ -26,6 +26,13 @@ TEST(VideoMetadata, ProbeResultsBecomeTheMetadataOrAFailure)
     portrait.quarterTurns = 1;
     VideoStreamInfo upsideDown = landscape;
     upsideDown.quarterTurns = 2;
+    VideoStreamInfo hdv; // 16:9 stored in 1440 x 1080 pixels of aspect 4:3
+    hdv.width = 1440;
+    hdv.height = 1080;
+    hdv.pixelAspectNum = 4;
+    hdv.pixelAspectDen = 3;
+    VideoStreamInfo hdvUpright = hdv;
+    hdvUpright.quarterTurns = 3;
     const struct {
         const char* name;
         VideoMetadata::ProbeResult probe;
@@ -41,6 +48,8 @@ TEST(VideoMetadata, ProbeResultsBecomeTheMetadataOrAFailure)
         { "short", media(0.4, landscape), VideoMetadata { 0.4, 1920, 1080 } },
         { "portrait phone", media(12.0, portrait), VideoMetadata { 12.0, 1080, 1920 } },
         { "upside down", media(12.0, upsideDown), VideoMetadata { 12.0, 1920, 1080 } },
+        { "non-square pixels: as shown", media(5.0, hdv), VideoMetadata { 5.0, 1920, 1080 } },
+        { "non-square pixels, turned", media(5.0, hdvUpright), VideoMetadata { 5.0, 1080, 1920 } },
         { "audio only", media(30.0, std::nullopt), VideoMetadata { 30.0, 0, 0 } },
     };
     for (const auto& row : rows) {

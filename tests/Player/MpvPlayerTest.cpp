@@ -397,10 +397,11 @@ TEST_F(MpvPlayerTest, NothingOfASupersededFileIsReported)
         EXPECT_TRUE(isBlue(frame));
 }
 
-// Pictures the import step accepts, as phones, mirrors and odd encoders store them, at the
-// sizes a view may ask for: each comes upright as the export writes it (the stored picture
-// mapped by its display matrix), at exactly the size asked for, whatever that size, also
-// while it plays and the size changes under it. An empty view gets nothing.
+// Pictures the import step accepts, as phones, mirrors, camcorders and odd encoders store
+// them, at the sizes a view may ask for: each comes as the export writes it (the stored
+// picture stretched by its pixel aspect and mapped by its display matrix), at exactly the
+// size asked for, whatever that size, also while it plays and the size changes under it.
+// An empty view gets nothing.
 TEST_F(MpvPlayerTest, ShowsEveryPictureUprightAtEveryViewSize)
 {
     const auto clip = [](const QString& name, const QString& picture, const QStringList& encode) {
@@ -421,7 +422,11 @@ TEST_F(MpvPlayerTest, ShowsEveryPictureUprightAtEveryViewSize)
     const QString two = clip("two.mp4", "testsrc2=size=2x2:rate=30", yuv420);
     const QString one = clip("one.mp4", "color=c=red:size=2x2:rate=30", QStringList { "-vf", "scale=1:1" } + yuv444);
     const QImage landscapePicture = decodeFrames(landscape, 320, 240).at(0);
-    const QImage nonSquarePicture = decodeFrames(nonSquare, 320, 240).at(0);
+    // Pixels 4:3 as wide as high: shown 427 x 240 in square pixels, as the export writes it.
+    const QSize nonSquareShown(427, 240);
+    const QImage nonSquarePicture = decodeFrames(nonSquare, 320, 240)
+                                        .at(0)
+                                        .scaled(nonSquareShown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     struct Case {
         QString name;
@@ -443,7 +448,7 @@ TEST_F(MpvPlayerTest, ShowsEveryPictureUprightAtEveryViewSize)
     for (int i = 0; i < 8; ++i)
         withMatrix(QStringLiteral("matrix%1").arg(i), landscape, landscapePicture, kMatrices[i]);
     withMatrix(QStringLiteral("non-square pixels, turned"), nonSquare, nonSquarePicture, kMatrices[1]);
-    cases.push_back({ "non-square pixels", nonSquare, { 320, 240 }, nonSquarePicture, nonSquarePicture });
+    cases.push_back({ "non-square pixels", nonSquare, nonSquareShown, nonSquarePicture, nonSquarePicture });
     // As a phone's clip is copied with its rotation tag, a quarter turn: upright as the
     // ffmpeg CLI shows it (and as the export writes it).
     const auto tagged = [&](const QString& name, const QString& stored, int degrees) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -13,10 +15,28 @@ struct VideoStreamInfo {
     // when `mirrored`, then turned clockwise by `quarterTurns` (0 to 3).
     int quarterTurns = 0;
     bool mirrored = false;
+    // The shape of a stored pixel, width to height (DV, DVD and HDV store wide pictures in
+    // narrow frames); 1:1 when the file says nothing usable.
+    int pixelAspectNum = 1;
+    int pixelAspectDen = 1;
     double frameRate = 0; // nominal frames per second; 0 when unknown
+    // The stored size, upright.
     int orientedWidth() const { return quarterTurns % 2 ? height : width; }
     int orientedHeight() const { return quarterTurns % 2 ? width : height; }
+    // The picture as it is shown, in square pixels: the stored width stretched by the pixel
+    // aspect (to the nearest whole pixel, at least 1), then upright.
+    int displayWidth() const { return quarterTurns % 2 ? height : shownStoredWidth(); }
+    int displayHeight() const { return quarterTurns % 2 ? shownStoredWidth() : height; }
     bool operator==(const VideoStreamInfo&) const = default;
+
+private:
+    int shownStoredWidth() const
+    {
+        if (width <= 0 || pixelAspectNum == pixelAspectDen || pixelAspectNum <= 0 || pixelAspectDen <= 0)
+            return width;
+        const double shown = std::round(double(width) * pixelAspectNum / pixelAspectDen);
+        return int(std::clamp(shown, 1.0, double(1 << 24)));
+    }
 };
 
 struct AudioStreamInfo {

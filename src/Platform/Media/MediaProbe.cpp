@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavutil/display.h>
+#include <libavutil/rational.h>
 }
 
 #include <algorithm>
@@ -31,6 +32,22 @@ void readOrientation(const AVStream* stream, VideoStreamInfo& info)
         info.quarterTurns = d > 0 ? 0 : 2; // upright or upside down, mirrored or not
     else
         info.quarterTurns = c < 0 ? 1 : 3; // x goes down (clockwise) or up (counter-clockwise)
+}
+
+// The pixel aspect the file gives (the container's, else the picture's), reduced; 1:1 when it
+// gives none, or one no camera makes (beyond 1:10 to 10:1), which would only make a
+// picture of absurd size.
+void readPixelAspect(AVFormatContext* fmt, AVStream* stream, VideoStreamInfo& info)
+{
+    AVRational aspect = av_guess_sample_aspect_ratio(fmt, stream, nullptr);
+    if (aspect.num <= 0 || aspect.den <= 0)
+        return;
+    av_reduce(&aspect.num, &aspect.den, aspect.num, aspect.den, 1 << 16);
+    const double value = av_q2d(aspect);
+    if (!(value >= 0.1 && value <= 10))
+        return;
+    info.pixelAspectNum = aspect.num;
+    info.pixelAspectDen = aspect.den;
 }
 
 double frameRate(const AVStream* stream)
@@ -81,13 +98,13 @@ MediaInfo probe(const QString& path, const std::function<bool()>& cancelled)
 
 MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancelled)
 {
-    const AVFormatContext* fmt = input.context();
+    AVFormatContext* fmt = input.context();
     MediaInfo info;
     if (fmt->duration != AV_NOPTS_VALUE && fmt->duration > 0)
         info.duration = double(fmt->duration) / AV_TIME_BASE;
 
     for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-        const AVStream* stream = fmt->streams[i];
+        AVStream* stream = fmt->streams[i];
         const AVCodecParameters* par = stream->codecpar;
         if (par->codec_type == AVMEDIA_TYPE_VIDEO && !info.video
             && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
@@ -97,6 +114,7 @@ MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancell
             video.height = par->height;
             video.frameRate = frameRate(stream);
             readOrientation(stream, video);
+            readPixelAspect(fmt, stream, video);
             info.video = video;
         } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && avcodec_find_decoder(par->codec_id) && par->sample_rate > 0
             && par->ch_layout.nb_channels > 0) {

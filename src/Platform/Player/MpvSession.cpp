@@ -191,6 +191,8 @@ void MpvSession::openPicture()
         if (const auto video = MediaProbe::describe(*input, [] { return true; }).video) {
             m_mirrored = video->mirrored;
             m_quarterTurns = video->quarterTurns;
+            m_pixelAspectNum = video->pixelAspectNum;
+            m_pixelAspectDen = video->pixelAspectDen;
             m_videoStream = video->streamIndex;
             m_input = std::move(input);
         }
@@ -318,12 +320,24 @@ void MpvSession::renderLoop()
     }
 }
 
+QSize MpvSession::shownSize(const QSize& stored) const
+{
+    VideoStreamInfo video;
+    video.width = stored.width();
+    video.height = stored.height();
+    video.quarterTurns = m_quarterTurns;
+    video.pixelAspectNum = m_pixelAspectNum;
+    video.pixelAspectDen = m_pixelAspectDen;
+    return { video.displayWidth(), video.displayHeight() };
+}
+
 QImage MpvSession::render(const QSize& size, qreal devicePixelRatio)
 {
-    // mpv draws the stored picture: at the size that becomes `size` once turned. Nothing
-    // is drawn at an empty size (or one too large to allocate), but mpv waits for each
-    // frame to be taken.
-    QImage* buffer = size.isEmpty() ? nullptr : &bufferFor(shownSize(size));
+    // mpv draws the stored picture stretched to the buffer (its own aspect rule is off): at
+    // the size that becomes `size` once turned. Nothing is drawn at an empty size (or one
+    // too large to allocate), but mpv waits for each frame to be taken.
+    const QSize turned = m_quarterTurns % 2 ? size.transposed() : size;
+    QImage* buffer = size.isEmpty() ? nullptr : &bufferFor(turned);
     if (!buffer || buffer->isNull()) {
         int skip = 1;
         mpv_render_param params[]

@@ -55,9 +55,9 @@ public:
     mpv_handle* handle() const { return m_handle.load(std::memory_order_acquire); }
     // Called before draining: the next event wakes the sink again.
     void eventsTaken() { m_wakePosted.store(false); }
-    // The size a stored picture of `stored` is shown at (its sides swapped by a quarter
-    // turn); valid once handle() is not null.
-    QSize shownSize(const QSize& stored) const { return m_quarterTurns % 2 ? stored.transposed() : stored; }
+    // The size a stored picture of `stored` is shown at, in square pixels: its pixel aspect
+    // applied, then its sides swapped by a quarter turn; valid once handle() is not null.
+    QSize shownSize(const QSize& stored) const;
 
     void setFrameSize(const QSize& devicePixels, qreal devicePixelRatio);
     QImage takeFrame();
@@ -99,6 +99,8 @@ private:
     // by the session thread before the core is published, read-only afterwards.
     bool m_mirrored = false;
     int m_quarterTurns = 0;
+    int m_pixelAspectNum = 1;
+    int m_pixelAspectDen = 1;
     // The file as the media layer reads it, for frame times; the session thread's own.
     std::unique_ptr<MediaInput> m_input;
     int m_videoStream = -1;

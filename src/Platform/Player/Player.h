@@ -6,11 +6,12 @@
 #include <QString>
 
 // The media player behind the editor: one local video file at a time, with its sound, its
-// picture rendered into images at the size the view paints them, upright as the export
-// writes it (the file's display matrix applied: turned, mirrored). Every operation returns
-// at once (the player never makes its thread wait on the media stack); what happens comes
-// back as signals on the player's thread. After open(), nothing of an earlier file is ever
-// reported: no time, end, failure, size or frame of it.
+// picture rendered into images at the size the view paints them, shaped as the export
+// writes it (its pixel aspect and the file's display matrix applied: stretched, turned,
+// mirrored). Every operation returns at once (the player never makes its thread wait on
+// the media stack); what happens comes back as signals on the player's thread. After
+// open(), nothing of an earlier file is ever reported: no time, end, failure, size or
+// frame of it.
 //
 // A view uses it so:
 //   - on every resize, fit the video into the view (aspect from videoSize(), or from the
@@ -50,7 +51,9 @@ public:
     bool isPlaying() const { return m_playing; }
     double time() const { return m_time; } // seconds; the last position reported
     double duration() const { return m_duration; } // seconds; 0 until loaded, or unknown
-    QSize videoSize() const { return m_videoSize; } // upright picture size; empty without one
+    // The upright picture's size as shown, in square pixels (a pixel aspect applied); empty
+    // without a picture.
+    QSize videoSize() const { return m_videoSize; }
     QImage frame() const { return m_frame; } // the latest picture; null when there is none
 
 signals:

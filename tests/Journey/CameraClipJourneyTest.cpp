@@ -1,7 +1,7 @@
-// A phone's clip in the real window: a landscape recording whose track says to show it a
-// quarter turn round, as phones store portrait video. It is imported, opens in the editor,
-// plays and seeks, and the preview stands as the export writes the clip, in windows of
-// every shape.
+// Clips as cameras store them, in the real window: a phone's landscape recording whose
+// track says to show it a quarter turn round, and a camcorder's picture stored in
+// non-square pixels. Each is imported, opens in the editor, and the preview shows it as
+// the export writes it; the phone's clip also plays and seeks in windows of every shape.
 
 #include "App/ShellFixture.h"
 #include "Media/MediaTestSupport.h"
@@ -11,6 +11,7 @@
 #include "Export/ExportRequest.h"
 #include "Steps/Step3_VideoImport/VideoImportView.h"
 #include "Steps/Step4_Editor/EditorView.h"
+#include "Steps/Step4_Editor/ScoreboardOverlayView.h"
 #include "Steps/Step4_Editor/VideoPlayerView.h"
 
 #include <QPushButton>
@@ -24,9 +25,43 @@ constexpr int kRate = 30;
 
 using MediaTestSupport::pictureDifference;
 
-using PhoneClipJourneyTest = ShellTest;
+class CameraClipJourneyTest : public ShellTest {
+protected:
+    // Launches the window with a tennis match, imports `clip` through the import step and
+    // opens the editor on it: the editor, once its player has shown the first frame.
+    EditorView* openInEditor(const QString& clip, QSize shown)
+    {
+        launch();
+        state->setSelectedSport(SportID::tennis);
+        state->setSelectedTemplate(TemplateID::classic);
+        state->setMatchConfig(match());
+        state->setStep(3);
+        settle();
 
-TEST_F(PhoneClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
+        auto* import = qobject_cast<VideoImportView*>(content->currentStepView());
+        EXPECT_NE(import, nullptr);
+        if (!import)
+            return nullptr;
+        dialogs->panelAnswers = { clip };
+        CommandBridge::shared().openVideo.run();
+        EXPECT_TRUE(waitFor([&] { return state->videoURL().has_value(); }));
+        EXPECT_EQ(state->videoWidth(), shown.width());
+        EXPECT_EQ(state->videoHeight(), shown.height());
+        QTest::mouseClick(import->openEditorButton(), Qt::LeftButton);
+        settle();
+
+        auto* editor = qobject_cast<EditorView*>(content->currentStepView());
+        EXPECT_NE(editor, nullptr);
+        if (!editor || !editor->videoView() || !editor->player())
+            return nullptr;
+        Player* player = editor->player();
+        EXPECT_TRUE(waitFor([&] { return player->duration() > 0 && !player->frame().isNull(); }));
+        EXPECT_EQ(player->videoSize(), shown);
+        return editor;
+    }
+};
+
+TEST_F(CameraClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
 {
     // Red grows to the right and green downwards in the stored picture, blue with the frame
     // number: the orientation and the frame can both be told from a few probes.
@@ -40,33 +75,11 @@ TEST_F(PhoneClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
     const QString phone = MediaTestSupport::makeClip(
         path(QStringLiteral("phone.mp4")), { "-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90" });
 
-    launch();
-    state->setSelectedSport(SportID::tennis);
-    state->setSelectedTemplate(TemplateID::classic);
-    state->setMatchConfig(match());
-    state->setStep(3);
-    settle();
-
-    // The import step takes it, portrait.
-    auto* import = qobject_cast<VideoImportView*>(content->currentStepView());
-    ASSERT_NE(import, nullptr);
-    dialogs->panelAnswers = { phone };
-    CommandBridge::shared().openVideo.run();
-    ASSERT_TRUE(waitFor([&] { return state->videoURL().has_value(); }));
-    EXPECT_EQ(state->videoWidth(), 360);
-    EXPECT_EQ(state->videoHeight(), 640);
-    QTest::mouseClick(import->openEditorButton(), Qt::LeftButton);
-    settle();
-
-    // The editor shows its first frame.
-    auto* editor = qobject_cast<EditorView*>(content->currentStepView());
+    // The import step takes it portrait, and the editor shows its first frame.
+    EditorView* editor = openInEditor(phone, QSize(360, 640));
     ASSERT_NE(editor, nullptr);
     VideoPlayerView* view = editor->videoView();
-    ASSERT_NE(view, nullptr);
     Player* player = editor->player();
-    ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(waitFor([&] { return player->duration() > 0 && !player->frame().isNull(); }));
-    EXPECT_EQ(player->videoSize(), QSize(360, 640));
 
     // The export of the same clip, with the scoreboard out of the picture.
     state->setScoreboardPosition(QPointF(3, 3));
@@ -125,6 +138,46 @@ TEST_F(PhoneClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
     for (const QSize size : { QSize(0, 0), QSize(1, 1), QSize(1, 300), QSize(300, 1), QSize(3, 2), QSize(700, 90) }) {
         view->resize(size);
         ASSERT_TRUE(waitFor([&] { return showsFrame(30); })) << size.width() << "x" << size.height();
+    }
+}
+
+// A PAL 16:9 recording: 720 x 576 pixels, each 64:45 as wide as high. The import step,
+// the editor's preview and the player all take it 1024 x 576, as ffmpeg shows it and the
+// export writes it, not the squeezed 5:4 picture the pixels make when taken as square.
+TEST_F(CameraClipJourneyTest, ACamcordersNonSquarePixelsShowInTheEditorAsTheyAreExported)
+{
+    // Waves across and down: a squeezed picture does not pass for the right one.
+    const QString clip = MediaTestSupport::makeClip(path(QStringLiteral("pal.mp4")),
+        { "-f", "lavfi", "-i",
+            "nullsrc=size=1024x576:rate=25:duration=1,format=rgb24,"
+            "geq=r='128+100*sin(X/12)':g='128+100*sin(Y/9)':b=64",
+            "-vf", "scale=720:576,setsar=64/45", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0" });
+    // ffmpeg's own picture at the shown size, in square pixels.
+    const QString shown = MediaTestSupport::makeClip(path(QStringLiteral("shown.mp4")),
+        { "-i", clip, "-vf", "scale=iw*sar:ih,setsar=1", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0" });
+    const QImage expected = MediaTestSupport::decodeFrames(shown, 1024, 576).at(0);
+
+    EditorView* editor = openInEditor(clip, QSize(1024, 576));
+    ASSERT_NE(editor, nullptr);
+    VideoPlayerView* view = editor->videoView();
+    for (const QSize size : { QSize(1400, 900), QSize(900, 1100) }) {
+        window->resize(size);
+        settle();
+        const QRectF rect = view->pictureRect();
+        ASSERT_FALSE(rect.isEmpty());
+        EXPECT_NEAR(rect.width() / rect.height(), 1024.0 / 576, 0.02) << size.width() << "x" << size.height();
+        // The overlay places the board on the same rectangle.
+        const auto layout = editor->overlay()->layout();
+        ASSERT_TRUE(layout);
+        EXPECT_NEAR(layout->videoRect.width() / layout->videoRect.height(), 1024.0 / 576, 0.001);
+        const auto showsIt = [&] {
+            const QSize pixels = (view->pictureRect().size() * view->devicePixelRatioF()).toSize();
+            if (editor->player()->frame().size() != pixels)
+                return false;
+            const QImage preview = view->grab(view->pictureRect().toAlignedRect()).toImage();
+            return pictureDifference(preview, expected) < 8.0;
+        };
+        EXPECT_TRUE(waitFor(showsIt)) << size.width() << "x" << size.height();
     }
 }
 
