@@ -15,17 +15,6 @@
 
 namespace {
 
-// What building a request refused with; empty when it was built.
-QString refusal(const std::function<void()>& build)
-{
-    try {
-        build();
-    } catch (const ExportError& e) {
-        return e.errorDescription();
-    }
-    return {};
-}
-
 class ExportRequestTest : public ::testing::Test {
 protected:
     void SetUp() override { Settings::install(std::make_shared<MemorySettings>()); }
@@ -52,6 +41,29 @@ protected:
         state.setTrimEnd(9.5);
         state.setWatermarkURL(QUrl::fromLocalFile(m_dir.filePath("mark.png")));
         state.setWatermarkCorner(WatermarkCorner::topLeft);
+    }
+
+    // The sheet's builder and the tool's, over the state and the document saved from it,
+    // refuse with `refusal`, or build when it is null.
+    void expectBothBuildersRefuse(const AppState& state, const char* refusal) const
+    {
+        const auto refused = [](const std::function<void()>& build) -> QString {
+            try {
+                build();
+            } catch (const ExportError& e) {
+                return e.errorDescription();
+            }
+            return {};
+        };
+        EXPECT_EQ(refused([&] { ExportRequest::fromAppState(state, ExportFormat::h264, ExportPreset::original, "x"); }),
+            QString::fromUtf8(refusal))
+            << "the sheet's";
+        EXPECT_EQ(refused([&] {
+            ExportRequest::fromProject(ProjectFile(state), QUrl::fromLocalFile(m_dir.filePath("p.tvp")),
+                ExportFormat::h264, ExportPreset::original, "x");
+        }),
+            QString::fromUtf8(refusal))
+            << "the tool's";
     }
 
     QTemporaryDir m_dir;
@@ -137,13 +149,7 @@ TEST_F(ExportRequestTest, AnotherSportsTemplateIsRefused)
         config.sport = row.sport;
         state.setMatchConfig(config);
         state.setSelectedTemplate(row.id);
-        EXPECT_EQ(refusal([&] { ExportRequest::fromAppState(state, ExportFormat::h264, ExportPreset::original, "x"); }),
-            QString::fromUtf8(row.refusal));
-        EXPECT_EQ(refusal([&] {
-            ExportRequest::fromProject(ProjectFile(state), QUrl::fromLocalFile(m_dir.filePath("p.tvp")),
-                ExportFormat::h264, ExportPreset::original, "x");
-        }),
-            QString::fromUtf8(row.refusal));
+        expectBothBuildersRefuse(state, row.refusal);
     }
 }
 
@@ -173,13 +179,7 @@ TEST_F(ExportRequestTest, ABoardTooLargeToDrawIsRefused)
         config.team2.player1 = QString(row.nameLength, QLatin1Char('W'));
         state.setMatchConfig(config);
         state.setScoreboardUserScale(row.scale);
-        EXPECT_EQ(refusal([&] { ExportRequest::fromAppState(state, ExportFormat::h264, ExportPreset::original, "x"); }),
-            QString::fromUtf8(row.refusal));
-        EXPECT_EQ(refusal([&] {
-            ExportRequest::fromProject(ProjectFile(state), QUrl::fromLocalFile(m_dir.filePath("p.tvp")),
-                ExportFormat::h264, ExportPreset::original, "x");
-        }),
-            QString::fromUtf8(row.refusal));
+        expectBothBuildersRefuse(state, row.refusal);
     }
 }
 
