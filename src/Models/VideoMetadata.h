@@ -32,6 +32,7 @@ struct VideoMetadata {
 
     // What a probe's result makes of the metadata: the duration must be a finite number of
     // seconds above 0; the size is the first video track's as it is shown (its pixel aspect
-    // applied, in square pixels, then turned by its rotation), 0 x 0 without one. Else the failure's text key.
+    // applied, in square pixels, then turned by its rotation), 0 x 0 without one. Else the
+    // failure's text key.
     static std::variant<VideoMetadata, L10nKey> evaluate(const ProbeResult& result);
 };

@@ -34,9 +34,9 @@ void readOrientation(const AVStream* stream, VideoStreamInfo& info)
         info.quarterTurns = c < 0 ? 1 : 3; // x goes down (clockwise) or up (counter-clockwise)
 }
 
-// The pixel aspect the file gives (the container's, else the picture's), reduced; 1:1 when it
-// gives none, or one no camera makes (beyond 1:10 to 10:1), which would only make a
-// picture of absurd size.
+// The pixel aspect the file gives (the container's, else the picture's), reduced; 1:1
+// when it gives none, or one no camera makes (beyond 1:10 to 10:1), which would only make
+// a picture of absurd size.
 void readPixelAspect(AVFormatContext* fmt, AVStream* stream, VideoStreamInfo& info)
 {
     AVRational aspect = av_guess_sample_aspect_ratio(fmt, stream, nullptr);
