@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 // The media player behind the editor: one local video file at a time, with its sound, its
 // picture rendered into images at the size the view paints them, upright as the export
 // writes it (the file's display matrix applied: turned, mirrored). Every operation returns
@@ -30,7 +32,8 @@ public:
     using QObject::QObject;
 
     // Opens a local regular file, replacing the current one, paused at its start. Forgets
-    // the old file at once: time() 0, duration() 0, an empty videoSize(), a null frame()
+    // the old file at once: time() 0, duration() 0, an empty videoSize(), no
+    // lastFrameTime(), a null frame()
     // (with frameReady()) and not playing (with playingChanged() if it was). A path that
     // is no local regular file (a folder, device, pipe, URL) fails with failed().
     virtual void open(const QString& path) = 0;
@@ -51,10 +54,13 @@ public:
     double time() const { return m_time; } // seconds; the last position reported
     double duration() const { return m_duration; } // seconds; 0 until loaded, or unknown
     QSize videoSize() const { return m_videoSize; } // upright picture size; empty without one
+    // When the picture's last frame starts, the one shown from there to the end (a seek
+    // past it shows it too); none without a picture, or until loaded.
+    std::optional<double> lastFrameTime() const { return m_lastFrameTime; }
     QImage frame() const { return m_frame; } // the latest picture; null when there is none
 
 signals:
-    // The file is open: duration() and videoSize() are known.
+    // The file is open: duration(), videoSize() and lastFrameTime() are known.
     void loaded();
     // The file cannot be played; nothing more comes for it.
     void failed(const QString& message);
@@ -74,7 +80,7 @@ protected:
     // announced when `always` or when it changed; the others only when they changed.
     void setPlayingState(bool playing);
     void setTimeState(double seconds, bool always);
-    void setLoadedState(double duration, const QSize& videoSize);
+    void setLoadedState(double duration, const QSize& videoSize, std::optional<double> lastFrameTime);
     void setFrameState(const QImage& frame);
     // What open() forgets, announced as open() says.
     void forgetFile();
@@ -84,5 +90,6 @@ private:
     double m_time = 0;
     double m_duration = 0;
     QSize m_videoSize;
+    std::optional<double> m_lastFrameTime;
     QImage m_frame;
 };
