@@ -23,6 +23,21 @@ protected:
         return *m_controller;
     }
 
+    // An editor on the real player, its video loaded, whose position reports `reports`
+    // collects; null when it does not load.
+    std::unique_ptr<EditorController> realEditor(std::vector<double>& reports)
+    {
+        auto editor = std::make_unique<EditorController>(state, &undo, [] { return std::make_unique<MpvPlayer>(); });
+        editor->setupPlayer();
+        Player* real = editor->player();
+        if (!real)
+            return nullptr;
+        QObject::connect(real, &Player::timeChanged, real, [&reports](double seconds) { reports.push_back(seconds); });
+        if (!waitFor([&] { return real->duration() > 0; }))
+            return nullptr;
+        return editor;
+    }
+
     std::unique_ptr<EditorController> m_controller;
 };
 
@@ -180,32 +195,29 @@ TEST_F(EditorControllerTest, APlayheadSentBetweenFramesStaysWithTheRealPlayer)
     const Marker a = marker(1.0, 1);
     const Marker b = marker(2.003, 2);
     state.setMarkers({ a, b });
-    EditorController editor(state, &undo, [] { return std::make_unique<MpvPlayer>(); });
-    editor.setupPlayer();
-    Player* real = editor.player();
-    ASSERT_TRUE(real);
     std::vector<double> reports;
-    QObject::connect(real, &Player::timeChanged, real, [&](double seconds) { reports.push_back(seconds); });
-    ASSERT_TRUE(waitFor([&] { return real->duration() > 0; }));
+    const std::unique_ptr<EditorController> editor = realEditor(reports);
+    ASSERT_TRUE(editor);
+    Player* real = editor->player();
 
     for (const double target : { 2.003, 2.02, 1.0, 2.032, 3.99 }) {
         reports.clear();
-        editor.seekTo(target);
+        editor->seekTo(target);
         ASSERT_TRUE(waitFor([&] { return !reports.empty(); })) << target;
         EXPECT_LE(reports.back(), target) << "the frame shown starts at or before the time";
         EXPECT_GT(reports.back(), target - 1.0 / 30) << "and is the last to";
         EXPECT_EQ(state.currentTime(), target);
     }
-    editor.seekTo(b.startTime);
+    editor->seekTo(b.startTime);
     ASSERT_TRUE(waitFor([&] { return real->time() == 2.0; }));
     ASSERT_TRUE(state.liveScore());
     EXPECT_EQ(*state.liveScore(), b.score);
 
     // Playing on from there, the playhead follows the player again.
-    editor.togglePlay();
+    editor->togglePlay();
     ASSERT_TRUE(waitFor([&] { return state.currentTime() > 2.1; }));
-    editor.togglePlay();
-    editor.teardownPlayer();
+    editor->togglePlay();
+    editor->teardownPlayer();
     MpvPlayer::waitForTeardowns();
 }
 
@@ -293,13 +305,10 @@ TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEndWithTheRealPlayer
         QObject::connect(
             &state, &AppState::currentTimeChanged, &watch, [&] { latest = std::max(latest, state.currentTime()); });
 
-        EditorController editor(state, &undo, [] { return std::make_unique<MpvPlayer>(); });
-        editor.setupPlayer();
-        Player* real = editor.player();
-        ASSERT_TRUE(real);
         std::vector<double> reports;
-        QObject::connect(real, &Player::timeChanged, real, [&](double seconds) { reports.push_back(seconds); });
-        ASSERT_TRUE(waitFor([&] { return real->duration() > 0; }));
+        const std::unique_ptr<EditorController> loaded = realEditor(reports);
+        ASSERT_TRUE(loaded);
+        EditorController& editor = *loaded;
         const auto seekAndWait = [&](const std::function<void()>& move, double shown) {
             reports.clear();
             move();
