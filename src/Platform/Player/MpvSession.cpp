@@ -178,8 +178,9 @@ void MpvSession::run()
     if (startCore(url)) {
         findLastFrame(); // while the core loads the file
         renderLoop();
-    } else
+    } else {
         waitForStop();
+    }
     teardown();
 }
 

@@ -32,10 +32,9 @@ public:
     using QObject::QObject;
 
     // Opens a local regular file, replacing the current one, paused at its start. Forgets
-    // the old file at once: time() 0, duration() 0, an empty videoSize(), no
-    // lastFrameTime(), a null frame()
-    // (with frameReady()) and not playing (with playingChanged() if it was). A path that
-    // is no local regular file (a folder, device, pipe, URL) fails with failed().
+    // the old file at once: time() 0, duration() 0, an empty videoSize(), no lastFrameTime(),
+    // a null frame() (with frameReady()) and not playing (with playingChanged() if it was).
+    // A path that is no local regular file (a folder, device, pipe, URL) fails with failed().
     virtual void open(const QString& path) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
