@@ -7,10 +7,10 @@
 #include "Platform/Dialogs.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
+#include "Platform/UserFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <exception>
 #include <utility>
@@ -173,12 +173,10 @@ void DocumentFlows::downloadSampleCSV()
     if (!chosen)
         return;
 
-    QSaveFile file(*chosen);
-    const QByteArray bytes = SampleCSV::fileContents();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QString error;
+    if (!UserFile::write(*chosen, SampleCSV::fileContents(), &error))
         showErrorAlert(QStringLiteral("Could not save CSV"),
-            QStringLiteral("The sample CSV could not be saved to “%1”: %2.")
-                .arg(QFileInfo(*chosen).fileName(), file.errorString()));
+            QStringLiteral("The sample CSV could not be saved to “%1”: %2.").arg(QFileInfo(*chosen).fileName(), error));
 }
 
 void DocumentFlows::showErrorAlert(const QString& title, const QString& message)

@@ -4,13 +4,13 @@
 #include "Models/DocumentCoding.h"
 #include "Models/LegacyProjectFile.h"
 #include "Models/Persistence.h"
+#include "Platform/UserFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -116,10 +116,9 @@ void ProjectFile::save(const QUrl& url) const
     } catch (const Json::Error& e) {
         throw ProjectFileError(QStringLiteral("The project could not be saved: %1.").arg(QString::fromUtf8(e.what())));
     }
-    QSaveFile file(url.toLocalFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ProjectFileError(
-            QStringLiteral("The project could not be saved to “%1”: %2.").arg(fileName(url), file.errorString()));
+    QString error;
+    if (!UserFile::write(url.toLocalFile(), bytes, &error))
+        throw ProjectFileError(QStringLiteral("The project could not be saved to “%1”: %2.").arg(fileName(url), error));
 }
 
 ProjectFile ProjectFile::load(const QUrl& url)

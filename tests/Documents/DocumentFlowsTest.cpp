@@ -268,9 +268,8 @@ TEST_F(ProjectTest, SampleCSVIsTheExactSampleAndReplacesAnExistingFile)
     ASSERT_EQ(dialogs->alerts.size(), 1u);
     EXPECT_EQ(dialogs->alerts[0].style, Dialogs::AlertStyle::critical);
     EXPECT_EQ(dialogs->alerts[0].title, QStringLiteral("Could not save CSV"));
-    EXPECT_FALSE(dialogs->alerts[0].message.isEmpty());
-    EXPECT_TRUE(dialogs->alerts[0].message.contains(QStringLiteral("“sample.csv”")))
-        << dialogs->alerts[0].message.toStdString();
+    EXPECT_EQ(dialogs->alerts[0].message.toStdString(),
+        "The sample CSV could not be saved to “sample.csv”: No such file or directory.");
 }
 
 // Panels open where the user's files are: in the project's folder, else the video's, else at

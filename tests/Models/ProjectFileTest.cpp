@@ -2,6 +2,9 @@
 #include "Models/AppState.h"
 #include "StateFixtures.h"
 
+#include "FileSystemConditions.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -434,6 +437,52 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheFormerFile)
         chmod(dir.path().toLocal8Bit().constData(), 0700);
         EXPECT_EQ(readAll(path("keep.tvp")), before);
     }
+}
+
+// The user is told why a save failed, in the system's words.
+TEST_F(ProjectFileTest, AFailedSaveNamesItsCause)
+{
+    AppState s;
+    s.setTrimStart(4);
+    const QString full = path("full");
+    const QString locked = path("locked");
+    FileSystemConditions::Tmpfs disk(full, 64 * 1024);
+    if (disk.mounted()) {
+        ProjectFile(s).save(QUrl::fromLocalFile(full + "/old.tvp"));
+        ASSERT_TRUE(disk.fill());
+    }
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ProjectFile(s).save(QUrl::fromLocalFile(locked + "/old.tvp"));
+
+    const struct {
+        QString folder;
+        std::function<void(const std::function<void()>&)> condition;
+        const char* message;
+    } rows[] = {
+        { full, [](const std::function<void()>& save) { save(); },
+            "The project could not be saved to “old.tvp”: No space left on device." },
+        { locked, [&](const std::function<void()>& save) { FileSystemConditions::withoutWriteRights(locked, save); },
+            "The project could not be saved to “old.tvp”: Permission denied." },
+    };
+    s.setTrimStart(9);
+    for (const auto& row : rows) {
+        if (row.folder == full && !disk.mounted())
+            continue;
+        const QString old = row.folder + "/old.tvp";
+        const QByteArray before = readAll(old);
+        QString message;
+        row.condition([&] {
+            try {
+                ProjectFile(s).save(QUrl::fromLocalFile(old));
+            } catch (const ProjectFileError& e) {
+                message = e.message();
+            }
+        });
+        EXPECT_EQ(message.toStdString(), row.message);
+        EXPECT_EQ(readAll(old), before) << "the old file is kept";
+    }
+    if (!disk.mounted())
+        GTEST_SKIP() << "no full disk: " << disk.reason().toStdString();
 }
 
 TEST_F(ProjectFileTest, MinimalDocumentHoldsTheAlwaysPresentKeys)

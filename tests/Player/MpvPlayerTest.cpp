@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace MediaTestSupport;
@@ -201,6 +202,35 @@ TEST_F(MpvPlayerTest, RefusesWhatIsNoLocalMediaFile)
         player.play();
         EXPECT_FALSE(player.isPlaying()) << path.toStdString();
         EXPECT_TRUE(recorder.playing.empty()) << path.toStdString();
+    }
+}
+
+// Where the picture's last frame starts, as the file's own frame times say; also where
+// frames are stored out of showing order. A file without a picture has none.
+TEST_F(MpvPlayerTest, KnowsWhenTheLastFrameStarts)
+{
+    const QString sound = makeClip(s_dir->filePath("sound.m4a"),
+        { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-c:a", "aac" });
+    const struct {
+        QString clip;
+        std::optional<double> lastFrame;
+    } rows[] = {
+        { s_pattern, frameTimes(s_pattern).back() },
+        { makeUnevenClip(s_dir->filePath("uneven-end.mp4"), 2), frameTimes(s_dir->filePath("uneven-end.mp4")).back() },
+        { sound, std::nullopt },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.clip.toStdString());
+        MpvPlayer player;
+        Recorder recorder(player);
+        player.open(row.clip);
+        ASSERT_TRUE(waitFor([&] { return recorder.loads == 1; }));
+        ASSERT_EQ(player.lastFrameTime().has_value(), row.lastFrame.has_value());
+        if (row.lastFrame) {
+            EXPECT_NEAR(*player.lastFrameTime(), *row.lastFrame, 1e-6);
+        }
+        player.open(s_blue);
+        EXPECT_FALSE(player.lastFrameTime()) << "forgotten with its file";
     }
 }
 

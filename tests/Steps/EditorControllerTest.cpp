@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <cmath>
+#include <functional>
+#include <optional>
+
 namespace {
 
 class EditorControllerTest : public EditorTest {
@@ -17,6 +21,21 @@ protected:
         if (!m_controller)
             m_controller = std::make_unique<EditorController>(state, &undo, fakePlayers());
         return *m_controller;
+    }
+
+    // An editor on the real player, its video loaded, whose position reports `reports`
+    // collects; null when it does not load.
+    std::unique_ptr<EditorController> realEditor(std::vector<double>& reports)
+    {
+        auto editor = std::make_unique<EditorController>(state, &undo, [] { return std::make_unique<MpvPlayer>(); });
+        editor->setupPlayer();
+        Player* real = editor->player();
+        if (!real)
+            return nullptr;
+        QObject::connect(real, &Player::timeChanged, real, [&reports](double seconds) { reports.push_back(seconds); });
+        if (!waitFor([&] { return real->duration() > 0; }))
+            return nullptr;
+        return editor;
     }
 
     std::unique_ptr<EditorController> m_controller;
@@ -176,32 +195,143 @@ TEST_F(EditorControllerTest, APlayheadSentBetweenFramesStaysWithTheRealPlayer)
     const Marker a = marker(1.0, 1);
     const Marker b = marker(2.003, 2);
     state.setMarkers({ a, b });
-    EditorController editor(state, &undo, [] { return std::make_unique<MpvPlayer>(); });
-    editor.setupPlayer();
-    Player* real = editor.player();
-    ASSERT_TRUE(real);
     std::vector<double> reports;
-    QObject::connect(real, &Player::timeChanged, real, [&](double seconds) { reports.push_back(seconds); });
-    ASSERT_TRUE(waitFor([&] { return real->duration() > 0; }));
+    const std::unique_ptr<EditorController> editor = realEditor(reports);
+    ASSERT_TRUE(editor);
+    Player* real = editor->player();
 
     for (const double target : { 2.003, 2.02, 1.0, 2.032, 3.99 }) {
         reports.clear();
-        editor.seekTo(target);
+        editor->seekTo(target);
         ASSERT_TRUE(waitFor([&] { return !reports.empty(); })) << target;
         EXPECT_LE(reports.back(), target) << "the frame shown starts at or before the time";
         EXPECT_GT(reports.back(), target - 1.0 / 30) << "and is the last to";
         EXPECT_EQ(state.currentTime(), target);
     }
-    editor.seekTo(b.startTime);
+    editor->seekTo(b.startTime);
     ASSERT_TRUE(waitFor([&] { return real->time() == 2.0; }));
     ASSERT_TRUE(state.liveScore());
     EXPECT_EQ(*state.liveScore(), b.score);
 
     // Playing on from there, the playhead follows the player again.
-    editor.togglePlay();
+    editor->togglePlay();
     ASSERT_TRUE(waitFor([&] { return state.currentTime() > 2.1; }));
-    editor.togglePlay();
-    editor.teardownPlayer();
+    editor->togglePlay();
+    editor->teardownPlayer();
+    MpvPlayer::waitForTeardowns();
+}
+
+// The sound of a file may end a little after its picture, and the player's position with
+// it; the playhead stays within the video, and past its end on the last frame, which the
+// player shows there.
+TEST_F(EditorControllerTest, TimesFromThePlayerStayWithinTheVideo)
+{
+    const struct {
+        const char* name;
+        double seconds, end;
+        std::optional<double> lastFrame;
+        double expected;
+    } rows[] = {
+        { "inside", 12.5, 20, 19.95, 12.5 },
+        { "inside the last frame", 19.98, 20, 19.95, 19.98 },
+        { "at the end", 20, 20, 19.95, 20 },
+        { "past the end: the last frame", 20.0107, 20, 19.95, 19.95 },
+        { "past the end, no picture", 20.0107, 20, std::nullopt, 20 },
+        { "a last frame past the end is not the video's", 21, 20, 20.5, 20 },
+        { "before the start", -0.02, 20, 19.95, 0 },
+        { "the length not known yet", 25, 0, std::nullopt, 25 },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(EditorController::timeWithinVideo(row.seconds, row.end, row.lastFrame), row.expected) << row.name;
+}
+
+TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEnd)
+{
+    importVideo(QStringLiteral("/videos/match.mp4"), 20);
+    state.setMatchConfig(match());
+    controller().setupPlayer();
+    // A report before the player knows its last frame stops at the end.
+    player->setTime(20.0107);
+    EXPECT_EQ(state.currentTime(), 20);
+    player->setLoaded(20, QSize(1920, 1080), 19.95);
+
+    // Played to the end: the last position is the sound's, the picture is the last frame's.
+    controller().seekTo(19.5);
+    player->setTime(19.5);
+    controller().togglePlay();
+    for (const double report : { 19.9, 19.95, 20.0107 })
+        player->setTime(report);
+    player->reachEnd();
+    EXPECT_EQ(state.currentTime(), 19.95);
+    controller().addMarkerAtCurrentTime();
+    ASSERT_EQ(state.markers().size(), 1U);
+    EXPECT_EQ(state.markers()[0].startTime, 19.95);
+
+    // Paused, a seek into the last frame, or the right arrow at the end, keeps its time.
+    const struct {
+        const char* name;
+        std::function<void()> move;
+        double playhead;
+    } rows[] = {
+        { "a seek into the last frame", [this] { controller().seekTo(19.98); }, 19.98 },
+        { "the right arrow at the end", [this] { controller().seekRelative(EditorController::kSkipSeconds); }, 20 },
+    };
+    for (const auto& row : rows) {
+        controller().seekTo(18);
+        player->setTime(18);
+        row.move();
+        player->setTime(19.95);
+        player->setTime(20.0107);
+        EXPECT_EQ(state.currentTime(), row.playhead) << row.name;
+    }
+}
+
+// The same with the real player, on a file with sound that ends after its last frame and on
+// one without sound.
+TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEndWithTheRealPlayer)
+{
+    QTemporaryDir dir;
+    for (const bool sound : { true, false }) {
+        SCOPED_TRACE(sound ? "with sound" : "without sound");
+        const QString clip = MediaTestSupport::makeTestClip(
+            dir.filePath(sound ? QStringLiteral("sound.mp4") : QStringLiteral("silent.mp4")), "320x240", 2, 30, sound);
+        const double lastFrame = MediaTestSupport::frameTimes(clip).back();
+        importVideo(clip, 2, 320, 240);
+        state.setMatchConfig(match());
+        state.setMarkers({});
+        state.setCurrentTime(0);
+        double latest = 0;
+        QObject watch;
+        QObject::connect(
+            &state, &AppState::currentTimeChanged, &watch, [&] { latest = std::max(latest, state.currentTime()); });
+
+        std::vector<double> reports;
+        const std::unique_ptr<EditorController> loaded = realEditor(reports);
+        ASSERT_TRUE(loaded);
+        EditorController& editor = *loaded;
+        const auto seekAndWait = [&](const std::function<void()>& move, double shown) {
+            reports.clear();
+            move();
+            return waitFor([&] { return !reports.empty() && std::abs(reports.back() - shown) < 1e-6; });
+        };
+
+        const double insideLastFrame = (lastFrame + 2.0) / 2;
+        ASSERT_TRUE(seekAndWait([&] { editor.seekTo(insideLastFrame); }, lastFrame));
+        EXPECT_EQ(state.currentTime(), insideLastFrame);
+        ASSERT_TRUE(seekAndWait([&] { editor.seekTo(1.0); }, 1.0));
+        ASSERT_TRUE(seekAndWait([&] { editor.seekRelative(EditorController::kSkipSeconds); }, lastFrame));
+        EXPECT_EQ(state.currentTime(), 2.0) << "the right arrow at the end";
+
+        ASSERT_TRUE(seekAndWait([&] { editor.seekTo(1.5); }, 1.5));
+        editor.togglePlay();
+        ASSERT_TRUE(waitFor([&] { return !state.isPlaying(); })) << "played to the end";
+        EXPECT_NEAR(state.currentTime(), lastFrame, 1e-6) << "the last frame is shown";
+        EXPECT_LE(latest, 2.0) << "the playhead never passed the end";
+        editor.addMarkerAtCurrentTime();
+        ASSERT_EQ(state.markers().size(), 1U);
+        EXPECT_LE(state.markers()[0].startTime, 2.0);
+        editor.teardownPlayer();
+    }
     MpvPlayer::waitForTeardowns();
 }
 

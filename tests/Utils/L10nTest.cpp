@@ -99,7 +99,7 @@ TEST(L10n, EnglishTexts)
         { L10nKey::setLabel, "Set" },
         { L10nKey::addMarkerTooltip, "Add marker at current time (M)" },
         { L10nKey::markersSection, "Markers (%d)" },
-        { L10nKey::noMarkers, "No markers. Press M or + to add one at the current time." },
+        { L10nKey::noMarkers, "No markers. Press M to add one at the current time." },
         { L10nKey::couldNotReadFile, "Could not read file: %@" },
         { L10nKey::markerLabel, "Label" },
         { L10nKey::exportVideo, "Export Video" },
@@ -228,8 +228,8 @@ TEST(L10n, TranslationsKeepTheirFixedParts)
     }
 }
 
-// The help names the editor's keys for what they do: M adds a marker (there is no "+" key),
-// the arrows jump 5 seconds.
+// The help and the empty marker list's hint name the editor's keys for what they do: M adds
+// a marker (there is no "+" key), the arrows jump 5 seconds.
 TEST(L10n, HelpKeyLinesSayWhatTheEditorKeysDo)
 {
     const struct {
@@ -237,21 +237,25 @@ TEST(L10n, HelpKeyLinesSayWhatTheEditorKeysDo)
         const char* markerTip;
         const char* arrowsTip;
         const char* pressM;
+        const char* noMarkers;
     } rows[] = {
         { Language::en, "• M — Add marker at current time", "• ← → — Jump back / forward 5 seconds",
-            "Press M to add a marker" },
+            "Press M to add a marker", "No markers. Press M to add one at the current time." },
         { Language::fr, "• M — Ajouter un marqueur à l'instant actuel", "• ← → — Reculer / avancer de 5 secondes",
-            "Appuyez sur M pour ajouter un marqueur" },
+            "Appuyez sur M pour ajouter un marqueur",
+            "Aucun marqueur. Appuyez sur M pour en ajouter un à l'instant actuel." },
         { Language::es, "• M — Añadir marcador en el instante actual", "• ← → — Retroceder / avanzar 5 segundos",
-            "Pulsa M para añadir un marcador" },
+            "Pulsa M para añadir un marcador", "No hay marcadores. Pulsa M para añadir uno en el instante actual." },
         { Language::it, "• M — Aggiungi un marker all'istante corrente", "• ← → — Vai indietro / avanti di 5 secondi",
-            "Premi M per aggiungere un marker" },
+            "Premi M per aggiungere un marker", "Nessun marker. Premi M per aggiungerne uno all'istante corrente." },
         { Language::de, "• M — Marker an der aktuellen Zeit hinzufügen", "• ← → — 5 Sekunden zurück- / vorspringen",
-            "Drücke M, um an der aktuellen Zeit einen Marker hinzuzufügen" },
+            "Drücke M, um an der aktuellen Zeit einen Marker hinzuzufügen",
+            "Keine Marker. Drücke M, um einen an der aktuellen Zeit hinzuzufügen." },
         { Language::sv, "• M — Lägg till markör vid aktuell tid", "• ← → — Hoppa 5 sekunder bakåt / framåt",
-            "Tryck på M för att lägga till en markör" },
+            "Tryck på M för att lägga till en markör",
+            "Inga markörer. Tryck på M för att lägga till en vid aktuell tid." },
         { Language::pt, "• M — Adicionar marcador no instante atual", "• ← → — Recuar / avançar 5 segundos",
-            "Prima M para adicionar um marcador" },
+            "Prima M para adicionar um marcador", "Sem marcadores. Prima M para adicionar um no instante atual." },
     };
     for (const auto& row : rows) {
         const std::string lang = rawValue(row.language).toStdString();
@@ -261,8 +265,10 @@ TEST(L10n, HelpKeyLinesSayWhatTheEditorKeysDo)
         EXPECT_EQ(u8(tips[2]), row.arrowsTip) << lang;
         const QString step = text(row.language, L10nKey::helpStep4Detail);
         EXPECT_TRUE(step.startsWith(QString::fromUtf8(row.pressM))) << lang << ": " << u8(step);
+        const QString hint = text(row.language, L10nKey::noMarkers);
+        EXPECT_EQ(u8(hint), row.noMarkers) << lang;
         // No "+" but the export shortcut's.
-        for (QString keys : { step, tips.join(QLatin1Char('\n')) })
+        for (QString keys : { step, tips.join(QLatin1Char('\n')), hint })
             EXPECT_FALSE(keys.remove(QLatin1String("Ctrl+Shift+E")).contains(QLatin1Char('+'))) << lang;
     }
 }

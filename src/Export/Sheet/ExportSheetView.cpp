@@ -562,7 +562,7 @@ void ExportSheetView::renderSettings()
     }
 
     m_saveToCaption->setText(m_state.t(L10nKey::saveTo));
-    m_saveToPath->setText(ExportSheetRules::outputPath(m_choices.format));
+    m_saveToPath->setText(ExportSheetRules::outputPath(m_choices.format, m_openedAt));
     m_saveToPath->setAccessibleName(m_saveToCaption->text() + QLatin1Char(' ') + m_saveToPath->text());
 
     setText(m_cancel, m_state.t(L10nKey::cancel));
@@ -582,7 +582,7 @@ void ExportSheetView::startExport()
     std::optional<ExportRequest> request;
     try {
         request = ExportRequest::fromAppState(
-            m_state, m_choices.format, m_choices.preset, ExportLocation::outputURL(m_choices.format));
+            m_state, m_choices.format, m_choices.preset, ExportLocation::outputURL(m_choices.format, m_openedAt));
     } catch (const ExportError& refused) {
         m_controller->refuse(refused.errorDescription());
         return;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Export/Sheet/ExportController.h"
 #include "Export/ExportJob.h"
+#include "Export/Sheet/ExportController.h"
 #include "Export/Sheet/ExportSheetRules.h"
 
+#include <QDateTime>
 #include <QDialog>
 
 #include <memory>
@@ -75,6 +76,8 @@ private:
     Dialogs& m_dialogs;
     std::unique_ptr<ExportController> m_controller;
     ExportSheetRules::Choices m_choices;
+    // The time in the name of the file: the one "Save to" shows is the one written.
+    const QDateTime m_openedAt = QDateTime::currentDateTime();
     ExportSheetModel::Phase m_shownPhase = ExportSheetModel::Phase::idle;
 
     QWidget* m_settings = nullptr;

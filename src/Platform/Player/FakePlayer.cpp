@@ -29,9 +29,9 @@ void FakePlayer::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
     m_devicePixelRatio = devicePixelRatio;
 }
 
-void FakePlayer::setLoaded(double duration, const QSize& videoSize)
+void FakePlayer::setLoaded(double duration, const QSize& videoSize, std::optional<double> lastFrameTime)
 {
-    setLoadedState(duration, videoSize);
+    setLoadedState(duration, videoSize, lastFrameTime);
 }
 
 void FakePlayer::setTime(double seconds)

@@ -107,6 +107,10 @@ void MpvPlayer::open(const QString& path)
         QMetaObject::invokeMethod(
             this, [this, serial, request, time] { frameFound(serial, request, time); }, Qt::QueuedConnection);
     };
+    sink.lastFrameFound = [this, serial](std::optional<double> time) {
+        QMetaObject::invokeMethod(
+            this, [this, serial, time] { lastFrameFound(serial, time); }, Qt::QueuedConnection);
+    };
     m_session = MpvSession::start(path, std::move(sink));
     m_session->setFrameSize(m_frameSize, m_devicePixelRatio);
 }
@@ -307,12 +311,31 @@ void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property
             m_file.loadedVideoSize
                 = m_session->shownSize(videoTrackSize(*static_cast<const mpv_node*>(property->data)));
         }
-        if (--m_file.loadRepliesDue == 0)
-            setLoadedState(m_file.loadedDuration, m_file.loadedVideoSize);
+        --m_file.loadRepliesDue;
+        announceLoaded();
         break;
     default:
         break;
     }
+}
+
+void MpvPlayer::lastFrameFound(quint64 serial, std::optional<double> time)
+{
+    if (serial != m_serial || m_file.failed)
+        return;
+    m_file.lastFrame = time;
+    m_file.lastFrameKnown = true;
+    announceLoaded();
+}
+
+// Once the core has loaded the file and answered for its length and picture, and the
+// session has found the last frame.
+void MpvPlayer::announceLoaded()
+{
+    if (!m_file.loaded || m_file.loadRepliesDue > 0 || !m_file.lastFrameKnown || m_file.loadAnnounced)
+        return;
+    m_file.loadAnnounced = true;
+    setLoadedState(m_file.loadedDuration, m_file.loadedVideoSize, m_file.lastFrame);
 }
 
 void MpvPlayer::requestPause(bool paused)

@@ -51,6 +51,8 @@ private:
     void requestPause(bool paused);
     void startSeek(double seconds);
     void frameFound(quint64 serial, quint64 request, std::optional<double> time);
+    void lastFrameFound(quint64 serial, std::optional<double> time);
+    void announceLoaded();
     void sendSeek(double seconds);
     void finishSeek(bool landed);
     void reportTime(double seconds, bool now);
@@ -74,6 +76,9 @@ private:
         int loadRepliesDue = 0;
         double loadedDuration = 0;
         QSize loadedVideoSize;
+        std::optional<double> lastFrame;
+        bool lastFrameKnown = false;
+        bool loadAnnounced = false;
         std::optional<double> seekWhenLoaded;
         int seeksSent = 0;
         int seeksAnswered = 0;

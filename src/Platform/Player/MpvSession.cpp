@@ -15,6 +15,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -174,10 +175,12 @@ void MpvSession::run()
         return;
     }
     openPicture();
-    if (startCore(url))
+    if (startCore(url)) {
+        findLastFrame(); // while the core loads the file
         renderLoop();
-    else
+    } else {
         waitForStop();
+    }
     teardown();
 }
 
@@ -188,7 +191,9 @@ void MpvSession::openPicture()
     // the file is never read to its end for it here.
     try {
         auto input = std::make_unique<MediaInput>(m_path);
-        if (const auto video = MediaProbe::describe(*input, [] { return true; }).video) {
+        const MediaInfo info = MediaProbe::describe(*input, [] { return true; });
+        if (const auto& video = info.video) {
+            m_fileEnd = info.duration;
             m_mirrored = video->mirrored;
             m_quarterTurns = video->quarterTurns;
             m_pixelAspectNum = video->pixelAspectNum;
@@ -221,6 +226,21 @@ void MpvSession::answerFrameRequest(quint64 request, double seconds)
     const std::lock_guard lock(m_mutex);
     if (m_sink.frameFound)
         m_sink.frameFound(request, time);
+}
+
+void MpvSession::findLastFrame()
+{
+    std::optional<double> time;
+    if (m_input) {
+        try {
+            time = MediaProbe::frameTimeAt(
+                *m_input, m_videoStream, m_fileEnd.value_or(std::numeric_limits<double>::max()));
+        } catch (const MediaError&) {
+        }
+    }
+    const std::lock_guard lock(m_mutex);
+    if (m_sink.lastFrameFound)
+        m_sink.lastFrameFound(time);
 }
 
 bool MpvSession::startCore(const QByteArray& url)

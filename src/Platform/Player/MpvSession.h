@@ -40,6 +40,9 @@ public:
         std::function<void(const QString&)> failed; // the session could not start
         // findFrame()'s answer: the time of the frame asked for, or none.
         std::function<void(quint64 request, std::optional<double> time)> frameFound;
+        // When the picture's last frame starts, looked up once the core is started; none
+        // without a picture the media layer reads.
+        std::function<void(std::optional<double> time)> lastFrameFound;
     };
 
     // Reply ids of the properties the core reports to handle().
@@ -77,6 +80,7 @@ private:
     void run();
     void openPicture();
     void answerFrameRequest(quint64 request, double seconds);
+    void findLastFrame();
     bool startCore(const QByteArray& url);
     void renderLoop();
     QImage render(const QSize& size, qreal devicePixelRatio);
@@ -104,6 +108,7 @@ private:
     // The file as the media layer reads it, for frame times; the session thread's own.
     std::unique_ptr<MediaInput> m_input;
     int m_videoStream = -1;
+    std::optional<double> m_fileEnd; // the file's length, when known without reading it through
     QImage m_buffers[3]; // the render thread's: reused once nobody else holds one
 
     // Shared between the threads, under m_mutex; no libmpv call is made while holding it.

@@ -16,10 +16,11 @@ void Player::setTimeState(double seconds, bool always)
     emit timeChanged(seconds);
 }
 
-void Player::setLoadedState(double duration, const QSize& videoSize)
+void Player::setLoadedState(double duration, const QSize& videoSize, std::optional<double> lastFrameTime)
 {
     m_duration = duration;
     m_videoSize = videoSize;
+    m_lastFrameTime = lastFrameTime;
     emit loaded();
 }
 
@@ -36,6 +37,7 @@ void Player::forgetFile()
     m_time = 0;
     m_duration = 0;
     m_videoSize = {};
+    m_lastFrameTime.reset();
     setFrameState({});
     setPlayingState(false);
 }

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 // The media player behind the editor: one local video file at a time, with its sound, its
 // picture rendered into images at the size the view paints them, shaped as the export
 // writes it (its pixel aspect and the file's display matrix applied: stretched, turned,
@@ -31,9 +33,9 @@ public:
     using QObject::QObject;
 
     // Opens a local regular file, replacing the current one, paused at its start. Forgets
-    // the old file at once: time() 0, duration() 0, an empty videoSize(), a null frame()
-    // (with frameReady()) and not playing (with playingChanged() if it was). A path that
-    // is no local regular file (a folder, device, pipe, URL) fails with failed().
+    // the old file at once: time() 0, duration() 0, an empty videoSize(), no lastFrameTime(),
+    // a null frame() (with frameReady()) and not playing (with playingChanged() if it was).
+    // A path that is no local regular file (a folder, device, pipe, URL) fails with failed().
     virtual void open(const QString& path) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
@@ -54,10 +56,13 @@ public:
     // The upright picture's size as shown, in square pixels (a pixel aspect applied); empty
     // without a picture.
     QSize videoSize() const { return m_videoSize; }
+    // When the picture's last frame starts, the one shown from there to the end (a seek
+    // past it shows it too); none without a picture, or until loaded.
+    std::optional<double> lastFrameTime() const { return m_lastFrameTime; }
     QImage frame() const { return m_frame; } // the latest picture; null when there is none
 
 signals:
-    // The file is open: duration() and videoSize() are known.
+    // The file is open: duration(), videoSize() and lastFrameTime() are known.
     void loaded();
     // The file cannot be played; nothing more comes for it.
     void failed(const QString& message);
@@ -77,7 +82,7 @@ protected:
     // announced when `always` or when it changed; the others only when they changed.
     void setPlayingState(bool playing);
     void setTimeState(double seconds, bool always);
-    void setLoadedState(double duration, const QSize& videoSize);
+    void setLoadedState(double duration, const QSize& videoSize, std::optional<double> lastFrameTime);
     void setFrameState(const QImage& frame);
     // What open() forgets, announced as open() says.
     void forgetFile();
@@ -87,5 +92,6 @@ private:
     double m_time = 0;
     double m_duration = 0;
     QSize m_videoSize;
+    std::optional<double> m_lastFrameTime;
     QImage m_frame;
 };

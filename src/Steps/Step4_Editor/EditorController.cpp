@@ -56,9 +56,8 @@ void EditorController::teardownPlayer()
 // at the start, so that the frame shown, the score over it and a new marker agree.
 void EditorController::startAtPlayhead()
 {
-    const double duration = m_player->duration() > 0 ? m_player->duration() : m_state.videoDuration();
     const double time = m_state.currentTime();
-    if (time > 0 && time <= duration)
+    if (time > 0 && time <= videoEnd())
         seekPlayer(time);
     else if (time != 0)
         m_state.setCurrentTime(0);
@@ -83,12 +82,27 @@ void EditorController::seekPlayer(double seconds)
 // of a marker placed there. Playing on, the reports pass it and the playhead follows again.
 void EditorController::followPlayer(double seconds)
 {
+    seconds = timeWithinVideo(seconds, videoEnd(), m_player->lastFrameTime());
     if (m_seekHeldUntil) {
         if (seconds <= *m_seekHeldUntil)
             return;
         m_seekHeldUntil.reset();
     }
     m_state.setCurrentTime(seconds);
+}
+
+double EditorController::timeWithinVideo(double seconds, double end, std::optional<double> lastFrame)
+{
+    if (end > 0 && seconds > end)
+        return lastFrame && *lastFrame >= 0 && *lastFrame <= end ? *lastFrame : end;
+    return std::max(seconds, 0.0);
+}
+
+// The video's length as the import step read it; the player's, while that is not known
+// (a project opened, its video not read yet).
+double EditorController::videoEnd() const
+{
+    return m_state.videoDuration() > 0 ? m_state.videoDuration() : m_player->duration();
 }
 
 void EditorController::seekRelative(double offset)

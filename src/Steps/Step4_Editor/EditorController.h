@@ -33,6 +33,12 @@ public:
     // The player of this showing; null before set-up, after teardown and without a video.
     Player* player() const { return m_player.get(); }
 
+    // The playhead for a time the player reports: within the video, from 0 to `end`. Past
+    // the end (the sound may run on after the picture) it is the start of the last frame,
+    // which the player shows there, when known; else the end. An `end` of 0 or less is not
+    // known yet and bounds nothing.
+    static double timeWithinVideo(double seconds, double end, std::optional<double> lastFrame);
+
     // Makes the player for the state's video, if there is one, and starts it at the
     // playhead (or moves the playhead to 0 when it lies outside the video). Reads the
     // video's length and size on a worker when the state does not know them.
@@ -63,6 +69,7 @@ private:
     void startAtPlayhead();
     void seekPlayer(double seconds);
     void followPlayer(double seconds);
+    double videoEnd() const;
 
     AppState& m_state;
     QUndoStack* m_undo;

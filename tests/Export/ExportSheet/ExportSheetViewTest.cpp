@@ -233,6 +233,22 @@ TEST_F(ExportSheetTest, StartRunsTheChoiceAndTheDoneScreenShowsTheFileWritten)
     EXPECT_EQ(sheet->result(), QDialog::Accepted);
 }
 
+// The name in "Save to" is the one the export writes, however long the sheet stayed open.
+TEST_F(ExportSheetTest, SaveToNamesTheFileTheExportWrites)
+{
+    open();
+    const QString shown = text("exportSaveToPath");
+    // The clock moves on past the second in the name.
+    ASSERT_TRUE(
+        waitFor([&] { return ExportLocation::shownPath(ExportLocation::outputURL(ExportFormat::h264)) != shown; }));
+    choose("exportFormatPicker", 2);
+    choose("exportFormatPicker", 0);
+    EXPECT_EQ(text("exportSaveToPath"), shown);
+    click(button("startExportButton"));
+    ASSERT_TRUE(waitFor([&] { return script.requests().size() == 1u; }));
+    EXPECT_EQ(ExportLocation::shownPath(script.requests()[0].outputPath), shown);
+}
+
 TEST_F(ExportSheetTest, FailureShowsItsTextAndRetryGoesBackWithoutStarting)
 {
     open();
