@@ -1,5 +1,5 @@
-#include "Platform/Media/FramePool.h"
 #include "Platform/Media/YuvOverlay.h"
+#include "Platform/Media/FramePool.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(YuvOverlay, BlendsOnlyItsRectangleWithTheFrameMatrix)
     };
     for (const Case& c : cases) {
         FramePtr frame = greyFrame(pool, 16);
-        const YuvOverlay overlay(c.image, QPoint(20, 10), AV_PIX_FMT_YUV420P, c.matrix, AVCOL_RANGE_MPEG);
+        const YuvOverlay overlay(c.image, QPoint(20, 10), AV_PIX_FMT_YUV420P, { c.matrix, AVCOL_RANGE_MPEG });
         overlay.blendInto(frame.get());
         EXPECT_NEAR(frame->data[0][12 * frame->linesize[0] + 24], c.y, 1);
         EXPECT_NEAR(frame->data[1][6 * frame->linesize[1] + 12], c.u, 1);
@@ -61,9 +61,10 @@ TEST(YuvOverlay, PartlyOutsideTheFrameIsClipped)
                 reinterpret_cast<uint16_t*>(frame->data[p] + y * frame->linesize[p])[x] = p ? 512 : 64;
     QImage white(20, 20, QImage::Format_ARGB32_Premultiplied);
     white.fill(Qt::white);
-    const YuvOverlay overlay(white, QPoint(-5, 8), AV_PIX_FMT_YUV422P10LE, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG);
+    const YuvOverlay overlay(white, QPoint(-5, 8), AV_PIX_FMT_YUV422P10LE, { AVCOL_SPC_BT709, AVCOL_RANGE_MPEG });
     overlay.blendInto(frame.get());
-    const auto luma = [&](int x, int y) { return reinterpret_cast<uint16_t*>(frame->data[0] + y * frame->linesize[0])[x]; };
+    const auto luma
+        = [&](int x, int y) { return reinterpret_cast<uint16_t*>(frame->data[0] + y * frame->linesize[0])[x]; };
     EXPECT_EQ(luma(0, 15), 940); // 10-bit white
     EXPECT_EQ(luma(14, 8), 940);
     EXPECT_EQ(luma(15, 8), 64);
