@@ -592,7 +592,7 @@ TEST_F(ExportManagerTest, RgbCodedSourcesNameTheMatrixTheyWereConvertedWith)
         { "libx264rgb", "mp4", 640, 360, "bt470bg" },
         { "png", "mkv", 1280, 720, "bt709" },
         { "png", "mov", 640, 360, "bt470bg" },
-        { "qtrle", "mov", 1280, 720, "bt709" },
+        { "qtrle", "mov", 640, 360, "bt470bg" },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -607,8 +607,8 @@ TEST_F(ExportManagerTest, RgbCodedSourcesNameTheMatrixTheyWereConvertedWith)
         const QString out = exportClip(source, o, QStringLiteral("rgb%1.mp4").arg(n++));
 
         const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
-        EXPECT_EQ(v["pix_fmt"].toString(), "yuv420p") << name.toStdString();
-        EXPECT_EQ(v["color_space"].toString(), c.matrix) << name.toStdString();
+        EXPECT_EQ(v["pix_fmt"].toString().toStdString(), "yuv420p") << name.toStdString();
+        EXPECT_EQ(v["color_space"].toString().toStdString(), c.matrix) << name.toStdString();
         const auto expected = decodeFrames(source, c.width, c.height);
         const auto actual = decodeFrames(out, c.width, c.height);
         ASSERT_FALSE(expected.empty() || actual.empty()) << name.toStdString();
@@ -663,10 +663,10 @@ TEST_F(ExportManagerTest, BoardOnHdrSourcesSitsAtTheReferenceWhite)
         const QString out = ExportManager().exportVideo(r, whiteBoard, cancel, nullptr);
 
         const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
-        EXPECT_EQ(v["pix_fmt"].toString(), c.pixels) << c.name;
-        EXPECT_EQ(v["color_primaries"].toString(), c.primaries) << c.name;
-        EXPECT_EQ(v["color_transfer"].toString(), c.transfer) << c.name;
-        EXPECT_EQ(v["color_space"].toString(), c.matrix) << c.name;
+        EXPECT_EQ(v["pix_fmt"].toString().toStdString(), c.pixels) << c.name;
+        EXPECT_EQ(v["color_primaries"].toString().toStdString(), c.primaries) << c.name;
+        EXPECT_EQ(v["color_transfer"].toString().toStdString(), c.transfer) << c.name;
+        EXPECT_EQ(v["color_space"].toString().toStdString(), c.matrix) << c.name;
         const std::vector<double> luma = decodeLuma(out, 640, 360);
         ASSERT_EQ(luma.size(), 640u * 360) << c.name;
         EXPECT_NEAR(luma[180 * 640 + 320], c.white, 0.02) << c.name; // the card's centre
