@@ -654,7 +654,7 @@ TEST_F(ExportManagerTest, BoardOnHdrSourcesSitsAtTheReferenceWhite)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString source = makeClip(path(QStringLiteral("hdr%1.mp4").arg(n)),
-            { "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=0.4", "-vf", "format=yuv420p10le", "-c:v",
+            { "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=0.4", "-vf", "format=yuv420p10le", "-c:v",
                 "libx265", "-x265-params", "log-level=error", "-color_primaries", c.primaries, "-color_trc", c.transfer,
                 "-colorspace", c.matrix });
         ExportRequest r = request(source, {}, QStringLiteral("hdr%1.%2").arg(n++).arg(fileExtension(c.format)));
@@ -667,9 +667,9 @@ TEST_F(ExportManagerTest, BoardOnHdrSourcesSitsAtTheReferenceWhite)
         EXPECT_EQ(v["color_primaries"].toString().toStdString(), c.primaries) << c.name;
         EXPECT_EQ(v["color_transfer"].toString().toStdString(), c.transfer) << c.name;
         EXPECT_EQ(v["color_space"].toString().toStdString(), c.matrix) << c.name;
-        const std::vector<double> luma = decodeLuma(out, 640, 360);
-        ASSERT_EQ(luma.size(), 640u * 360) << c.name;
-        EXPECT_NEAR(luma[180 * 640 + 320], c.white, 0.02) << c.name; // the card's centre
+        const std::vector<double> luma = decodeLuma(out, 320, 180);
+        ASSERT_EQ(luma.size(), 320u * 180) << c.name;
+        EXPECT_NEAR(luma[90 * 320 + 160], c.white, 0.02) << c.name; // the card's centre
         QFile::remove(out);
     }
 }
