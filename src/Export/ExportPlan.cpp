@@ -2,6 +2,7 @@
 
 #include "Export/ExportError.h"
 #include "Platform/Media/MediaInput.h"
+#include "Platform/Media/VideoColour.h"
 #include "Platform/Media/YuvOverlay.h"
 
 #include <algorithm>
