@@ -293,17 +293,16 @@ private:
     void prepareOverlays()
     {
         const AVPixelFormat format = m_plan.video.format;
-        const AVColorSpace matrix = m_plan.video.matrix;
-        const AVColorRange range = m_plan.geometry.outputRange;
+        const VideoColour colour = m_plan.video.colour();
         if (m_request.watermarkPath) {
             // A file that cannot be read as PNG or JPEG is left out.
             const QImage picture = FrameDrawing::loadWatermark(*m_request.watermarkPath, m_plan.outputSize);
             if (const auto sprite
                 = FrameDrawing::watermarkSprite(picture, m_request.watermarkCorner, m_plan.outputSize))
-                m_watermark.emplace(sprite->image, sprite->topLeft, format, matrix, range);
+                m_watermark.emplace(sprite->image, sprite->topLeft, format, colour);
         }
-        m_sprites = std::make_unique<ScoreboardSprites>(
-            m_scoreboard(m_plan.scoreboard), m_plan.scoreboard, format, matrix, range);
+        m_sprites
+            = std::make_unique<ScoreboardSprites>(m_scoreboard(m_plan.scoreboard), m_plan.scoreboard, format, colour);
         m_timeline = std::make_unique<ScoreTimeline>(m_request.markers);
     }
 

@@ -2,6 +2,7 @@
 
 #include "Export/ExportError.h"
 #include "Platform/Media/MediaInput.h"
+#include "Platform/Media/VideoColour.h"
 #include "Platform/Media/YuvOverlay.h"
 
 #include <algorithm>
@@ -64,8 +65,13 @@ ExportPlan ExportPlan::make(const ExportRequest& request, const SourceVideo& sou
     const QSize wanted = target ? QSize(int(target->width()), int(target->height())) : plan.displaySize;
     plan.outputSize = QSize(std::max(2, wanted.width() & ~1), std::max(2, wanted.height() & ~1));
 
-    const AVPixelFormat encoderFormat
-        = request.format == ExportFormat::prores ? AV_PIX_FMT_YUV422P10LE : AV_PIX_FMT_YUV420P;
+    // HEVC keeps an HDR source's 10 bits, as phones record it: PQ and HLG band in 8. H.264
+    // stays 8-bit, the depth players decode it in.
+    AVPixelFormat encoderFormat = AV_PIX_FMT_YUV420P;
+    if (request.format == ExportFormat::prores)
+        encoderFormat = AV_PIX_FMT_YUV422P10LE;
+    else if (request.format == ExportFormat::hevc && VideoColour { .transfer = source.transfer }.isHdr())
+        encoderFormat = AV_PIX_FMT_YUV420P10LE;
     VideoShaper::Geometry& g = plan.geometry;
     g.quarterTurns = video.quarterTurns;
     g.mirrored = video.mirrored;
@@ -85,6 +91,7 @@ ExportPlan ExportPlan::make(const ExportRequest& request, const SourceVideo& sou
     s.timeBase = source.timeBase;
     s.frameRate = source.frameRate;
     s.matrix = YuvOverlay::effectiveMatrix(source.matrix, plan.orientedSize.width(), plan.orientedSize.height());
+    g.matrix = s.matrix;
     s.range = g.outputRange;
     s.primaries = source.primaries;
     s.transfer = source.transfer;

@@ -14,7 +14,7 @@
 class ScoreboardSprites {
 public:
     ScoreboardSprites(const ScoreboardRenderer& renderer, const FrameDrawing::ScoreboardPlacement& placement,
-        AVPixelFormat format, AVColorSpace matrix, AVColorRange range);
+        AVPixelFormat format, const VideoColour& colour);
 
     // The overlay of `score` (nullptr when the template drew nothing inside the frame).
     // `score` must stay valid while the cache lives: it is also the fast look-up key.
@@ -33,8 +33,7 @@ private:
     const ScoreboardRenderer& m_renderer;
     FrameDrawing::ScoreboardPlacement m_placement;
     AVPixelFormat m_format;
-    AVColorSpace m_matrix;
-    AVColorRange m_range;
+    VideoColour m_colour;
     std::vector<Entry> m_entries;
     uint64_t m_clock = 0;
     size_t m_renders = 0;

@@ -653,6 +653,103 @@ TEST_F(ExportManagerTest, NonSquarePixelsAreWrittenAsShown)
     }
 }
 
+// RGB-coded sources are converted to 4:2:0 with the matrix their size calls for, and the
+// output names that matrix: the picture and the board decode to the colours they had.
+TEST_F(ExportManagerTest, RgbCodedSourcesNameTheMatrixTheyWereConvertedWith)
+{
+    struct Case {
+        const char* codec;
+        const char* container;
+        int width, height;
+        const char* matrix;
+    };
+    const Case cases[] = {
+        { "libx264rgb", "mkv", 1280, 720, "bt709" },
+        { "libx264rgb", "mp4", 640, 360, "bt470bg" },
+        { "png", "mkv", 1280, 720, "bt709" },
+        { "png", "mov", 640, 360, "bt470bg" },
+        { "qtrle", "mov", 640, 360, "bt470bg" },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("%1 %2x%3").arg(c.codec).arg(c.width).arg(c.height);
+        const QString source = makeClip(path(QStringLiteral("rgb%1.%2").arg(n).arg(c.container)),
+            { "-f", "lavfi", "-i",
+                QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=0.08").arg(c.width).arg(c.height), "-c:v",
+                c.codec });
+        Options o;
+        o.position = { 0.05, 0.95 }; // clear of the probes that compare the pictures
+        o.userScale = 0.5;
+        const QString out = exportClip(source, o, QStringLiteral("rgb%1.mp4").arg(n++));
+
+        const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
+        EXPECT_EQ(v["pix_fmt"].toString().toStdString(), "yuv420p") << name.toStdString();
+        EXPECT_EQ(v["color_space"].toString().toStdString(), c.matrix) << name.toStdString();
+        const auto expected = decodeFrames(source, c.width, c.height);
+        const auto actual = decodeFrames(out, c.width, c.height);
+        ASSERT_FALSE(expected.empty() || actual.empty()) << name.toStdString();
+        EXPECT_LT(pictureDifference(expected[0], actual[0]), 6) << name.toStdString();
+        const QColor board = actual[0].pixelColor(int(0.05 * c.width), int(0.95 * c.height));
+        const QColor drawn = FakeScoreboard::colourFor(0);
+        EXPECT_LT(std::max({ std::abs(board.red() - drawn.red()), std::abs(board.green() - drawn.green()),
+                      std::abs(board.blue() - drawn.blue()) }),
+            12)
+            << name.toStdString();
+        QFile::remove(out);
+    }
+}
+
+// HDR sources keep their tags, and the board's white sits at the transfer's reference white
+// (58% of the PQ signal, 75% of HLG's) instead of at peak brightness; an SDR source's board
+// keeps its code values. HEVC keeps the source's 10 bits.
+TEST_F(ExportManagerTest, BoardOnHdrSourcesSitsAtTheReferenceWhite)
+{
+    class WhiteBoard : public FakeScoreboard {
+        void draw(QPainter& painter, const SportScoreState&, QSizeF, QPointF at) const override
+        {
+            painter.fillRect(QRectF(at, QSizeF(kCardWidth, kCardHeight)), Qt::white);
+        }
+    } whiteBoard;
+    struct Case {
+        const char* name;
+        const char* primaries;
+        const char* transfer;
+        const char* matrix;
+        ExportFormat format;
+        const char* pixels;
+        double white;
+    };
+    const Case cases[] = {
+        { "PQ to HEVC", "bt2020", "smpte2084", "bt2020nc", ExportFormat::hevc, "yuv420p10le", 0.58 },
+        { "HLG to HEVC", "bt2020", "arib-std-b67", "bt2020nc", ExportFormat::hevc, "yuv420p10le", 0.75 },
+        { "PQ to H.264", "bt2020", "smpte2084", "bt2020nc", ExportFormat::h264, "yuv420p", 0.58 },
+        { "HLG to ProRes", "bt2020", "arib-std-b67", "bt2020nc", ExportFormat::prores, "yuv422p10le", 0.75 },
+        { "SDR to HEVC", "bt709", "bt709", "bt709", ExportFormat::hevc, "yuv420p", 1.0 },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = makeClip(path(QStringLiteral("hdr%1.mp4").arg(n)),
+            { "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25:duration=0.4", "-vf", "format=yuv420p10le", "-c:v",
+                "libx265", "-x265-params", "log-level=error", "-color_primaries", c.primaries, "-color_trc", c.transfer,
+                "-colorspace", c.matrix });
+        ExportRequest r = request(source, {}, QStringLiteral("hdr%1.%2").arg(n++).arg(fileExtension(c.format)));
+        r.format = c.format;
+        ExportCancelToken cancel;
+        const QString out = ExportManager().exportVideo(r, whiteBoard, cancel, nullptr);
+
+        const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
+        EXPECT_EQ(v["pix_fmt"].toString().toStdString(), c.pixels) << c.name;
+        EXPECT_EQ(v["color_primaries"].toString().toStdString(), c.primaries) << c.name;
+        EXPECT_EQ(v["color_transfer"].toString().toStdString(), c.transfer) << c.name;
+        EXPECT_EQ(v["color_space"].toString().toStdString(), c.matrix) << c.name;
+        const std::vector<double> luma = decodeLuma(out, 320, 180);
+        ASSERT_EQ(luma.size(), 320u * 180) << c.name;
+        EXPECT_NEAR(luma[90 * 320 + 160], c.white, 0.02) << c.name; // the card's centre
+        QFile::remove(out);
+    }
+}
+
 // A Matroska file written to a pipe has no length in its header: the export finds it by
 // reading the file.
 TEST_F(ExportManagerTest, SourceWithoutALengthInItsHeader)

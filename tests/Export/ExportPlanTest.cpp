@@ -115,6 +115,50 @@ TEST(ExportPlan, FrameSizeGeometryAndEncoder)
         prores.end());
 }
 
+// The output names the matrix its frames were converted with (the shaper's), RGB-coded
+// sources included, and keeps an HDR source's primaries and transfer; HEVC keeps its 10 bits.
+TEST(ExportPlan, ColourTagsAndDepth)
+{
+    struct Case {
+        const char* name;
+        QSize size;
+        AVColorSpace sourceMatrix;
+        AVColorTransferCharacteristic transfer;
+        ExportFormat format;
+        AVColorSpace matrix;
+        AVPixelFormat pixels;
+    };
+    const Case cases[] = {
+        { "RGB-coded HD: BT.709", { 1280, 720 }, AVCOL_SPC_RGB, AVCOL_TRC_UNSPECIFIED, ExportFormat::h264,
+            AVCOL_SPC_BT709, AV_PIX_FMT_YUV420P },
+        { "RGB-coded SD: BT.601", { 640, 360 }, AVCOL_SPC_RGB, AVCOL_TRC_UNSPECIFIED, ExportFormat::h264,
+            AVCOL_SPC_BT470BG, AV_PIX_FMT_YUV420P },
+        { "a named matrix is kept", { 1920, 1080 }, AVCOL_SPC_SMPTE170M, AVCOL_TRC_BT709, ExportFormat::h264,
+            AVCOL_SPC_SMPTE170M, AV_PIX_FMT_YUV420P },
+        { "PQ to HEVC: 10-bit", { 1920, 1080 }, AVCOL_SPC_BT2020_NCL, AVCOL_TRC_SMPTE2084, ExportFormat::hevc,
+            AVCOL_SPC_BT2020_NCL, AV_PIX_FMT_YUV420P10LE },
+        { "HLG to HEVC: 10-bit", { 1920, 1080 }, AVCOL_SPC_BT2020_NCL, AVCOL_TRC_ARIB_STD_B67, ExportFormat::hevc,
+            AVCOL_SPC_BT2020_NCL, AV_PIX_FMT_YUV420P10LE },
+        { "HLG to H.264: 8-bit", { 1920, 1080 }, AVCOL_SPC_BT2020_NCL, AVCOL_TRC_ARIB_STD_B67, ExportFormat::h264,
+            AVCOL_SPC_BT2020_NCL, AV_PIX_FMT_YUV420P },
+        { "SDR to HEVC: 8-bit", { 1920, 1080 }, AVCOL_SPC_BT709, AVCOL_TRC_BT709, ExportFormat::hevc, AVCOL_SPC_BT709,
+            AV_PIX_FMT_YUV420P },
+    };
+    for (const Case& c : cases) {
+        SourceVideo s = source(c.size.width(), c.size.height());
+        s.matrix = c.sourceMatrix;
+        s.transfer = c.transfer;
+        s.primaries = AVCOL_PRI_BT2020;
+        const ExportPlan plan = ExportPlan::make(request(c.format), s);
+        EXPECT_EQ(plan.video.matrix, c.matrix) << c.name;
+        EXPECT_EQ(plan.geometry.matrix, c.matrix) << c.name;
+        EXPECT_EQ(plan.video.transfer, c.transfer) << c.name;
+        EXPECT_EQ(plan.video.primaries, AVCOL_PRI_BT2020) << c.name;
+        EXPECT_EQ(plan.video.format, c.pixels) << c.name;
+        EXPECT_EQ(plan.geometry.format, c.pixels) << c.name;
+    }
+}
+
 TEST(ExportPlan, SpanAndExpectedFrames)
 {
     struct Case {

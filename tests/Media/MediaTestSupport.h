@@ -145,6 +145,23 @@ inline std::vector<QImage> decodeFrames(const QString& path, int width, int heig
     return frames;
 }
 
+// The first video frame's luma as a fraction of the range from black to white (limited
+// range), read from the samples themselves: no conversion to RGB, whatever the transfer.
+inline std::vector<double> decodeLuma(const QString& path, int width, int height)
+{
+    const QByteArray raw = runTool(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-i", path, "-map", "0:v:0", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p10le",
+            "-" });
+    std::vector<double> luma;
+    if (raw.size() < qsizetype(width) * height * 2)
+        return luma;
+    const auto* samples = reinterpret_cast<const uint16_t*>(raw.constData());
+    luma.reserve(size_t(width) * height);
+    for (int i = 0; i < width * height; ++i)
+        luma.push_back((samples[i] - 64) / 876.0);
+    return luma;
+}
+
 // How far two pictures lie apart: the mean difference per colour channel (0 to 255) over
 // a grid of probes, the second picture scaled to the first's size where they differ.
 inline double pictureDifference(const QImage& a, const QImage& b)

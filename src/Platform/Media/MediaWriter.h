@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Media/LibavPtr.h"
+#include "Platform/Media/VideoColour.h"
 
 #include <QString>
 
@@ -27,6 +28,7 @@ public:
         AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
         AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
         uint32_t codecTag = 0; // 0: the muxer's default
+        VideoColour colour() const { return { matrix, range, primaries, transfer }; }
         std::vector<std::pair<std::string, std::string>> options; // private encoder options
     };
 

@@ -10,6 +10,30 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+namespace {
+
+// The scale filter's name of a YCbCr matrix.
+const char* scaleMatrixName(AVColorSpace matrix)
+{
+    switch (matrix) {
+    case AVCOL_SPC_BT470BG:
+        return "bt470";
+    case AVCOL_SPC_SMPTE170M:
+        return "smpte170m";
+    case AVCOL_SPC_FCC:
+        return "fcc";
+    case AVCOL_SPC_SMPTE240M:
+        return "smpte240m";
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+        return "bt2020";
+    default:
+        return "bt709";
+    }
+}
+
+} // namespace
+
 VideoShaper::VideoShaper(const Geometry& geometry)
     : m_geometry(geometry)
 {
@@ -52,10 +76,12 @@ void VideoShaper::build(const AVFrame* frame)
     const QRect& pic = m_geometry.picture;
     const char* inRange = frame->color_range == AVCOL_RANGE_JPEG ? "pc" : "auto";
     const char* outRange = m_geometry.outputRange == AVCOL_RANGE_JPEG ? "pc" : "tv";
-    chain << QStringLiteral("scale=w=%1:h=%2:flags=bicubic:in_range=%3:out_range=%4")
+    const QLatin1String matrix(scaleMatrixName(m_geometry.matrix));
+    chain << QStringLiteral("scale=w=%1:h=%2:flags=bicubic:in_range=%3:out_range=%4:in_color_matrix=%5:"
+                            "out_color_matrix=%5")
                  .arg(pic.width())
                  .arg(pic.height())
-                 .arg(QLatin1String(inRange), QLatin1String(outRange));
+                 .arg(QLatin1String(inRange), QLatin1String(outRange), matrix);
     if (pic != QRect(0, 0, m_geometry.outputWidth, m_geometry.outputHeight))
         chain << QStringLiteral("pad=w=%1:h=%2:x=%3:y=%4:color=black")
                      .arg(m_geometry.outputWidth)

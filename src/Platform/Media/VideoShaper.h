@@ -17,6 +17,9 @@ public:
         QRect picture; // where the upright picture lands in the output frame
         AVPixelFormat format = AV_PIX_FMT_YUV420P;
         AVColorRange outputRange = AVCOL_RANGE_MPEG;
+        // The YCbCr matrix of both the input and the output: RGB-coded frames are converted
+        // with it, so the output's tag tells the truth.
+        AVColorSpace matrix = AVCOL_SPC_BT709;
         int threads = 0;
     };
 

@@ -7,6 +7,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace {
 
@@ -40,13 +41,21 @@ int floorDiv(int a, int b)
 
 AVColorSpace YuvOverlay::effectiveMatrix(AVColorSpace matrix, int width, int height)
 {
-    if (matrix != AVCOL_SPC_UNSPECIFIED && matrix != AVCOL_SPC_RESERVED)
+    switch (matrix) {
+    case AVCOL_SPC_BT709:
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_FCC:
+    case AVCOL_SPC_SMPTE240M:
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
         return matrix;
-    return (width >= 1280 || height > 576) ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
+    default:
+        return (width >= 1280 || height > 576) ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
+    }
 }
 
-YuvOverlay::YuvOverlay(
-    const QImage& source, QPoint topLeft, AVPixelFormat format, AVColorSpace matrix, AVColorRange range)
+YuvOverlay::YuvOverlay(const QImage& source, QPoint topLeft, AVPixelFormat format, const VideoColour& colour)
     : m_format(format)
 {
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
@@ -70,13 +79,28 @@ YuvOverlay::YuvOverlay(
     m_width = x1 - x0;
     m_height = y1 - y0;
 
-    const bool full = range == AVCOL_RANGE_JPEG;
+    const bool full = colour.range == AVCOL_RANGE_JPEG;
     const double unit = double(1 << (m_depth - 8));
     const double yOffset = full ? 0 : 16 * unit, yScale = full ? (255 * unit) : 219 * unit;
     const double cOffset = 128 * unit, cScale = full ? (255 * unit) : 224 * unit;
-    const auto [kr, kb] = coefficients(matrix);
+    const auto [kr, kb] = coefficients(colour.matrix);
     const double kg = 1 - kr - kb;
 
+    // A picture has few distinct colours, so each is brought to the video's signal once.
+    const bool hdr = colour.isHdr();
+    std::unordered_map<QRgb, std::array<double, 3>> inSignal;
+    const auto toSignal = [&](QRgb p, double alpha, double out[3]) {
+        auto found = inSignal.find(p);
+        if (found == inSignal.end()) {
+            const std::array<double, 3> straight { qRed(p) / 255.0 / alpha, qGreen(p) / 255.0 / alpha,
+                qBlue(p) / 255.0 / alpha };
+            std::array<double, 3> converted = colour.fromSdr(straight);
+            for (double& v : converted)
+                v *= alpha;
+            found = inSignal.emplace(p, converted).first;
+        }
+        std::copy(found->second.begin(), found->second.end(), out);
+    };
     // Premultiplied r, g, b and alpha in 0..1 of the extended rectangle.
     const auto pixel = [&](int px, int py, double out[4]) {
         const int ix = px + x0 - topLeft.x(), iy = py + y0 - topLeft.y();
@@ -85,10 +109,14 @@ YuvOverlay::YuvOverlay(
             return;
         }
         const QRgb p = reinterpret_cast<const QRgb*>(image.constScanLine(iy))[ix];
+        out[3] = qAlpha(p) / 255.0;
+        if (hdr && out[3] > 0) {
+            toSignal(p, out[3], out);
+            return;
+        }
         out[0] = qRed(p) / 255.0;
         out[1] = qGreen(p) / 255.0;
         out[2] = qBlue(p) / 255.0;
-        out[3] = qAlpha(p) / 255.0;
     };
     const auto keep = [](double alpha) { return uint16_t(std::lround(255 * (1 - alpha))); };
     const auto add = [](double value) { return uint32_t(std::max(0L, std::lround(255 * value))); };

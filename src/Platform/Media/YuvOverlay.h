@@ -5,6 +5,8 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include "Platform/Media/VideoColour.h"
+
 #include <QImage>
 #include <QPoint>
 
@@ -12,23 +14,24 @@ extern "C" {
 #include <vector>
 
 // A premultiplied BGRA picture prepared for blending straight into the planes of YUV
-// frames of one pixel format and colour matrix: only the picture's own rectangle is ever
-// touched, and the frame is never converted to RGB. The colour conversion and the chroma
-// averaging happen once, here; blending is then integer arithmetic per sample.
+// frames of one pixel format and colour: only the picture's own rectangle is ever touched,
+// and the frame is never converted to RGB. The colour conversion (an SDR picture brought to
+// an HDR video's signal included) and the chroma averaging happen once, here; blending is
+// then integer arithmetic per sample.
 class YuvOverlay {
 public:
     // `image` is converted to ARGB32_Premultiplied if it is not already; `topLeft` is its
     // place in frame pixels and may lie partly outside the frame. Planar YUV formats of
     // 8 to 16 bits are supported; others throw std::invalid_argument.
-    YuvOverlay(const QImage& image, QPoint topLeft, AVPixelFormat format, AVColorSpace matrix, AVColorRange range);
+    YuvOverlay(const QImage& image, QPoint topLeft, AVPixelFormat format, const VideoColour& colour);
 
     // Blends over a writable frame of the format given at construction.
     void blendInto(AVFrame* frame) const;
 
     bool isEmpty() const { return m_width == 0 || m_height == 0; }
 
-    // The matrix used for frames that do not name theirs: BT.709 for HD sizes, else BT.601,
-    // as players guess it.
+    // The matrix for frames that do not name a YCbCr matrix (RGB-coded sources included):
+    // BT.709 for HD sizes, else BT.601, as players guess it.
     static AVColorSpace effectiveMatrix(AVColorSpace matrix, int width, int height);
 
 private:
