@@ -46,6 +46,9 @@ constexpr size_t kQueueBytes = 256 << 20;
 // How far before the span's start reading begins when a seek lands too late, doubling at
 // each try: the next keyframe back is usually within a few seconds.
 constexpr double kFirstStepBack = 1.0;
+// How far past the span's start the check of a seek reads without a decoded frame before it
+// calls the seek too late: well beyond any decoder's delay, and it bounds what is held.
+constexpr double kDecoderSlack = 5.0;
 // How long the encoding thread waits for a frame before it asks again whether to stop.
 constexpr auto kCancelCheck = 10ms;
 
@@ -362,7 +365,8 @@ private:
     }
 
     // The time of the first frame decoded from the read position, from its first keyframe
-    // on; none when the input ends first. Keeps every packet read in `pending`.
+    // on, or of a packet well past the span's start when none comes before it; none when
+    // the input ends first. Keeps every packet read in `pending`.
     std::optional<double> firstFrameTime(Workers& workers)
     {
         FramePtr frame = makeFrame();
@@ -375,7 +379,12 @@ private:
             if (rc < 0)
                 fail(QStringLiteral("Reader error: "), MediaError::describe(rc), inputFile());
             const AVPacket* p = m_read.pending.emplace_back(std::move(packet)).get();
-            if (p->stream_index != m_read.videoIndex || !(keyed = keyed || (p->flags & AV_PKT_FLAG_KEY)))
+            if (p->stream_index != m_read.videoIndex)
+                continue;
+            const int64_t ts = timestampOf(p);
+            if (ts != AV_NOPTS_VALUE && sourceTime(ts) > m_span.start + kDecoderSlack)
+                return sourceTime(ts);
+            if (!(keyed = keyed || (p->flags & AV_PKT_FLAG_KEY)))
                 continue;
             m_videoDecoder->send(p);
             if (m_videoDecoder->receive(frame.get()))
