@@ -6,6 +6,7 @@
 #include "Export/ExportSpan.h"
 #include "Export/FrameDrawing.h"
 #include "Export/ScoreboardSprites.h"
+#include "Export/SpanReader.h"
 #include "Export/TemplateScoreboardRenderer.h"
 #include "Models/ScoreTimeline.h"
 #include "Platform/BoundedQueue.h"
@@ -26,7 +27,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -43,12 +43,6 @@ using namespace std::chrono_literals;
 // frames fit, of a 16000 x 16000 source one at a time.
 constexpr size_t kQueueDepth = 8;
 constexpr size_t kQueueBytes = 256 << 20;
-// How far before the span's start reading begins when a seek lands too late, doubling at
-// each try: the next keyframe back is usually within a few seconds.
-constexpr double kFirstStepBack = 1.0;
-// How far past the span's start the check of a seek reads without a decoded frame before it
-// calls the seek too late: well beyond any decoder's delay, and it bounds what is held.
-constexpr double kDecoderSlack = 5.0;
 // How long the encoding thread waits for a frame before it asks again whether to stop.
 constexpr auto kCancelCheck = 10ms;
 
@@ -148,11 +142,6 @@ struct ReadState {
     double frameRate = 30.0; // a frame's length where the frame gives none
     int64_t lastPts = AV_NOPTS_VALUE;
     bool videoDone = false;
-    // After a seek, video packets before the first keyframe are skipped: a decoder given them
-    // makes frames from pictures it never saw.
-    bool awaitingKeyframe = false;
-    PacketPtr packet;
-    std::deque<PacketPtr> pending; // read while finding where to start, read again from here
 };
 
 int64_t timestampOf(const AVPacket* packet)
@@ -309,9 +298,10 @@ private:
     {
         startReading();
         try {
-            if (m_span.trimmed())
-                seekToSpan(workers);
-            if (readSpan(workers))
+            // The input is the decoding thread's from here on.
+            SpanReader reader(std::move(m_input), m_read.videoIndex, *m_videoDecoder, m_span);
+            reader.start([&] { return workers.stopping.load(); });
+            if (readSpan(workers, reader))
                 finishReading(workers);
         } catch (const MediaError& e) {
             fail(QStringLiteral("Reader error: "), e.message(), inputFile());
@@ -327,99 +317,14 @@ private:
         m_read.videoStartPts = av_rescale_q(m_startUs, AV_TIME_BASE_Q, timeBase);
         m_read.spanStartPts = std::llround(m_plan.spanStart / av_q2d(timeBase));
         m_read.frameRate = m_info.video->frameRate > 0 ? m_info.video->frameRate : 30.0;
-        m_read.packet = makePacket();
-    }
-
-    // Reading must start at a keyframe whose first frame shows at or before the span's start.
-    // A seek lands on one in an indexed file; in MPEG-TS it may land past it, and the frames
-    // up to the next keyframe would be lost. So the first frame decoded from where a seek
-    // lands is checked, and reading starts further back while it shows too late; from the
-    // file's start at the worst. What the check read is read again by the export.
-    void seekToSpan(Workers& workers)
-    {
-        double target = m_span.start;
-        double step = kFirstStepBack;
-        while (!workers.stopping) {
-            const int64_t seekTo = m_startUs + int64_t(std::llround(target * AV_TIME_BASE));
-            if (target <= 0 || av_seek_frame(m_input->context(), -1, seekTo, AVSEEK_FLAG_BACKWARD) < 0)
-                break;
-            m_read.pending.clear();
-            const std::optional<double> first = firstFrameTime(workers);
-            m_videoDecoder->flush();
-            m_read.lastPts = AV_NOPTS_VALUE;
-            if (first && *first <= m_span.start + ExportSpan::kEpsilon) {
-                m_read.awaitingKeyframe = true;
-                return;
-            }
-            target -= step;
-            step *= 2;
-        }
-        // From the start, as an export of the whole file reads it; a seek to the start may
-        // itself land late in MPEG-TS, so the file is opened anew.
-        m_read.pending.clear();
-        try {
-            m_input = std::make_unique<MediaInput>(m_request.videoPath);
-        } catch (const MediaError& e) {
-            fail(QStringLiteral("Reader error: "), e.message(), inputFile());
-        }
-    }
-
-    // The time of the first frame decoded from the read position, from its first keyframe
-    // on, or of a packet well past the span's start when none comes before it; none when
-    // the input ends first. Keeps every packet read in `pending`.
-    std::optional<double> firstFrameTime(Workers& workers)
-    {
-        FramePtr frame = makeFrame();
-        bool keyed = false;
-        while (!workers.stopping) {
-            PacketPtr packet = makePacket();
-            const int rc = av_read_frame(m_input->context(), packet.get());
-            if (rc == AVERROR_EOF)
-                break;
-            if (rc < 0)
-                fail(QStringLiteral("Reader error: "), MediaError::describe(rc), inputFile());
-            const AVPacket* p = m_read.pending.emplace_back(std::move(packet)).get();
-            if (p->stream_index != m_read.videoIndex)
-                continue;
-            const int64_t ts = timestampOf(p);
-            if (ts != AV_NOPTS_VALUE && sourceTime(ts) > m_span.start + kDecoderSlack)
-                return sourceTime(ts);
-            if (!(keyed = keyed || (p->flags & AV_PKT_FLAG_KEY)))
-                continue;
-            m_videoDecoder->send(p);
-            if (m_videoDecoder->receive(frame.get()))
-                return sourceTime(presentationPts(frame.get()));
-        }
-        m_videoDecoder->send(nullptr);
-        if (m_videoDecoder->receive(frame.get()))
-            return sourceTime(presentationPts(frame.get()));
-        return std::nullopt;
-    }
-
-    // The next packet: those the start's check read first, then the input's; null at its end.
-    const AVPacket* nextPacket()
-    {
-        AVPacket* packet = m_read.packet.get();
-        av_packet_unref(packet);
-        if (!m_read.pending.empty()) {
-            av_packet_move_ref(packet, m_read.pending.front().get());
-            m_read.pending.pop_front();
-            return packet;
-        }
-        const int rc = av_read_frame(m_input->context(), packet);
-        if (rc == AVERROR_EOF)
-            return nullptr;
-        if (rc < 0)
-            fail(QStringLiteral("Reader error: "), MediaError::describe(rc), inputFile());
-        return packet;
     }
 
     // Reads packets until the input ends or every stream has passed the span's end; false
     // when the export is stopping.
-    bool readSpan(Workers& workers)
+    bool readSpan(Workers& workers, SpanReader& reader)
     {
         while (!workers.stopping) {
-            const AVPacket* packet = nextPacket();
+            const AVPacket* packet = reader.next();
             if (!packet)
                 break;
             if (packet->stream_index == m_read.videoIndex) {
@@ -453,9 +358,6 @@ private:
     {
         if (m_read.videoDone)
             return true;
-        if (m_read.awaitingKeyframe && !(packet->flags & AV_PKT_FLAG_KEY))
-            return true;
-        m_read.awaitingKeyframe = false;
         const int64_t ts = timestampOf(packet);
         if (ts != AV_NOPTS_VALUE && m_span.endsBefore(sourceTime(ts))) {
             m_read.videoDone = true;
