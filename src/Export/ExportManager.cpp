@@ -1,14 +1,16 @@
 #include "Export/ExportManager.h"
 
+#include "Export/ExportAudio.h"
 #include "Export/ExportError.h"
 #include "Export/ExportPlan.h"
+#include "Export/ExportSpan.h"
 #include "Export/FrameDrawing.h"
 #include "Export/ScoreboardSprites.h"
+#include "Export/SpanReader.h"
 #include "Export/TemplateScoreboardRenderer.h"
 #include "Models/ScoreTimeline.h"
 #include "Platform/BoundedQueue.h"
 #include "Platform/Diagnostics.h"
-#include "Platform/Media/AudioMixer.h"
 #include "Platform/Media/FramePool.h"
 #include "Platform/Media/MediaDecoder.h"
 #include "Platform/Media/MediaError.h"
@@ -41,7 +43,6 @@ using namespace std::chrono_literals;
 // frames fit, of a 16000 x 16000 source one at a time.
 constexpr size_t kQueueDepth = 8;
 constexpr size_t kQueueBytes = 256 << 20;
-constexpr double kTimeEpsilon = 1e-6;
 // How long the encoding thread waits for a frame before it asks again whether to stop.
 constexpr auto kCancelCheck = 10ms;
 
@@ -131,15 +132,6 @@ private:
     std::exception_ptr m_error;
 };
 
-struct AudioTrack {
-    int streamIndex = -1;
-    std::unique_ptr<MediaDecoder> decoder;
-    AVRational timeBase {};
-    int sampleRate = 0;
-    int64_t startPts = 0;
-    bool done = false;
-};
-
 // What the decoding thread keeps from one packet to the next: the video stream's clock,
 // where its frames have got to, and scratch packet and frames used over and over.
 struct ReadState {
@@ -150,9 +142,6 @@ struct ReadState {
     double frameRate = 30.0; // a frame's length where the frame gives none
     int64_t lastPts = AV_NOPTS_VALUE;
     bool videoDone = false;
-    PacketPtr packet;
-    FramePtr audioFrame;
-    FramePtr mixed;
 };
 
 int64_t timestampOf(const AVPacket* packet)
@@ -216,8 +205,8 @@ private:
         m_source = SourceVideo::of(*m_input, m_info);
     }
 
-    // Audio streams that cannot be decoded or mixed are left out, as is all audio when the
-    // mix cannot be built.
+    // Every audio stream goes into the mix; one that cannot be decoded fails the export by
+    // its number rather than vanish from the file.
     void openDecoders()
     {
         AVFormatContext* demuxer = m_input->context();
@@ -227,28 +216,14 @@ private:
             fail(QStringLiteral("Cannot add video output."), inputFile() + QStringLiteral(": ") + e.message());
         }
         m_startUs = demuxer->start_time == AV_NOPTS_VALUE ? 0 : demuxer->start_time;
-        std::vector<AudioMixer::Input> mixInputs;
-        for (const AudioStreamInfo& a : m_info.audio) {
-            const AVStream* stream = demuxer->streams[a.streamIndex];
-            try {
-                AudioTrack track;
-                track.streamIndex = a.streamIndex;
-                track.decoder = std::make_unique<MediaDecoder>(stream);
-                track.timeBase = stream->time_base;
-                track.sampleRate = a.sampleRate;
-                track.startPts = av_rescale_q(m_startUs, AV_TIME_BASE_Q, stream->time_base);
-                const AVCodecContext* c = track.decoder->context();
-                mixInputs.push_back({ c->sample_rate, c->sample_fmt, c->ch_layout });
-                m_audio.push_back(std::move(track));
-            } catch (const MediaError&) {
-            }
-        }
-        if (!m_audio.empty()) {
-            try {
-                m_mixer = std::make_unique<AudioMixer>(mixInputs, m_plan.spanStart, m_plan.spanEnd);
-            } catch (const MediaError&) {
-                m_audio.clear();
-            }
+        m_span = { m_plan.spanStart, m_plan.spanEnd };
+        if (m_info.audio.empty())
+            return;
+        try {
+            m_audio = std::make_unique<ExportAudio>(
+                *m_input, m_info.audio, m_span, [this](const AVFrame* frame) { encodeAudio(frame); });
+        } catch (const MediaError& e) {
+            fail(QStringLiteral("Reader failed: "), e.message(), inputFile());
         }
     }
 
@@ -271,17 +246,8 @@ private:
         } catch (const MediaError& e) {
             fail(QStringLiteral("Cannot add video input."), outputFile() + QStringLiteral(": ") + e.message());
         }
-        if (m_mixer && !m_writer->addAudio()) {
-            m_mixer.reset();
-            m_audio.clear();
-        }
-
-        if (m_plan.spanStart > 0) {
-            const int64_t seekTo = m_startUs + int64_t(std::llround(m_plan.spanStart * AV_TIME_BASE));
-            const int rc = av_seek_frame(m_input->context(), -1, seekTo, AVSEEK_FLAG_BACKWARD);
-            if (rc < 0)
-                fail(QStringLiteral("Reader failed: "), MediaError::describe(rc), inputFile());
-        }
+        if (m_audio && !m_writer->addAudio())
+            m_audio.reset();
         try {
             m_writer->writeHeader();
         } catch (const MediaError& e) {
@@ -331,7 +297,10 @@ private:
     {
         startReading();
         try {
-            if (readSpan(workers))
+            // The input is the decoding thread's from here on.
+            SpanReader reader(std::move(m_input), m_read.videoIndex, *m_videoDecoder, m_span);
+            reader.start([&] { return workers.stopping.load(); });
+            if (readSpan(workers, reader))
                 finishReading(workers);
         } catch (const MediaError& e) {
             fail(QStringLiteral("Reader error: "), e.message(), inputFile());
@@ -347,30 +316,23 @@ private:
         m_read.videoStartPts = av_rescale_q(m_startUs, AV_TIME_BASE_Q, timeBase);
         m_read.spanStartPts = std::llround(m_plan.spanStart / av_q2d(timeBase));
         m_read.frameRate = m_info.video->frameRate > 0 ? m_info.video->frameRate : 30.0;
-        m_read.packet = makePacket();
-        m_read.audioFrame = makeFrame();
-        m_read.mixed = makeFrame();
     }
 
     // Reads packets until the input ends or every stream has passed the span's end; false
     // when the export is stopping.
-    bool readSpan(Workers& workers)
+    bool readSpan(Workers& workers, SpanReader& reader)
     {
-        AVPacket* packet = m_read.packet.get();
         while (!workers.stopping) {
-            av_packet_unref(packet);
-            const int rc = av_read_frame(m_input->context(), packet);
-            if (rc == AVERROR_EOF)
+            const AVPacket* packet = reader.next();
+            if (!packet)
                 break;
-            if (rc < 0)
-                fail(QStringLiteral("Reader error: "), MediaError::describe(rc), inputFile());
             if (packet->stream_index == m_read.videoIndex) {
                 if (!readVideoPacket(workers, packet))
                     return false;
-            } else {
-                readAudioPacket(packet);
+            } else if (m_audio) {
+                m_audio->read(packet);
             }
-            if (m_read.videoDone && allAudioDone())
+            if (m_read.videoDone && (!m_audio || m_audio->done()))
                 break;
         }
         return !workers.stopping;
@@ -385,11 +347,8 @@ private:
                 return;
         }
         workers.decoded.close(); // the last frame is queued; drawing can finish
-        for (size_t i = 0; i < m_audio.size(); ++i)
-            if (!m_audio[i].done)
-                endAudio(i);
-        if (m_mixer)
-            encodeAudio(nullptr);
+        if (m_audio)
+            m_audio->finish();
     }
 
     // A video packet goes to the decoder; the first one past the span's end ends the video
@@ -399,7 +358,7 @@ private:
         if (m_read.videoDone)
             return true;
         const int64_t ts = timestampOf(packet);
-        if (ts != AV_NOPTS_VALUE && sourceTime(ts) >= m_plan.spanEnd - kTimeEpsilon) {
+        if (ts != AV_NOPTS_VALUE && m_span.endsBefore(sourceTime(ts))) {
             m_read.videoDone = true;
             m_videoDecoder->send(nullptr);
         } else if (!m_videoDecoder->send(packet)) {
@@ -419,8 +378,7 @@ private:
             const double time = sourceTime(pts);
             const double length = frame->pkt_duration > 0 ? double(frame->pkt_duration) * av_q2d(m_read.videoTimeBase)
                                                           : 1.0 / m_read.frameRate;
-            // Frames that overlap the span; the one that straddles its start begins it.
-            if (time + length <= m_plan.spanStart + kTimeEpsilon || time >= m_plan.spanEnd - kTimeEpsilon)
+            if (!m_span.overlaps(time, length))
                 continue;
             const int64_t outputPts = std::max<int64_t>(0, pts - m_read.videoStartPts - m_read.spanStartPts);
             if (!workers.decoded.push({ std::move(frame), time, outputPts }))
@@ -441,65 +399,6 @@ private:
 
     // Seconds on the source's timeline of a time in the video stream's time base.
     double sourceTime(int64_t pts) const { return double(pts - m_read.videoStartPts) * av_q2d(m_read.videoTimeBase); }
-
-    // An audio packet goes to each open track of its stream; the first one past the span's
-    // end ends that track instead.
-    void readAudioPacket(const AVPacket* packet)
-    {
-        const int64_t ts = timestampOf(packet);
-        for (size_t i = 0; i < m_audio.size(); ++i) {
-            AudioTrack& track = m_audio[i];
-            if (track.streamIndex != packet->stream_index || track.done)
-                continue;
-            if (ts != AV_NOPTS_VALUE
-                && double(ts - track.startPts) * av_q2d(track.timeBase) >= m_plan.spanEnd + kTimeEpsilon) {
-                endAudio(i);
-            } else {
-                if (!track.decoder->send(packet))
-                    Diagnostics::print(QStringLiteral("[ExportManager] skipped a damaged audio packet"));
-                takeAudio(i);
-            }
-        }
-    }
-
-    // Hands what the track's decoder has ready to the mix, then encodes what the mix has ready.
-    void takeAudio(size_t index)
-    {
-        AudioTrack& track = m_audio[index];
-        AVFrame* frame = m_read.audioFrame.get();
-        while (track.decoder->receive(frame)) {
-            const int64_t pts = frame->best_effort_timestamp;
-            if (pts != AV_NOPTS_VALUE)
-                frame->pts = av_rescale_q(pts - track.startPts, track.timeBase, { 1, track.sampleRate });
-            m_mixer->push(index, frame);
-            av_frame_unref(frame);
-        }
-        pumpAudio();
-    }
-
-    // Flushes the track's decoder into the mix and tells the mix that the track has ended.
-    void endAudio(size_t index)
-    {
-        m_audio[index].done = true;
-        m_audio[index].decoder->send(nullptr);
-        takeAudio(index);
-        m_mixer->push(index, nullptr);
-        pumpAudio();
-    }
-
-    bool allAudioDone() const
-    {
-        return std::all_of(m_audio.begin(), m_audio.end(), [](const AudioTrack& t) { return t.done; });
-    }
-
-    void pumpAudio()
-    {
-        AVFrame* mixed = m_read.mixed.get();
-        while (m_mixer && m_mixer->pull(mixed)) {
-            encodeAudio(mixed);
-            av_frame_unref(mixed);
-        }
-    }
 
     // `frame` null flushes the audio encoder.
     void encodeAudio(const AVFrame* frame)
@@ -627,9 +526,9 @@ private:
     SourceVideo m_source;
     ExportPlan m_plan;
     int64_t m_startUs = 0;
+    ExportSpan m_span;
     std::unique_ptr<MediaDecoder> m_videoDecoder;
-    std::vector<AudioTrack> m_audio;
-    std::unique_ptr<AudioMixer> m_mixer;
+    std::unique_ptr<ExportAudio> m_audio;
     ReadState m_read; // the decoding thread's alone
     // Declared before the writer: the writer closes its file before the file is removed.
     std::unique_ptr<StagedFile> m_file;

@@ -12,6 +12,11 @@
 // scoreboard of the score in force on every frame, and writes a new file with the chosen
 // codec and one AAC track mixing all the source's audio.
 //
+// A trimmed export starts decoding at a keyframe at or before the span's start in every
+// container, and writes every frame that shows within the span. An audio stream whose
+// format is known only once its sound starts, or changes on the way, is mixed all the same;
+// one that has no decoder, or none of whose packets decode, fails the export by its number.
+//
 // Stateless; one call runs one whole export on the calling thread (never the main thread)
 // and returns the path of the finished file. Decoding, drawing and encoding overlap on
 // threads of their own. `cancel` is read often, the encoder's final flush included, and

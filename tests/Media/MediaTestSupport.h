@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace MediaTestSupport {
@@ -103,10 +104,12 @@ inline std::vector<double> frameTimes(const QString& path)
         QStringLiteral("ffprobe"), { "-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0", path });
     const QByteArray out = runTool(QStringLiteral("ffprobe"),
         { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time", "-of", "csv=p=0", path });
+    // MPEG-TS adds a field of its program to each line: the first field is the time.
+    const auto firstField = [](const QByteArray& line) { return line.trimmed().split(',').front().toDouble(); };
     std::vector<double> times;
     for (const QByteArray& line : out.split('\n'))
         if (!line.trimmed().isEmpty())
-            times.push_back(line.trimmed().toDouble() - start.trimmed().toDouble());
+            times.push_back(firstField(line) - firstField(start));
     std::sort(times.begin(), times.end());
     return times;
 }
@@ -191,6 +194,33 @@ inline std::vector<float> decodeAudio(const QString& path)
     std::vector<float> samples(size_t(raw.size()) / sizeof(float));
     std::memcpy(samples.data(), raw.constData(), samples.size() * sizeof(float));
     return samples;
+}
+
+// Overwrites each audio packet whose number (in file order, from 0) `damage` picks with a
+// pattern the decoder refuses. Returns how many were damaged.
+inline int damageAudioPackets(const QString& path, const std::function<bool(int)>& damage)
+{
+    const QByteArray out = runTool(QStringLiteral("ffprobe"),
+        { "-v", "error", "-select_streams", "a:0", "-show_entries", "packet=pos,size", "-of", "json", path });
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray bytes = file.readAll();
+    int damaged = 0;
+    const QJsonArray packets = QJsonDocument::fromJson(out).object()[QStringLiteral("packets")].toArray();
+    for (int i = 0; i < packets.size(); ++i) {
+        const QJsonObject p = packets[i].toObject();
+        const qsizetype pos = p[QStringLiteral("pos")].toString().toLongLong();
+        const qsizetype size = p[QStringLiteral("size")].toString().toLongLong();
+        if (!damage(i) || pos <= 0 || pos + size > bytes.size())
+            continue;
+        for (qsizetype k = 0; k < size; ++k)
+            bytes[pos + k] = char(k % 2 ? 0x00 : 0xA5);
+        ++damaged;
+    }
+    file.seek(0);
+    file.write(bytes);
+    return damaged;
 }
 
 } // namespace MediaTestSupport

@@ -98,6 +98,19 @@ TEST_F(ExportTool, WritesTheFileAndNamesItAloneOnStandardOutput)
     EXPECT_EQ(MediaTestSupport::streamsOfType(MediaTestSupport::ffprobe(out("match_2.mp4")), "video").size(), 1u);
 }
 
+// The engine's notes on a damaged source go to standard error: standard output still holds
+// the path alone, for `out=$(tallyvantage-export ...)`.
+TEST_F(ExportTool, NotesOnADamagedSourceStayOffStandardOutput)
+{
+    const QString damaged = MediaTestSupport::makeTestClip(m_dir.filePath("damaged.mp4"), "320x240", 1, 25, true);
+    ASSERT_EQ(MediaTestSupport::damageAudioPackets(damaged, [](int i) { return i == 10; }), 1);
+    writeProject(damaged, m_dir.filePath("damaged.tvp"));
+    const ToolRun r = run({ m_dir.filePath("damaged.tvp"), "-o", out("damaged.mp4") });
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_EQ(r.out, out("damaged.mp4").toLocal8Bit() + '\n');
+    EXPECT_TRUE(r.err.contains("[ExportManager] skipped a damaged audio packet\n")) << r.err.constData();
+}
+
 TEST_F(ExportTool, HelpRefusalsAndFailures)
 {
     const ToolRun help = run({ "--help" });

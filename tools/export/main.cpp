@@ -11,6 +11,7 @@
 #include "Export/ExportManager.h"
 #include "Export/ExportRequest.h"
 #include "Models/ProjectFile.h"
+#include "Platform/Diagnostics.h"
 #include "Platform/Media/MediaLibrary.h"
 #include "Platform/ProcessSignals.h"
 #include "Utils/TimeFormatter.h"
@@ -159,5 +160,7 @@ int run(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // Standard output carries the tool's result alone.
+    Diagnostics::useStandardError();
     return runTool(kName, [&] { return run(argc, argv); });
 }

@@ -1,5 +1,6 @@
 #include "../ToolMain.h"
 #include "ContactSheet.h"
+#include "Platform/Diagnostics.h"
 #include "ProjectRender.h"
 #include "RenderOutput.h"
 
@@ -56,5 +57,7 @@ int run(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // Standard output carries the tool's result alone.
+    Diagnostics::useStandardError();
     return runTool("tallyvantage-render", [&] { return run(argc, argv); });
 }

@@ -14,6 +14,7 @@
 #include "Models/AppState.h"
 #include "Models/ScoringEngine.h"
 #include "Models/VideoMetadata.h"
+#include "Platform/Diagnostics.h"
 #include "Platform/Dialogs.h"
 #include "Platform/Media/MediaProbe.h"
 #include "Platform/MemorySettings.h"
@@ -541,5 +542,7 @@ static int runScreens(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // Standard output carries the tool's result alone.
+    Diagnostics::useStandardError();
     return runTool("tallyvantage-screens", [&] { return runScreens(argc, argv); });
 }

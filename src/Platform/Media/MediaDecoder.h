@@ -16,6 +16,9 @@ public:
     // drained.
     bool receive(AVFrame* frame);
 
+    // Forgets every packet and frame in flight, as after a seek: decoding starts afresh.
+    void flush() { avcodec_flush_buffers(m_context.get()); }
+
     AVCodecContext* context() const { return m_context.get(); }
 
 private:

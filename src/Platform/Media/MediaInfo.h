@@ -41,14 +41,17 @@ private:
 
 struct AudioStreamInfo {
     int streamIndex = -1;
+    // As the container tells them; 0 when only decoding will (an MPEG-TS whose sound starts
+    // later than the probe reads).
     int sampleRate = 0;
     int channels = 0;
+    bool decodable = false; // there is a decoder for its codec
     bool operator==(const AudioStreamInfo&) const = default;
 };
 
 struct MediaInfo {
     std::optional<double> duration; // none when the file does not say
     std::optional<VideoStreamInfo> video; // the first real video stream (cover art skipped)
-    std::vector<AudioStreamInfo> audio; // every audio stream that can be decoded
+    std::vector<AudioStreamInfo> audio; // every audio stream, in the file's order
     bool operator==(const MediaInfo&) const = default;
 };

@@ -116,9 +116,11 @@ MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancell
             readOrientation(stream, video);
             readPixelAspect(fmt, stream, video);
             info.video = video;
-        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO && avcodec_find_decoder(par->codec_id) && par->sample_rate > 0
-            && par->ch_layout.nb_channels > 0) {
-            info.audio.push_back({ int(i), par->sample_rate, par->ch_layout.nb_channels });
+        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+            // Listed even when its format is not known yet: its sound may start after what
+            // the probe read. Whoever decodes it learns the format from its frames.
+            info.audio.push_back({ int(i), par->sample_rate, par->ch_layout.nb_channels,
+                avcodec_find_decoder(par->codec_id) != nullptr });
         }
     }
     // Without a length in the container's header, the longest stream's own.

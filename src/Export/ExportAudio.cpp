@@ -1,0 +1,140 @@
+#include "Export/ExportAudio.h"
+
+#include "Export/ExportError.h"
+#include "Platform/Diagnostics.h"
+#include "Platform/Media/AudioMixer.h"
+#include "Platform/Media/MediaDecoder.h"
+#include "Platform/Media/MediaError.h"
+#include "Platform/Media/MediaInput.h"
+
+#include <algorithm>
+
+struct ExportAudio::Track {
+    int number = 0; // among the source's audio streams, from 1, as the user counts them
+    int streamIndex = -1;
+    size_t mixInput = 0;
+    std::unique_ptr<MediaDecoder> decoder;
+    AVRational timeBase {};
+    int64_t startPts = 0; // the container's start, in the stream's time base
+    bool damaged = false; // the decoder refused a packet
+    bool heard = false; // sound came out
+    bool done = false;
+};
+
+namespace {
+
+[[noreturn]] void unreadable(int number, const QString& cause, const QString& file)
+{
+    throw ExportError::exportFailed(QStringLiteral("Audio track %1 cannot be read: %2").arg(number).arg(cause),
+        file + QStringLiteral(": audio track %1: ").arg(number) + cause);
+}
+
+} // namespace
+
+ExportAudio::ExportAudio(
+    const MediaInput& input, const std::vector<AudioStreamInfo>& streams, const ExportSpan& span, Encode encode)
+    : m_file(input.path())
+    , m_span(span)
+    , m_encode(std::move(encode))
+    , m_frame(makeFrame())
+    , m_mixed(makeFrame())
+{
+    const AVFormatContext* demuxer = input.context();
+    const int64_t startUs = demuxer->start_time == AV_NOPTS_VALUE ? 0 : demuxer->start_time;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const AudioStreamInfo& info = streams[i];
+        const AVStream* stream = demuxer->streams[info.streamIndex];
+        Track track;
+        track.number = int(i) + 1;
+        track.streamIndex = info.streamIndex;
+        track.mixInput = m_tracks.size();
+        track.timeBase = stream->time_base;
+        track.startPts = av_rescale_q(startUs, AV_TIME_BASE_Q, stream->time_base);
+        if (!info.decodable)
+            unreadable(track.number,
+                QStringLiteral("no decoder for its codec (%1)")
+                    .arg(QLatin1String(avcodec_get_name(stream->codecpar->codec_id))),
+                m_file);
+        try {
+            track.decoder = std::make_unique<MediaDecoder>(stream);
+        } catch (const MediaError& e) {
+            unreadable(track.number, e.message(), m_file);
+        }
+        m_tracks.push_back(std::move(track));
+    }
+    if (!m_tracks.empty())
+        m_mixer = std::make_unique<AudioMixer>(m_tracks.size(), span.start, span.end);
+}
+
+ExportAudio::~ExportAudio() = default;
+
+void ExportAudio::read(const AVPacket* packet)
+{
+    const int64_t ts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    for (Track& track : m_tracks) {
+        if (track.streamIndex != packet->stream_index || track.done)
+            continue;
+        if (ts != AV_NOPTS_VALUE && m_span.endsBefore(double(ts - track.startPts) * av_q2d(track.timeBase))) {
+            end(track);
+            continue;
+        }
+        if (!track.decoder->send(packet)) {
+            track.damaged = true;
+            Diagnostics::print(QStringLiteral("[ExportManager] skipped a damaged audio packet"));
+        }
+        take(track);
+    }
+}
+
+// Hands what the track's decoder has ready to the mix, then encodes what the mix has ready.
+void ExportAudio::take(Track& track)
+{
+    AVFrame* frame = m_frame.get();
+    while (track.decoder->receive(frame)) {
+        const int64_t pts = frame->best_effort_timestamp;
+        // The mix counts each frame in its own samples: the rate may change mid-stream.
+        frame->pts = pts == AV_NOPTS_VALUE
+            ? AV_NOPTS_VALUE
+            : av_rescale_q(pts - track.startPts, track.timeBase, { 1, frame->sample_rate });
+        track.heard = true;
+        m_mixer->push(track.mixInput, frame);
+        av_frame_unref(frame);
+    }
+    pump();
+}
+
+// Flushes the track's decoder into the mix and tells the mix that the track has ended.
+void ExportAudio::end(Track& track)
+{
+    track.done = true;
+    track.decoder->send(nullptr);
+    take(track);
+    m_mixer->push(track.mixInput, nullptr);
+    pump();
+}
+
+void ExportAudio::pump()
+{
+    AVFrame* mixed = m_mixed.get();
+    while (m_mixer->pull(mixed)) {
+        m_encode(mixed);
+        av_frame_unref(mixed);
+    }
+}
+
+bool ExportAudio::done() const
+{
+    return std::all_of(m_tracks.begin(), m_tracks.end(), [](const Track& t) { return t.done; });
+}
+
+void ExportAudio::finish()
+{
+    for (Track& track : m_tracks)
+        if (!track.done)
+            end(track);
+    for (const Track& track : m_tracks)
+        if (track.damaged && !track.heard)
+            unreadable(track.number, QStringLiteral("none of its packets could be decoded"), m_file);
+    if (m_mixer)
+        m_encode(nullptr);
+}
