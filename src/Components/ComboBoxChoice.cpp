@@ -9,8 +9,11 @@ namespace ComboBoxChoice {
 
 namespace {
 
-// Clears the list's selection whenever the popup closes: a selection left behind would turn
-// a later choice of the same item into a toggle that does nothing.
+// Clears the list's selection and cursor whenever the popup closes: a selection left behind
+// would turn a later choice of the same item into a toggle that does nothing, and a cursor
+// left on it would make its choice look like a move of the cursor. A click closes the popup
+// before the list handles the button's release, which selects again: the clearing waits
+// until that is over.
 class ClosedListClearer final : public QObject {
 public:
     ClosedListClearer(QAbstractItemView* list, QObject* parent)
@@ -21,8 +24,14 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide && m_list->selectionModel())
-            m_list->selectionModel()->clearSelection();
+        if (event->type() == QEvent::Hide)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_list->isVisible() && m_list->selectionModel())
+                        m_list->selectionModel()->clear();
+                },
+                Qt::QueuedConnection);
         return QObject::eventFilter(watched, event);
     }
 
@@ -49,7 +58,7 @@ void acceptFromAssistiveTools(QComboBox* box)
                 return;
             const int row = item.row();
             box->hidePopup();
-            selection->clearSelection();
+            selection->clear();
             box->setCurrentIndex(row);
             emit box->activated(row);
             emit box->textActivated(box->itemText(row));

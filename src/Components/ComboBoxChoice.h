@@ -9,8 +9,8 @@ namespace ComboBoxChoice {
 // in the list, a selection the box itself never reads. Here, an item selected without the
 // list's cursor moving to it (keys, the pointer and the box itself move the cursor, then
 // select) becomes the box's value, with `activated` as after a click, and the open list
-// closes. While the list is closed it keeps no selection, so that any item, the current
-// one included, can be chosen again. Call once, after the box has its model.
+// closes. While the list is closed it keeps no selection and no cursor, so that any
+// item, the current one included, can be chosen again. Call once, after the box has its model.
 void acceptFromAssistiveTools(QComboBox* box);
 
 } // namespace ComboBoxChoice

@@ -347,7 +347,8 @@ public:
             QAbstractItemView* view = box->view();
             ASSERT_TRUE(view->isVisible());
             const QModelIndex item = view->model()->index(row, box->modelColumn(), box->rootModelIndex());
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+            const QRect shown = view->visualRect(item).intersected(view->viewport()->rect());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, shown.center());
             waitUntilStill();
             EXPECT_FALSE(view->isVisible()) << "the click left the list open";
             EXPECT_EQ(box->currentIndex(), row) << "the click did not choose the item";
