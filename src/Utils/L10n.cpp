@@ -148,6 +148,8 @@ constexpr Text kCaseNames[] = {
     TV_CASE(stepUp),
     TV_CASE(stepDown),
     TV_CASE(deuce),
+    TV_CASE(timeline),
+    TV_CASE(scoreboard),
 };
 #undef TV_CASE
 static_assert(everyKeyInOrder(kCaseNames));
@@ -279,6 +281,8 @@ constexpr Text kEnglish[] = {
     { L10nKey::stepUp, "%@ up" },
     { L10nKey::stepDown, "%@ down" },
     { L10nKey::deuce, "Deuce" },
+    { L10nKey::timeline, "Timeline" },
+    { L10nKey::scoreboard, "Scoreboard" },
 };
 static_assert(everyKeyInOrder(kEnglish));
 
@@ -410,6 +414,8 @@ constexpr Text kFrench[] = {
     { L10nKey::stepUp, "Augmenter %@" },
     { L10nKey::stepDown, "Diminuer %@" },
     { L10nKey::deuce, "Égalité" },
+    { L10nKey::timeline, "Chronologie" },
+    { L10nKey::scoreboard, "Tableau de score" },
 };
 static_assert(everyKeyInOrder(kFrench));
 
@@ -540,6 +546,8 @@ constexpr Text kSpanish[] = {
     { L10nKey::stepUp, "Subir %@" },
     { L10nKey::stepDown, "Bajar %@" },
     { L10nKey::deuce, "Iguales" },
+    { L10nKey::timeline, "Línea de tiempo" },
+    { L10nKey::scoreboard, "Tablero de puntuación" },
 };
 static_assert(everyKeyInOrder(kSpanish));
 
@@ -671,6 +679,8 @@ constexpr Text kItalian[] = {
     { L10nKey::stepUp, "Aumenta %@" },
     { L10nKey::stepDown, "Diminuisci %@" },
     { L10nKey::deuce, "Parità" },
+    { L10nKey::timeline, "Sequenza temporale" },
+    { L10nKey::scoreboard, "Tabellone" },
 };
 static_assert(everyKeyInOrder(kItalian));
 
@@ -804,6 +814,8 @@ constexpr Text kGerman[] = {
     { L10nKey::stepUp, "%@ erhöhen" },
     { L10nKey::stepDown, "%@ verringern" },
     { L10nKey::deuce, "Einstand" },
+    { L10nKey::timeline, "Zeitleiste" },
+    { L10nKey::scoreboard, "Anzeigetafel" },
 };
 static_assert(everyKeyInOrder(kGerman));
 
@@ -932,6 +944,8 @@ constexpr Text kSwedish[] = {
     { L10nKey::stepUp, "Öka %@" },
     { L10nKey::stepDown, "Minska %@" },
     { L10nKey::deuce, "Lika" },
+    { L10nKey::timeline, "Tidslinje" },
+    { L10nKey::scoreboard, "Resultattavla" },
 };
 static_assert(everyKeyInOrder(kSwedish));
 
@@ -1062,6 +1076,8 @@ constexpr Text kPortuguese[] = {
     { L10nKey::stepUp, "Aumentar %@" },
     { L10nKey::stepDown, "Diminuir %@" },
     { L10nKey::deuce, "Iguais" },
+    { L10nKey::timeline, "Linha de tempo" },
+    { L10nKey::scoreboard, "Painel de pontuação" },
 };
 static_assert(everyKeyInOrder(kPortuguese));
 

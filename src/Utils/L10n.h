@@ -113,7 +113,7 @@ enum class L10nKey {
     helpTipsSection,
     helpTipsDetail,
     downloadSampleCSV,
-    // Spoken names of controls that show a symbol instead of a text.
+    // Spoken names of controls that show a symbol or a drawing instead of a text.
     skipBackward,
     play,
     pause,
@@ -124,11 +124,13 @@ enum class L10nKey {
     stepUp,
     stepDown,
     deuce,
+    timeline,
+    scoreboard,
 };
 
 namespace L10n {
 
-inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(L10nKey::deuce) + 1;
+inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(L10nKey::scoreboard) + 1;
 inline constexpr std::size_t kLanguageCount = 7;
 
 // The key's case name as declared ("continueBtn", "optional_").

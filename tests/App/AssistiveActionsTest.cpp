@@ -935,6 +935,21 @@ QSet<QString> properNames(const AppState& state)
     return words;
 }
 
+// The shown widgets an assistive tool reads a name of: the controls, and every widget given
+// a name of its own (the timeline, the scoreboard, progress, captions read with a value).
+std::vector<QWidget*> namedWidgets(const World& world)
+{
+    const std::vector<QWidget*> controls = world.controls();
+    QList<QWidget*> all = world.root()->findChildren<QWidget*>();
+    all.prepend(world.root());
+    std::vector<QWidget*> named;
+    for (QWidget* w : all)
+        if (std::find(controls.begin(), controls.end(), w) != controls.end()
+            || (w->isVisible() && w->window() == world.root()->window() && !w->accessibleName().isEmpty()))
+            named.push_back(w);
+    return named;
+}
+
 // In every language, a control's accessible name speaks that language: each word it shares
 // with the English name is a word of the language's own texts, a word the screen shows in
 // that language, or a proper name. A screen that shows the same texts in every language
@@ -946,7 +961,7 @@ TEST_P(AssistiveActionsTest, AccessibleNamesSpeakTheInterfaceLanguage)
     QStringList englishTexts;
     {
         World world(screen, Language::en);
-        for (QWidget* control : world.controls())
+        for (QWidget* control : namedWidgets(world))
             english.emplace_back(QString::fromLatin1(control->metaObject()->className()),
                 QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name));
         englishTexts = shownTexts(world.root()->window());
@@ -964,8 +979,8 @@ TEST_P(AssistiveActionsTest, AccessibleNamesSpeakTheInterfaceLanguage)
             known += wordsOf(text);
         for (qsizetype i = 0; i < qsizetype(L10n::kKeyCount); ++i)
             known += wordsOf(L10n::t(language, static_cast<L10nKey>(i)));
-        const std::vector<QWidget*> controls = world.controls();
-        ASSERT_EQ(controls.size(), english.size()) << "the screen has other controls in this language";
+        const std::vector<QWidget*> controls = namedWidgets(world);
+        ASSERT_EQ(controls.size(), english.size()) << "the screen has other named widgets in this language";
         for (size_t i = 0; i < controls.size(); ++i) {
             const auto& [className, englishName] = english[i];
             ASSERT_EQ(QString::fromLatin1(controls[i]->metaObject()->className()), className);

@@ -304,7 +304,7 @@ TEST(L10n, CaseNames)
     EXPECT_EQ(u8(L10n::caseName(L10nKey::optional_)), "optional_");
     EXPECT_EQ(u8(L10n::caseName(L10nKey::importMarkersCSVTooltip)), "importMarkersCSVTooltip");
     EXPECT_EQ(u8(L10n::caseName(L10nKey::downloadSampleCSV)), "downloadSampleCSV");
-    EXPECT_EQ(L10n::kKeyCount, 113u);
+    EXPECT_EQ(L10n::kKeyCount, 115u);
 }
 
 TEST(L10n, MissingTextFallsBackToEnglishThenToTheCaseName)
