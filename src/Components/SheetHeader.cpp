@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-SheetHeader::SheetHeader(const QString& title, QWidget* parent)
+SheetHeader::SheetHeader(const QString& title, const QString& closeName, QWidget* parent)
     : QWidget(parent)
     , m_title(new QLabel(title, this))
     , m_close(new QToolButton(this))
@@ -25,7 +25,7 @@ SheetHeader::SheetHeader(const QString& title, QWidget* parent)
     m_close->setAutoRaise(true);
     m_close->setCursor(Qt::PointingHandCursor);
     m_close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"));
-    m_close->setAccessibleName(QStringLiteral("Close"));
+    m_close->setAccessibleName(closeName);
     connect(m_close, &QToolButton::clicked, this, &SheetHeader::closeRequested);
 
     auto* row = new QHBoxLayout(this);

@@ -12,7 +12,8 @@ class SheetHeader final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SheetHeader(const QString& title, QWidget* parent = nullptr);
+    // `closeName` is what assistive technology calls the close button, in the sheet's language.
+    SheetHeader(const QString& title, const QString& closeName, QWidget* parent = nullptr);
 
     QToolButton* closeButton() const { return m_close; }
 

@@ -64,7 +64,7 @@ HelpView::HelpView(Language lang, std::function<void()> onDownloadCSV, QWidget* 
     setFixedSize(560, 600);
     Palette::fillBackground(this, DS::background);
 
-    auto* header = new SheetHeader(say(L10nKey::helpTitle), this);
+    auto* header = new SheetHeader(say(L10nKey::helpTitle), say(L10nKey::close), this);
     connect(header, &SheetHeader::closeRequested, this, &QDialog::accept);
 
     auto* content = new QWidget;

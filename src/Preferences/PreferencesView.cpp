@@ -24,7 +24,7 @@ PreferencesView::PreferencesView(QWidget* parent)
     setFixedSize(420, 160);
     Palette::fillBackground(this, DS::background);
 
-    auto* header = new SheetHeader(QStringLiteral("Preferences"), this);
+    auto* header = new SheetHeader(QStringLiteral("Preferences"), QStringLiteral("Close"), this);
     connect(header, &SheetHeader::closeRequested, this, &QDialog::accept);
 
     m_crashReporting->setFont(TextStyle::font(TextStyle::Style::body));

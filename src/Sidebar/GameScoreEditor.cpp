@@ -32,9 +32,9 @@ PlainButton* makePointButton(GamePoint point, QWidget* parent)
 
 // What a point button says to assistive technology: its title, except that the second "40"
 // is deuce.
-QString spokenPoint(GamePoint point)
+QString spokenPoint(GamePoint point, const AppState& state)
 {
-    return point == GamePoint::deuce ? QStringLiteral("Deuce") : displayString(point);
+    return point == GamePoint::deuce ? state.t(L10nKey::deuce) : displayString(point);
 }
 
 } // namespace
@@ -125,7 +125,7 @@ void GameScoreEditor::refreshTeam(int team, const ScoreState& score)
     for (size_t i = 0; i < kPoints.size(); ++i) {
         // Selection by exact value: a team at deuce lights only the second "40".
         parts.points[i]->setChecked(kPoints[i] == current);
-        parts.points[i]->setAccessibleName(name + QLatin1Char(' ') + spokenPoint(kPoints[i]));
+        parts.points[i]->setAccessibleName(name + QLatin1Char(' ') + spokenPoint(kPoints[i], m_state));
     }
 }
 

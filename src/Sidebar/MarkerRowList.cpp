@@ -226,6 +226,11 @@ void MarkerRowList::place()
         }
     } while (m_placeAgain);
     m_placing = false;
-    if (changed)
+    if (changed) {
+        // Assistive tools read the rows in the order of this widget's children, and reused
+        // rows keep the place they were made in: the rows in use go last, in list order.
+        for (const Made& made : m_made)
+            made.row->raise();
         emit rowsChanged();
+    }
 }

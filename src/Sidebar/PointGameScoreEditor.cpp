@@ -87,7 +87,7 @@ void PointGameScoreEditor::refresh()
         const size_t i = size_t(team - 1);
         const QString name = m_state.t(team == 1 ? L10nKey::team1 : L10nKey::team2);
         m_teamTitles[i]->setText(name);
-        m_steppers[i]->setName(name);
+        m_steppers[i]->setName(name, m_state.language());
         m_steppers[i]->refresh();
         m_serve[i]->setText(name);
         m_serve[i]->setAccessibleName(serving + QLatin1Char(' ') + name);

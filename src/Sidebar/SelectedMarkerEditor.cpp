@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,10 +79,11 @@ void SelectedMarkerEditor::rebuild()
                            "QLineEdit:focus { border-color: %4; }")
                 .arg(DS::textPrimary.name(), DS::background.name(), DS::separator.name(), DS::accent.name()));
         const Binding<QString> label = ScoreBindings::markerLabelBinding(m_state, id, &m_undoStack);
-        m_labelField->setText(label.get());
-        // Only the user's edits write: a refresh from the model (undo, another marker) never
-        // records a rename.
-        connect(m_labelField, &QLineEdit::textEdited, this, [label](const QString& text) { label.set(text); });
+        showLabel(label.get());
+        // Every change of the text writes, typed or set by an assistive tool through the
+        // field's text interface; only the refills from the model (undo, another marker) are
+        // silent, so they never record a rename.
+        connect(m_labelField, &QLineEdit::textChanged, this, [label](const QString& text) { label.set(text); });
         auto* labelRow = new QHBoxLayout;
         labelRow->setContentsMargins(10, 0, 10, 0);
         labelRow->setSpacing(8);
@@ -107,6 +109,12 @@ void SelectedMarkerEditor::rebuild()
     emit rebuilt();
 }
 
+void SelectedMarkerEditor::showLabel(const QString& label)
+{
+    const QSignalBlocker fromModel(m_labelField);
+    m_labelField->setText(label);
+}
+
 void SelectedMarkerEditor::refresh()
 {
     if (markerToEdit() != m_edited)
@@ -126,7 +134,7 @@ void SelectedMarkerEditor::refresh()
     // Refilled only when the model differs, which keeps the cursor where the user types.
     const QString label = ScoreBindings::markerLabelBinding(m_state, *m_edited, nullptr).get();
     if (m_labelField->text() != label)
-        m_labelField->setText(label);
+        showLabel(label);
     m_setEditor->refresh();
     m_gameEditor->refresh();
 }

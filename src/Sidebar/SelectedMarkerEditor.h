@@ -40,6 +40,8 @@ private:
     std::optional<QUuid> markerToEdit() const;
     void refresh();
     void rebuild();
+    // Fills the label field with the model's label without writing it back.
+    void showLabel(const QString& label);
 
     AppState& m_state;
     QUndoStack& m_undoStack;

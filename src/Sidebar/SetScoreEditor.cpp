@@ -125,8 +125,8 @@ void SetScoreEditor::refreshRow(Row& row, qint64 index, const SportScoreState& s
     row.title->setText(setTitle);
     const QString team1 = m_state.t(L10nKey::team1);
     const QString team2 = m_state.t(L10nKey::team2);
-    row.team1->setName(setTitle + QLatin1Char(' ') + team1);
-    row.team2->setName(setTitle + QLatin1Char(' ') + team2);
+    row.team1->setName(setTitle + QLatin1Char(' ') + team1, m_state.language());
+    row.team2->setName(setTitle + QLatin1Char(' ') + team2, m_state.language());
     // A row that outlived its set (its rebuild is pending) reads as 0-0 and shows no TB.
     const SetScore set = ScoreBindings::setAt(score, index);
     row.team1->showValue(set.team1);
@@ -136,7 +136,7 @@ void SetScoreEditor::refreshRow(Row& row, qint64 index, const SportScoreState& s
         makeTiebreak(row, index);
     if (!row.tiebreak)
         return;
-    row.tiebreak->setName(setTitle + QStringLiteral(" TB"));
+    row.tiebreak->setName(setTitle + QStringLiteral(" TB"), m_state.language());
     row.tiebreakTitle->setVisible(tiebreak);
     row.tiebreak->setVisible(tiebreak);
     row.tiebreak->showValue(set.tiebreak.value_or(0));

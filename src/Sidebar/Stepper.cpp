@@ -6,6 +6,7 @@
 #include "Sidebar/ScoreBindings.h"
 #include "Sidebar/SidebarStyle.h"
 #include "Utils/DesignTokens.h"
+#include "Utils/L10n.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,14 +74,15 @@ void Stepper::setLabelColor(const QColor& color)
     Palette::setColor(m_label, QPalette::WindowText, color);
 }
 
-void Stepper::setName(const QString& name)
+void Stepper::setName(const QString& name, Language language)
 {
-    if (accessibleName() == name)
+    const QString up = L10n::format(L10n::t(language, L10nKey::stepUp), name);
+    if (accessibleName() == name && m_up->accessibleName() == up)
         return;
     setAccessibleName(name);
     m_label->setAccessibleName(name);
-    m_up->setAccessibleName(name + QStringLiteral(" up"));
-    m_down->setAccessibleName(name + QStringLiteral(" down"));
+    m_up->setAccessibleName(up);
+    m_down->setAccessibleName(L10n::format(L10n::t(language, L10nKey::stepDown), name));
 }
 
 void Stepper::refresh()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Sidebar/Binding.h"
+#include "Utils/Language.h"
 
 #include <QWidget>
 
@@ -25,8 +26,9 @@ public:
     void setLabelFormat(std::function<QString(qint64)> format);
     void setLabelWidth(int width);
     void setLabelColor(const QColor& color);
-    // What the count is ("Set 2 Team 2"): the arrows are named "<name> up" and "<name> down".
-    void setName(const QString& name);
+    // What the count is ("Set 2 Team 2"): the arrows are named from it in `language`
+    // ("Set 2 Team 2 up", "Set 2 Team 2 down" in English).
+    void setName(const QString& name, Language language);
 
     // Shows the bound value again; writes nothing.
     void refresh();

@@ -1,5 +1,6 @@
 #include "Steps/StepIndicator.h"
 
+#include "Components/ComboBoxChoice.h"
 #include "Components/Palette.h"
 #include "Components/Symbols.h"
 #include "Models/AppState.h"
@@ -139,6 +140,7 @@ StepIndicator::StepIndicator(AppState& state, Dialogs& dialogs, WizardStep curre
 
     for (const Language language : allCases<Language>())
         m_language->addItem(displayName(language), rawValue(language));
+    ComboBoxChoice::acceptFromAssistiveTools(m_language);
     m_language->setFixedWidth(kLanguageMenuWidth);
     m_language->setStyleSheet(
         QStringLiteral("QComboBox { color: %1; background: %2; border: 1px solid %3;"

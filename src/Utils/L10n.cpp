@@ -138,6 +138,18 @@ constexpr Text kCaseNames[] = {
     TV_CASE(helpTipsSection),
     TV_CASE(helpTipsDetail),
     TV_CASE(downloadSampleCSV),
+    TV_CASE(skipBackward),
+    TV_CASE(play),
+    TV_CASE(pause),
+    TV_CASE(skipForward),
+    TV_CASE(zoomOut),
+    TV_CASE(zoomIn),
+    TV_CASE(close),
+    TV_CASE(stepUp),
+    TV_CASE(stepDown),
+    TV_CASE(deuce),
+    TV_CASE(timeline),
+    TV_CASE(scoreboard),
 };
 #undef TV_CASE
 static_assert(everyKeyInOrder(kCaseNames));
@@ -259,6 +271,18 @@ constexpr Text kEnglish[] = {
         "• Ctrl+Shift+E — Export video\n"
         "• Drag the scoreboard to reposition it" },
     { L10nKey::downloadSampleCSV, "Download Sample CSV" },
+    { L10nKey::skipBackward, "Back 5 seconds" },
+    { L10nKey::play, "Play" },
+    { L10nKey::pause, "Pause" },
+    { L10nKey::skipForward, "Forward 5 seconds" },
+    { L10nKey::zoomOut, "Zoom out" },
+    { L10nKey::zoomIn, "Zoom in" },
+    { L10nKey::close, "Close" },
+    { L10nKey::stepUp, "%@ up" },
+    { L10nKey::stepDown, "%@ down" },
+    { L10nKey::deuce, "Deuce" },
+    { L10nKey::timeline, "Timeline" },
+    { L10nKey::scoreboard, "Scoreboard" },
 };
 static_assert(everyKeyInOrder(kEnglish));
 
@@ -380,6 +404,18 @@ constexpr Text kFrench[] = {
         "• Ctrl+Shift+E — Exporter la vidéo\n"
         "• Faites glisser le tableau de score pour le repositionner" },
     { L10nKey::downloadSampleCSV, "Télécharger l'exemple de CSV" },
+    { L10nKey::skipBackward, "Reculer de 5 secondes" },
+    { L10nKey::play, "Lecture" },
+    { L10nKey::pause, "Pause" },
+    { L10nKey::skipForward, "Avancer de 5 secondes" },
+    { L10nKey::zoomOut, "Zoom arrière" },
+    { L10nKey::zoomIn, "Zoom avant" },
+    { L10nKey::close, "Fermer" },
+    { L10nKey::stepUp, "Augmenter %@" },
+    { L10nKey::stepDown, "Diminuer %@" },
+    { L10nKey::deuce, "Égalité" },
+    { L10nKey::timeline, "Chronologie" },
+    { L10nKey::scoreboard, "Tableau de score" },
 };
 static_assert(everyKeyInOrder(kFrench));
 
@@ -500,6 +536,18 @@ constexpr Text kSpanish[] = {
         "• Ctrl+Shift+E — Exportar vídeo\n"
         "• Arrastra el tablero de puntuación para recolocarlo" },
     { L10nKey::downloadSampleCSV, "Descargar CSV de ejemplo" },
+    { L10nKey::skipBackward, "Retroceder 5 segundos" },
+    { L10nKey::play, "Reproducir" },
+    { L10nKey::pause, "Pausa" },
+    { L10nKey::skipForward, "Avanzar 5 segundos" },
+    { L10nKey::zoomOut, "Alejar" },
+    { L10nKey::zoomIn, "Acercar" },
+    { L10nKey::close, "Cerrar" },
+    { L10nKey::stepUp, "Subir %@" },
+    { L10nKey::stepDown, "Bajar %@" },
+    { L10nKey::deuce, "Iguales" },
+    { L10nKey::timeline, "Línea de tiempo" },
+    { L10nKey::scoreboard, "Tablero de puntuación" },
 };
 static_assert(everyKeyInOrder(kSpanish));
 
@@ -621,6 +669,18 @@ constexpr Text kItalian[] = {
         "• Ctrl+Shift+E — Esporta video\n"
         "• Trascina il tabellone per riposizionarlo" },
     { L10nKey::downloadSampleCSV, "Scarica il CSV di esempio" },
+    { L10nKey::skipBackward, "Indietro di 5 secondi" },
+    { L10nKey::play, "Riproduci" },
+    { L10nKey::pause, "Pausa" },
+    { L10nKey::skipForward, "Avanti di 5 secondi" },
+    { L10nKey::zoomOut, "Riduci lo zoom" },
+    { L10nKey::zoomIn, "Aumenta lo zoom" },
+    { L10nKey::close, "Chiudi" },
+    { L10nKey::stepUp, "Aumenta %@" },
+    { L10nKey::stepDown, "Diminuisci %@" },
+    { L10nKey::deuce, "Parità" },
+    { L10nKey::timeline, "Sequenza temporale" },
+    { L10nKey::scoreboard, "Tabellone" },
 };
 static_assert(everyKeyInOrder(kItalian));
 
@@ -744,6 +804,18 @@ constexpr Text kGerman[] = {
         "• Ctrl+Shift+E — Video exportieren\n"
         "• Ziehe die Anzeigetafel, um sie neu zu positionieren" },
     { L10nKey::downloadSampleCSV, "Beispiel-CSV herunterladen" },
+    { L10nKey::skipBackward, "5 Sekunden zurück" },
+    { L10nKey::play, "Wiedergabe" },
+    { L10nKey::pause, "Pause" },
+    { L10nKey::skipForward, "5 Sekunden vor" },
+    { L10nKey::zoomOut, "Verkleinern" },
+    { L10nKey::zoomIn, "Vergrößern" },
+    { L10nKey::close, "Schließen" },
+    { L10nKey::stepUp, "%@ erhöhen" },
+    { L10nKey::stepDown, "%@ verringern" },
+    { L10nKey::deuce, "Einstand" },
+    { L10nKey::timeline, "Zeitleiste" },
+    { L10nKey::scoreboard, "Anzeigetafel" },
 };
 static_assert(everyKeyInOrder(kGerman));
 
@@ -862,6 +934,18 @@ constexpr Text kSwedish[] = {
         "• Ctrl+Shift+E — Exportera video\n"
         "• Dra resultattavlan för att flytta den" },
     { L10nKey::downloadSampleCSV, "Ladda ner exempel-CSV" },
+    { L10nKey::skipBackward, "Bakåt 5 sekunder" },
+    { L10nKey::play, "Spela upp" },
+    { L10nKey::pause, "Paus" },
+    { L10nKey::skipForward, "Framåt 5 sekunder" },
+    { L10nKey::zoomOut, "Zooma ut" },
+    { L10nKey::zoomIn, "Zooma in" },
+    { L10nKey::close, "Stäng" },
+    { L10nKey::stepUp, "Öka %@" },
+    { L10nKey::stepDown, "Minska %@" },
+    { L10nKey::deuce, "Lika" },
+    { L10nKey::timeline, "Tidslinje" },
+    { L10nKey::scoreboard, "Resultattavla" },
 };
 static_assert(everyKeyInOrder(kSwedish));
 
@@ -982,6 +1066,18 @@ constexpr Text kPortuguese[] = {
         "• Ctrl+Shift+E — Exportar vídeo\n"
         "• Arraste o painel de pontuação para o reposicionar" },
     { L10nKey::downloadSampleCSV, "Transferir CSV de exemplo" },
+    { L10nKey::skipBackward, "Recuar 5 segundos" },
+    { L10nKey::play, "Reproduzir" },
+    { L10nKey::pause, "Pausa" },
+    { L10nKey::skipForward, "Avançar 5 segundos" },
+    { L10nKey::zoomOut, "Diminuir zoom" },
+    { L10nKey::zoomIn, "Aumentar zoom" },
+    { L10nKey::close, "Fechar" },
+    { L10nKey::stepUp, "Aumentar %@" },
+    { L10nKey::stepDown, "Diminuir %@" },
+    { L10nKey::deuce, "Iguais" },
+    { L10nKey::timeline, "Linha de tempo" },
+    { L10nKey::scoreboard, "Painel de pontuação" },
 };
 static_assert(everyKeyInOrder(kPortuguese));
 

@@ -113,11 +113,24 @@ enum class L10nKey {
     helpTipsSection,
     helpTipsDetail,
     downloadSampleCSV,
+    // Spoken names of controls that show a symbol or a drawing instead of a text.
+    skipBackward,
+    play,
+    pause,
+    skipForward,
+    zoomOut,
+    zoomIn,
+    close,
+    stepUp,
+    stepDown,
+    deuce,
+    timeline,
+    scoreboard,
 };
 
 namespace L10n {
 
-inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(L10nKey::downloadSampleCSV) + 1;
+inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(L10nKey::scoreboard) + 1;
 inline constexpr std::size_t kLanguageCount = 7;
 
 // The key's case name as declared ("continueBtn", "optional_").

@@ -17,13 +17,17 @@
 #include "Platform/Settings.h"
 #include "Preferences/PreferencesView.h"
 #include "Sidebar/InitialScoreSection.h"
+#include "Sidebar/MarkerRowList.h"
 #include "Steps/Step2_MatchConfig/MatchConfigView.h"
 #include "Steps/Step4_Editor/EditorView.h"
 #include "Steps/StepContext.h"
 #include "Steps/StepScreens.h"
+#include "Utils/L10n.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +39,8 @@
 #include <QMap>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -179,6 +185,23 @@ QString differences(const QString& a, const QString& b)
 
 class World;
 
+// How an item of a drop-down list is chosen: the item's own action, the list's row selection
+// (both as assistive tools reach them), or a click on it in the opened list.
+enum class ItemChoice { action, rowSelection, click };
+
+const char* describe(ItemChoice how)
+{
+    switch (how) {
+    case ItemChoice::action:
+        return "the item's action";
+    case ItemChoice::rowSelection:
+        return "the list's row selection";
+    case ItemChoice::click:
+        return "a click";
+    }
+    return "";
+}
+
 // A screen as a person finds it: the state it is shown for, and how it is shown.
 struct Screen {
     const char* name;
@@ -210,10 +233,11 @@ struct ControlKey {
 // One window's state, undo history, settings, dialogs and player, with one screen shown.
 class World {
 public:
-    explicit World(const Screen& screen)
+    explicit World(const Screen& screen, Language language = Language::en)
         : m_screen(screen)
     {
         Settings::install(settings);
+        state.setLanguage(language);
         m_screen.prepare(*this);
         show();
     }
@@ -298,6 +322,38 @@ public:
         if (first == QAccessibleActionInterface::setFocusAction()) {
             QWidget* target = control->focusProxy() ? control->focusProxy() : control;
             EXPECT_EQ(control->window()->focusWidget(), target) << "focus after SetFocus";
+        }
+    }
+
+    void chooseItem(QComboBox* box, int row, ItemChoice how)
+    {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box)->child(0);
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->tableInterface(), nullptr);
+        switch (how) {
+        case ItemChoice::action: {
+            QAccessibleInterface* item = list->tableInterface()->cellAt(row, 0);
+            ASSERT_NE(item, nullptr);
+            QAccessibleActionInterface* actions = item->actionInterface();
+            ASSERT_TRUE(actions && !actions->actionNames().isEmpty());
+            catchPopups([&] { actions->doAction(actions->actionNames().constFirst()); });
+            break;
+        }
+        case ItemChoice::rowSelection:
+            catchPopups([&] { list->tableInterface()->selectRow(row); });
+            break;
+        case ItemChoice::click: {
+            box->showPopup();
+            QAbstractItemView* view = box->view();
+            ASSERT_TRUE(view->isVisible());
+            const QModelIndex item = view->model()->index(row, box->modelColumn(), box->rootModelIndex());
+            const QRect shown = view->visualRect(item).intersected(view->viewport()->rect());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, shown.center());
+            waitUntilStill();
+            EXPECT_FALSE(view->isVisible()) << "the click left the list open";
+            EXPECT_EQ(box->currentIndex(), row) << "the click did not choose the item";
+            break;
+        }
         }
     }
 
@@ -570,7 +626,7 @@ const Screen kScreens[] = {
         } },
     { "Help", [](World&) {},
         [](World& w) -> QWidget* {
-            auto* help = new HelpView(Language::en, [&w] { ++w.sampleDownloads; });
+            auto* help = new HelpView(w.state.language(), [&w] { ++w.sampleDownloads; });
             w.hostWindow(help);
             return help;
         } },
@@ -628,6 +684,314 @@ TEST_P(AssistiveActionsTest, EveryActionDoesWhatAClickDoes)
         }
         const QString diff = differences(byAction, byClick);
         EXPECT_TRUE(diff.isEmpty()) << "the action and a click differ:\n" << diff.toStdString();
+    }
+}
+
+// Every item of every drop-down list, chosen through the item's action or the list's row
+// selection on a fresh screen, leaves everything as a click on that item does.
+TEST_P(AssistiveActionsTest, EveryListItemIsChosenAsAClickChoosesIt)
+{
+    const Screen& screen = GetParam();
+    std::vector<std::pair<ControlKey, int>> items;
+    {
+        World world(screen);
+        for (const ControlKey& key : world.controlKeys())
+            if (auto* box = qobject_cast<QComboBox*>(world.control(key)))
+                for (int row = 0; row < box->count(); ++row)
+                    items.emplace_back(key, row);
+    }
+    if (items.empty())
+        GTEST_SKIP() << "the screen has no drop-down list";
+    for (const auto& [key, row] : items) {
+        SCOPED_TRACE(key.describe() + " item " + std::to_string(row));
+        QString byClick;
+        {
+            World world(screen);
+            auto* box = qobject_cast<QComboBox*>(world.control(key));
+            ASSERT_NE(box, nullptr) << "the screen is not made the same way twice";
+            world.chooseItem(box, row, ItemChoice::click);
+            byClick = world.fingerprint();
+        }
+        for (const ItemChoice how : { ItemChoice::action, ItemChoice::rowSelection }) {
+            World world(screen);
+            auto* box = qobject_cast<QComboBox*>(world.control(key));
+            ASSERT_NE(box, nullptr);
+            world.chooseItem(box, row, how);
+            const QString diff = differences(world.fingerprint(), byClick);
+            EXPECT_TRUE(diff.isEmpty()) << describe(how) << " and a click differ:\n" << diff.toStdString();
+        }
+    }
+}
+
+// One change of a text field's text, made through the field's accessible text interface, and
+// the keys a person types for the same change.
+struct TextChange {
+    const char* name;
+    std::function<void(QAccessibleInterface*, qsizetype length)> byInterface;
+    std::function<void(QLineEdit*)> byKeys;
+    bool needsText = false;
+};
+
+const TextChange kTextChanges[] = {
+    { "set the whole text", [](QAccessibleInterface* node, qsizetype) { node->setText(QAccessible::Value, "Q"); },
+        [](QLineEdit* field) {
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, "Q");
+        } },
+    { "insert at the end",
+        [](QAccessibleInterface* node, qsizetype length) {
+            node->editableTextInterface()->insertText(int(length), "Z");
+        },
+        [](QLineEdit* field) {
+            QTest::keyClick(field, Qt::Key_End);
+            QTest::keyClicks(field, "Z");
+        } },
+    { "replace the whole text",
+        [](QAccessibleInterface* node, qsizetype length) {
+            node->editableTextInterface()->replaceText(0, int(length), "R");
+        },
+        [](QLineEdit* field) {
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, "R");
+        } },
+    { "delete the last character",
+        [](QAccessibleInterface* node, qsizetype length) {
+            node->editableTextInterface()->deleteText(int(length) - 1, int(length));
+        },
+        [](QLineEdit* field) {
+            QTest::keyClick(field, Qt::Key_End);
+            QTest::keyClick(field, Qt::Key_Backspace);
+        },
+        true },
+};
+
+// The shown text fields of the screen, in the order they were made.
+std::vector<QLineEdit*> textFields(const World& world)
+{
+    std::vector<QLineEdit*> fields;
+    for (QLineEdit* field : world.root()->window()->findChildren<QLineEdit*>())
+        if (field->isVisible() && field->isEnabled() && !field->isReadOnly())
+            fields.push_back(field);
+    return fields;
+}
+
+// Every change of every text field's text through its accessible text interface leaves
+// everything as typing the same change does: the model takes it as it takes a keystroke.
+TEST_P(AssistiveActionsTest, EveryTextFieldTakesTextFromItsInterfaceAsTyped)
+{
+    const Screen& screen = GetParam();
+    std::vector<QString> names;
+    {
+        World world(screen);
+        for (QLineEdit* field : textFields(world))
+            names.push_back(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name));
+    }
+    if (names.empty())
+        GTEST_SKIP() << "the screen has no text field";
+    for (size_t i = 0; i < names.size(); ++i) {
+        for (const TextChange& change : kTextChanges) {
+            SCOPED_TRACE(QStringLiteral("field #%1 \"%2\": %3")
+                             .arg(i)
+                             .arg(names[i], QString::fromLatin1(change.name))
+                             .toStdString());
+            const auto fieldOf = [&](const World& world) -> QLineEdit* {
+                const std::vector<QLineEdit*> fields = textFields(world);
+                if (i >= fields.size()
+                    || QAccessible::queryAccessibleInterface(fields[i])->text(QAccessible::Name) != names[i])
+                    return nullptr;
+                return fields[i];
+            };
+            QString typed;
+            {
+                World world(screen);
+                QLineEdit* field = fieldOf(world);
+                ASSERT_NE(field, nullptr) << "the screen is not made the same way twice";
+                if (change.needsText && field->text().isEmpty())
+                    continue;
+                const QString before = field->text();
+                change.byKeys(field);
+                settle();
+                ASSERT_NE(field->text(), before) << "the keys changed nothing";
+                typed = world.fingerprint();
+            }
+            World world(screen);
+            QLineEdit* field = fieldOf(world);
+            ASSERT_NE(field, nullptr);
+            change.byInterface(QAccessible::queryAccessibleInterface(field), field->text().size());
+            settle();
+            const QString diff = differences(world.fingerprint(), typed);
+            EXPECT_TRUE(diff.isEmpty()) << "the interface and typing differ:\n" << diff.toStdString();
+        }
+    }
+}
+
+// ---- How assistive tools read the screens --------------------------------------------------
+
+// Ten thousand markers "M0" ... "M9999", one a second; the list made as the editor shows it.
+void manyMarkersState(World& w)
+{
+    tennisEditorState(w);
+    w.state.setVideoDuration(10000);
+    std::vector<Marker> markers;
+    for (int i = 0; i < 10000; ++i)
+        markers.push_back(StateFixtures::marker(i, 0, QStringLiteral("M%1").arg(i)));
+    w.state.setMarkers(markers);
+    w.state.setSelectedMarkerID(std::nullopt);
+}
+
+const Screen kManyMarkers { "ManyMarkers", manyMarkersState, [](World& w) -> QWidget* { return showEditor(w); } };
+
+// The marker numbers of the shown rows, as a screen reader walks the list's children.
+std::vector<int> markersAsRead(MarkerRowList* list)
+{
+    static const QRegularExpression number(QStringLiteral("^M(\\d+),"));
+    std::vector<int> read;
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(list);
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        EXPECT_EQ(node->indexOfChild(child), i);
+        if (child->state().invisible)
+            continue;
+        const QRegularExpressionMatch m = number.match(child->text(QAccessible::Name));
+        EXPECT_TRUE(m.hasMatch()) << child->text(QAccessible::Name).toStdString();
+        read.push_back(m.captured(1).toInt());
+    }
+    return read;
+}
+
+// However the list was scrolled, and so its rows reused, they read in the list's order.
+TEST(AssistiveReading, MarkerRowsReadInListOrderAtManyMarkers)
+{
+    const ScopedHome home;
+    World world(kManyMarkers);
+    auto* list = world.root()->findChild<MarkerRowList*>();
+    ASSERT_NE(list, nullptr);
+    QAbstractScrollArea* scroller = nullptr;
+    for (QWidget* w = list->parentWidget(); w && !scroller; w = w->parentWidget())
+        scroller = qobject_cast<QAbstractScrollArea*>(w);
+    ASSERT_NE(scroller, nullptr);
+    QScrollBar* bar = scroller->verticalScrollBar();
+    for (const double at : { 0.0, 0.5, 0.25, 0.2501, 0.75, 1.0, 0.5, 0.0 }) {
+        SCOPED_TRACE(at);
+        bar->setValue(int(at * bar->maximum()));
+        settle();
+        const std::vector<int> read = markersAsRead(list);
+        ASSERT_GE(read.size(), 3u);
+        EXPECT_TRUE(
+            std::is_sorted(read.begin(), read.end()) && std::adjacent_find(read.begin(), read.end()) == read.end())
+            << "read as " << ::testing::PrintToString(read);
+        EXPECT_EQ(read.front(), 0) << "Tab comes into the list at its first row";
+        EXPECT_EQ(read.back(), 9999) << "Shift+Tab comes into the list at its last row";
+    }
+}
+
+// The visible texts of every shown widget of the window: what a person reads on the screen.
+QStringList shownTexts(QWidget* window)
+{
+    QStringList texts;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        texts << w->toolTip();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text();
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            texts << label->text();
+        else if (auto* field = qobject_cast<QLineEdit*>(w))
+            texts << field->text() << field->placeholderText();
+        else if (auto* box = qobject_cast<QComboBox*>(w))
+            texts << box->currentText();
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+QSet<QString> wordsOf(const QString& text)
+{
+    static const QRegularExpression notLetters(QStringLiteral("[^\\p{L}]+"));
+    QSet<QString> words;
+    for (const QString& word : text.split(notLetters, Qt::SkipEmptyParts))
+        words.insert(word);
+    return words;
+}
+
+// Words that are the same in every language: the names of sports, templates and languages,
+// and what the user typed or chose (marker labels, player names, the video's file name).
+QSet<QString> properNames(const AppState& state)
+{
+    QSet<QString> words;
+    for (const SportID sport : allCases<SportID>())
+        words += wordsOf(displayName(sport));
+    for (const TemplateID id : allCases<TemplateID>())
+        words += wordsOf(displayName(id));
+    for (const Language language : allCases<Language>())
+        words += wordsOf(displayName(language));
+    for (const Marker& marker : state.markers())
+        words += wordsOf(marker.label.value_or(QString()));
+    if (const auto& config = state.matchConfig())
+        words += wordsOf(config->team1.displayName()) + wordsOf(config->team2.displayName());
+    if (const auto& video = state.videoURL())
+        words += wordsOf(video->fileName());
+    return words;
+}
+
+// The shown widgets an assistive tool reads a name of: the controls, and every widget given
+// a name of its own (the timeline, the scoreboard, progress, captions read with a value).
+std::vector<QWidget*> namedWidgets(const World& world)
+{
+    const std::vector<QWidget*> controls = world.controls();
+    QList<QWidget*> all = world.root()->findChildren<QWidget*>();
+    all.prepend(world.root());
+    std::vector<QWidget*> named;
+    for (QWidget* w : all)
+        if (std::find(controls.begin(), controls.end(), w) != controls.end()
+            || (w->isVisible() && w->window() == world.root()->window() && !w->accessibleName().isEmpty()))
+            named.push_back(w);
+    return named;
+}
+
+// In every language, a control's accessible name speaks that language: each word it shares
+// with the English name is a word of the language's own texts, a word the screen shows in
+// that language, or a proper name. A screen that shows the same texts in every language
+// (Preferences) is not translated and keeps its English names.
+TEST_P(AssistiveActionsTest, AccessibleNamesSpeakTheInterfaceLanguage)
+{
+    const Screen& screen = GetParam();
+    std::vector<std::pair<QString, QString>> english;
+    QStringList englishTexts;
+    {
+        World world(screen, Language::en);
+        for (QWidget* control : namedWidgets(world))
+            english.emplace_back(QString::fromLatin1(control->metaObject()->className()),
+                QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name));
+        englishTexts = shownTexts(world.root()->window());
+    }
+    for (const Language language : allCases<Language>()) {
+        if (language == Language::en)
+            continue;
+        SCOPED_TRACE(rawValue(language).toStdString());
+        World world(screen, language);
+        const QStringList texts = shownTexts(world.root()->window());
+        if (texts == englishTexts)
+            continue;
+        QSet<QString> known = properNames(world.state);
+        for (const QString& text : texts)
+            known += wordsOf(text);
+        for (qsizetype i = 0; i < qsizetype(L10n::kKeyCount); ++i)
+            known += wordsOf(L10n::t(language, static_cast<L10nKey>(i)));
+        const std::vector<QWidget*> controls = namedWidgets(world);
+        ASSERT_EQ(controls.size(), english.size()) << "the screen has other named widgets in this language";
+        for (size_t i = 0; i < controls.size(); ++i) {
+            const auto& [className, englishName] = english[i];
+            ASSERT_EQ(QString::fromLatin1(controls[i]->metaObject()->className()), className);
+            const QString name = QAccessible::queryAccessibleInterface(controls[i])->text(QAccessible::Name);
+            const QSet<QString> shared = wordsOf(name) & wordsOf(englishName);
+            for (const QString& word : shared) {
+                EXPECT_TRUE(known.contains(word))
+                    << "\"" << name.toStdString() << "\" (in English \"" << englishName.toStdString()
+                    << "\") keeps the English \"" << word.toStdString() << "\"";
+            }
+        }
     }
 }
 

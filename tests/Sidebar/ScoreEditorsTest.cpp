@@ -47,7 +47,7 @@ TEST(Stepper, ShowsTheStoredValueAndWritesOnlyOnClick)
         SCOPED_TRACE(row.stored);
         Owner<qint64> owner { row.stored };
         Stepper stepper(owner.binding());
-        stepper.setName(QStringLiteral("Set 1 Team 1"));
+        stepper.setName(QStringLiteral("Set 1 Team 1"), Language::en);
         stepper.show();
         stepper.refresh();
         EXPECT_EQ(stepper.label()->text(), QString::number(row.stored));

@@ -2,6 +2,7 @@
 
 #include "Components/ActivitySpinner.h"
 #include "Components/ButtonStyle.h"
+#include "Components/ComboBoxChoice.h"
 #include "Components/Divider.h"
 #include "Components/Palette.h"
 #include "Components/Symbols.h"
@@ -177,6 +178,7 @@ template <typename E> void fill(QComboBox* combo, QString (*text)(E))
 {
     for (const E value : allCases<E>())
         combo->addItem(text(value));
+    ComboBoxChoice::acceptFromAssistiveTools(combo);
 }
 
 template <typename E> int indexOf(E value)

@@ -126,6 +126,7 @@ EditorView::EditorView(const StepContext& context, PlayerFactory makePlayer, QWi
     connect(&state, &AppState::matchConfigChanged, this, &EditorView::refreshTexts);
     connect(&state, &AppState::selectedTemplateChanged, this, &EditorView::refreshTexts);
     connect(&state, &AppState::languageChanged, this, &EditorView::refreshTexts);
+    connect(&state, &AppState::languageChanged, this, &EditorView::refreshPlayButton);
     for (const auto change : { &AppState::videoWidthChanged, &AppState::videoHeightChanged })
         connect(&state, change, this, [this] {
             if (m_videoView)
@@ -184,9 +185,9 @@ QWidget* EditorView::makeTransport()
     auto* row = new QHBoxLayout(transport);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(16);
-    m_skipBack = symbolButton(Symbol::skipBack5, kSymbolSize + 2, QStringLiteral("Back 5 seconds"), transport);
+    m_skipBack = symbolButton(Symbol::skipBack5, kSymbolSize + 2, QString(), transport);
     m_playPause = symbolButton(Symbol::play, kPlaySymbolSize, QString(), transport);
-    m_skipForward = symbolButton(Symbol::skipForward5, kSymbolSize + 2, QStringLiteral("Forward 5 seconds"), transport);
+    m_skipForward = symbolButton(Symbol::skipForward5, kSymbolSize + 2, QString(), transport);
     QFont medium = TextStyle::font(TextStyle::Style::callout);
     medium.setWeight(QFont::Medium);
     m_time = label(medium, DS::textPrimary, transport);
@@ -237,6 +238,9 @@ void EditorView::refreshTexts()
     m_addMarker->setToolTip(state.t(L10nKey::addMarkerTooltip));
     m_addMarker->setAccessibleName(m_addMarker->text());
     m_addMarker->setAccessibleDescription(m_addMarker->toolTip());
+    // The skip buttons show only a symbol; their names are spoken in the interface language.
+    m_skipBack->setAccessibleName(state.t(L10nKey::skipBackward));
+    m_skipForward->setAccessibleName(state.t(L10nKey::skipForward));
     if (const auto& config = state.matchConfig())
         m_names->setText(config->team1.displayName() + QStringLiteral("  vs  ") + config->team2.displayName());
     m_names->setVisible(state.matchConfig().has_value());
@@ -248,7 +252,7 @@ void EditorView::refreshPlayButton()
 {
     const bool playing = m_context.state.isPlaying();
     m_playPause->setIcon(Symbols::icon(playing ? Symbol::pause : Symbol::play, kPlaySymbolSize, DS::textPrimary));
-    m_playPause->setAccessibleName(playing ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    m_playPause->setAccessibleName(m_context.state.t(playing ? L10nKey::pause : L10nKey::play));
 }
 
 void EditorView::refreshClock()

@@ -3,8 +3,8 @@
 #include "Models/AppState.h"
 #include "Steps/Step4_Editor/OverlayGeometry.h"
 #include "Templates/ScoreboardTemplate.h"
-#include "Templates/TemplateRegistry.h"
 #include "Templates/ShadowBlur.h"
+#include "Templates/TemplateRegistry.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,7 +62,9 @@ ScoreboardOverlayView::ScoreboardOverlayView(AppState& state, QWidget* parent)
     , m_state(state)
 {
     setObjectName(QStringLiteral("ScoreboardOverlayView"));
-    setAccessibleName(QStringLiteral("Scoreboard"));
+    // Spoken in the interface language, as the texts around it are shown.
+    setAccessibleName(m_state.t(L10nKey::scoreboard));
+    connect(&m_state, &AppState::languageChanged, this, [this] { setAccessibleName(m_state.t(L10nKey::scoreboard)); });
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
 

@@ -59,7 +59,9 @@ TimelineTrackView::TimelineTrackView(
     , m_window(std::move(window))
 {
     setObjectName(QStringLiteral("TimelineTrackView"));
-    setAccessibleName(QStringLiteral("Timeline"));
+    // Spoken in the interface language, as the texts around it are shown.
+    setAccessibleName(m_state.t(L10nKey::timeline));
+    connect(&m_state, &AppState::languageChanged, this, [this] { setAccessibleName(m_state.t(L10nKey::timeline)); });
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);

@@ -54,11 +54,11 @@ TimelineView::TimelineView(AppState& state, std::function<void(double)> seekTo, 
     auto* divider = new QFrame(this);
     divider->setFixedSize(1, kHeaderDividerHeight);
     Palette::fillBackground(divider, DS::separator);
-    m_zoomOut = symbolButton(Symbol::zoomOut, QStringLiteral("Zoom out"), this);
+    m_zoomOut = symbolButton(Symbol::zoomOut, QString(), this);
     m_zoomLabel = label(caption, DS::textSecondary, this);
     m_zoomLabel->setFixedWidth(kZoomLabelWidth);
     m_zoomLabel->setAlignment(Qt::AlignCenter);
-    m_zoomIn = symbolButton(Symbol::zoomIn, QStringLiteral("Zoom in"), this);
+    m_zoomIn = symbolButton(Symbol::zoomIn, QString(), this);
     header->addWidget(m_windowStart);
     header->addStretch(1);
     header->addWidget(m_windowMiddle);
@@ -104,8 +104,10 @@ TimelineView::TimelineView(AppState& state, std::function<void(double)> seekTo, 
     for (const auto change : { &AppState::videoDurationChanged, &AppState::trimStartChanged, &AppState::trimEndChanged,
              &AppState::languageChanged })
         connect(&m_state, change, this, &TimelineView::refreshTrim);
+    connect(&m_state, &AppState::languageChanged, this, &TimelineView::refreshNames);
     refreshWindow();
     refreshTrim();
+    refreshNames();
 }
 
 TimelineMath::Window TimelineView::viewWindow() const
@@ -128,6 +130,13 @@ void TimelineView::refreshWindow()
     m_windowEnd->setText(TimeFormatter::hmmss(window.start + window.dur));
     m_zoomOut->setEnabled(m_zoom > TimelineMath::kMinZoom);
     m_zoomLabel->setText(TimelineMath::zoomLabel(m_zoom));
+}
+
+// The zoom buttons show only a symbol; their names are spoken in the interface language.
+void TimelineView::refreshNames()
+{
+    m_zoomOut->setAccessibleName(m_state.t(L10nKey::zoomOut));
+    m_zoomIn->setAccessibleName(m_state.t(L10nKey::zoomIn));
 }
 
 void TimelineView::refreshTrim()

@@ -31,6 +31,7 @@ private:
     void setZoom(double zoom);
     void refreshWindow();
     void refreshTrim();
+    void refreshNames();
 
     AppState& m_state;
     double m_zoom = TimelineMath::kMinZoom;
