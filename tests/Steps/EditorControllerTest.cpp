@@ -321,6 +321,8 @@ TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEndWithTheRealPlayer
         ASSERT_TRUE(seekAndWait([&] { editor.seekTo(1.0); }, 1.0));
         ASSERT_TRUE(seekAndWait([&] { editor.seekRelative(EditorController::kSkipSeconds); }, lastFrame));
         EXPECT_EQ(state.currentTime(), 2.0) << "the right arrow at the end";
+        editor.togglePlay();
+        ASSERT_TRUE(waitFor([&] { return !state.isPlaying(); })) << "Space at the end: nothing plays";
 
         ASSERT_TRUE(seekAndWait([&] { editor.seekTo(1.5); }, 1.5));
         editor.togglePlay();

@@ -1,5 +1,6 @@
 #include "Platform/Media/AudioConverter.h"
 
+#include "Platform/Media/FilterChain.h"
 #include "Platform/Media/MediaError.h"
 
 extern "C" {
@@ -54,18 +55,7 @@ AudioConverter::AudioConverter(const AVFrame* first, int outputRate)
         chain += QStringLiteral("pan=stereo|c0=c0|c1=c0,");
     chain += QStringLiteral("aresample=%1,aformat=sample_fmts=fltp:channel_layouts=stereo").arg(outputRate);
 
-    FilterInOutList outputs, inputs;
-    outputs.p = avfilter_inout_alloc();
-    inputs.p = avfilter_inout_alloc();
-    if (!outputs.p || !inputs.p)
-        throw std::bad_alloc();
-    outputs.p->name = av_strdup("in");
-    outputs.p->filter_ctx = m_source;
-    inputs.p->name = av_strdup("out");
-    inputs.p->filter_ctx = m_sink;
-    const QByteArray description = chain.toLatin1();
-    MediaError::check(avfilter_graph_parse_ptr(m_graph.get(), description.constData(), &inputs.p, &outputs.p, nullptr));
-    MediaError::check(avfilter_graph_config(m_graph.get(), nullptr));
+    FilterChain::link(m_graph.get(), m_source, m_sink, chain);
 }
 
 bool AudioConverter::accepts(const AVFrame* frame) const

@@ -1,5 +1,6 @@
 #include "Platform/Media/VideoShaper.h"
 
+#include "Platform/Media/FilterChain.h"
 #include "Platform/Media/MediaError.h"
 
 #include <QStringList>
@@ -89,19 +90,7 @@ void VideoShaper::build(const AVFrame* frame)
                      .arg(pic.x())
                      .arg(pic.y());
     chain << QStringLiteral("format=pix_fmts=%1").arg(QLatin1String(av_get_pix_fmt_name(m_geometry.format)));
-    const QByteArray description = chain.join(',').toLatin1();
-
-    FilterInOutList outputs, inputs;
-    outputs.p = avfilter_inout_alloc();
-    inputs.p = avfilter_inout_alloc();
-    if (!outputs.p || !inputs.p)
-        throw std::bad_alloc();
-    outputs.p->name = av_strdup("in");
-    outputs.p->filter_ctx = m_source;
-    inputs.p->name = av_strdup("out");
-    inputs.p->filter_ctx = m_sink;
-    MediaError::check(avfilter_graph_parse_ptr(m_graph.get(), description.constData(), &inputs.p, &outputs.p, nullptr));
-    MediaError::check(avfilter_graph_config(m_graph.get(), nullptr));
+    FilterChain::link(m_graph.get(), m_source, m_sink, chain.join(','));
 
     m_inFormat = frame->format;
     m_inWidth = frame->width;

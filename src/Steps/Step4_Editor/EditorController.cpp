@@ -31,6 +31,11 @@ void EditorController::setupPlayer()
     m_seekHeldUntil.reset();
     connect(player, &Player::timeChanged, this, &EditorController::followPlayer);
     connect(player, &Player::ended, this, [this] { m_state.setIsPlaying(false); });
+    // Play at the very end refuses, without an end of its own to report: the flag follows.
+    connect(player, &Player::playingChanged, this, [this](bool playing) {
+        if (!playing)
+            m_state.setIsPlaying(false);
+    });
     connect(player, &Player::loaded, this, &EditorController::startAtPlayhead);
     player->open(video->isLocalFile() ? video->toLocalFile() : video->toString());
     if (m_state.videoDuration() == 0)
