@@ -5,6 +5,7 @@
 #include "Models/Persistence.h"
 #include "Platform/Media/MediaLibrary.h"
 #include "Platform/ProcessSignals.h"
+#include "Platform/Threads.h"
 #include "Templates/Fonts.h"
 #include "Utils/CrashReporting/CrashReporter.h"
 #include "Utils/DesignTokens.h"
@@ -58,6 +59,7 @@ QPalette darkPalette()
 
 int TallyvantageApp::main(int argc, char* argv[])
 {
+    Threads::waitAtExitForOtherThreads();
     int status = 0;
     int stopSignal = 0;
     {

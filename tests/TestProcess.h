@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Media/MediaLibrary.h"
+#include "Platform/Threads.h"
 #include "ScopedHome.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 // settings or folders, and numbers read and written in the "C" locale as the program does.
 template <typename Application> int runTests(int argc, char* argv[])
 {
+    Threads::waitAtExitForOtherThreads();
     const ScopedHome home;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // Players sound nowhere: the tests run without a sound device, and need none.

@@ -1,10 +1,14 @@
 #include "Platform/Threads.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -60,7 +64,39 @@ private:
     void* m_memory = nullptr;
 };
 
+// Threads of this process other than the calling one, as the system lists them.
+int otherThreads()
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return 0;
+    const pid_t self = ::gettid();
+    int others = 0;
+    while (const dirent* entry = ::readdir(tasks))
+        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != self)
+            ++others;
+    ::closedir(tasks);
+    return others;
+}
+
+void waitForOtherThreads()
+{
+    using namespace std::chrono_literals;
+    // A thread tearing itself down needs a moment; one still running after this was never
+    // stopped, and the exit goes on without it.
+    constexpr auto kCeiling = 5s;
+    const auto deadline = std::chrono::steady_clock::now() + kCeiling;
+    while (otherThreads() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+}
+
 } // namespace
+
+void Threads::waitAtExitForOtherThreads()
+{
+    static const bool registered = std::atexit(&waitForOtherThreads) == 0;
+    (void)registered;
+}
 
 void Threads::ensureSignalStack()
 {

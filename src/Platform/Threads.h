@@ -16,6 +16,14 @@
 // task on a pool, guarded() for any other API that runs a callable on a thread.
 namespace Threads {
 
+// Makes the process's exit, once every static object is gone, wait until it is the only
+// thread left (for a few seconds at most). Qt's threads are detached: QThread::wait and
+// QThreadPool::waitForDone return while the system thread is still tearing itself down,
+// and what runs at exit after the static objects (the leak checker of the test builds
+// among it) must not find a thread half gone. First thing in main, before anything that
+// starts or keeps threads, so that its turn at exit comes after theirs.
+void waitAtExitForOtherThreads();
+
 // Gives the calling thread an alternate signal stack, unless it has one already (the main
 // thread's, or a sanitizer's); the stack is freed when the thread ends. Cheap after the
 // first call on a thread.

@@ -4,13 +4,48 @@
 #include <QCoreApplication>
 #include <QPromise>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
+
+// Held by a thread until its system thread tears down, after QThread::wait has returned:
+// takes its time, then says it is gone.
+struct SlowGoodbye {
+    ~SlowGoodbye()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        static constexpr char kGone[] = "thread torn down\n";
+        (void)::write(STDERR_FILENO, kGone, sizeof kGone - 1);
+    }
+};
+
+TEST(ThreadsDeathTest, ExitWaitsForAThreadStillTearingDown)
+{
+    // The test main asked for the wait first thing, as every program's main does; the
+    // child starts over from main.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QThread* thread = QThread::create([] {
+                thread_local SlowGoodbye goodbye;
+                (void)goodbye;
+            });
+            thread->start();
+            thread->wait();
+            delete thread;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "thread torn down");
+}
 
 TEST(Threads, DeliversAResultOnALaterTurnOfTheEventLoop)
 {
