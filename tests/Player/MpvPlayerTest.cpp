@@ -1,3 +1,4 @@
+#include "EventLoop.h"
 #include "Media/MediaTestSupport.h"
 
 #include "Platform/Player/MpvPlayer.h"
@@ -21,9 +22,6 @@
 using namespace MediaTestSupport;
 
 namespace {
-
-// Only a guard against a hang: every wait ends on the event it waits for.
-constexpr int kWaitMs = 60000;
 
 // Everything a player reports, in order, with the frames' pictures.
 struct Recorder {
@@ -115,8 +113,6 @@ protected:
     }
 
     void TearDown() override { MpvPlayer::waitForTeardowns(); }
-
-    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kWaitMs); }
 
     static inline QTemporaryDir* s_dir = nullptr;
     static inline QString s_pattern;
