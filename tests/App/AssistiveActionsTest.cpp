@@ -500,23 +500,31 @@ private:
     }
 
     // Until what the press started is over: a button's click after its press animation,
-    // rebuilt rows, animations of a set length, an export.
+    // rebuilt rows, animations of a set length, an export. Still means still before and after
+    // a settle: what the last of them posted as it ended (the layout an animation's last
+    // frame asks for, a queued rebuild) has run too. A test's click goes straight to its
+    // widget, ahead of anything posted, where a person's click would wait for it.
     void waitUntilStill() const
     {
-        const auto still = [this] {
-            settle();
+        const auto busy = [] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
                     if (button->isDown())
-                        return false;
+                        return true;
                 for (QAbstractAnimation* animation : window->findChildren<QAbstractAnimation*>())
                     if (animation->state() == QAbstractAnimation::Running && animation->totalDuration() >= 0)
-                        return false;
+                        return true;
                 for (ExportSheetView* sheet : window->findChildren<ExportSheetView*>())
                     if (sheet->controller().unfinishedJobs() > 0)
-                        return false;
+                        return true;
             }
-            return true;
+            return false;
+        };
+        const auto still = [&busy] {
+            if (busy())
+                return false;
+            settle();
+            return !busy();
         };
         EXPECT_TRUE(waitFor(still)) << "the press never settled";
     }
