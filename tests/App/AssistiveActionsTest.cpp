@@ -316,7 +316,10 @@ public:
     // The control's first action, as an assistive tool invokes it.
     void pressByAction(QWidget* control)
     {
-        QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(control)->actionInterface();
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(node, nullptr);
+        QAccessibleActionInterface* actions = node->actionInterface();
+        ASSERT_TRUE(actions && !actions->actionNames().isEmpty());
         const QString first = actions->actionNames().constFirst();
         catchPopups([&] { actions->doAction(first); });
         if (first == QAccessibleActionInterface::setFocusAction()) {
@@ -327,12 +330,15 @@ public:
 
     void chooseItem(QComboBox* box, int row, ItemChoice how)
     {
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box)->child(0);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(node, nullptr);
+        QAccessibleInterface* list = node->child(0);
         ASSERT_NE(list, nullptr);
-        ASSERT_NE(list->tableInterface(), nullptr);
+        QAccessibleTableInterface* table = list->tableInterface();
+        ASSERT_NE(table, nullptr);
         switch (how) {
         case ItemChoice::action: {
-            QAccessibleInterface* item = list->tableInterface()->cellAt(row, 0);
+            QAccessibleInterface* item = table->cellAt(row, 0);
             ASSERT_NE(item, nullptr);
             QAccessibleActionInterface* actions = item->actionInterface();
             ASSERT_TRUE(actions && !actions->actionNames().isEmpty());
@@ -340,7 +346,7 @@ public:
             break;
         }
         case ItemChoice::rowSelection:
-            catchPopups([&] { list->tableInterface()->selectRow(row); });
+            catchPopups([&] { table->selectRow(row); });
             break;
         case ItemChoice::click: {
             box->showPopup();
@@ -735,36 +741,40 @@ TEST_P(AssistiveActionsTest, EveryListItemIsChosenAsAClickChoosesIt)
 // the keys a person types for the same change.
 struct TextChange {
     const char* name;
-    std::function<void(QAccessibleInterface*, qsizetype length)> byInterface;
+    std::function<void(QAccessibleInterface& node, QAccessibleEditableTextInterface& text, qsizetype length)>
+        byInterface;
     std::function<void(QLineEdit*)> byKeys;
     bool needsText = false;
 };
 
 const TextChange kTextChanges[] = {
-    { "set the whole text", [](QAccessibleInterface* node, qsizetype) { node->setText(QAccessible::Value, "Q"); },
+    { "set the whole text",
+        [](QAccessibleInterface& node, QAccessibleEditableTextInterface&, qsizetype) {
+            node.setText(QAccessible::Value, "Q");
+        },
         [](QLineEdit* field) {
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(field, "Q");
         } },
     { "insert at the end",
-        [](QAccessibleInterface* node, qsizetype length) {
-            node->editableTextInterface()->insertText(int(length), "Z");
+        [](QAccessibleInterface&, QAccessibleEditableTextInterface& text, qsizetype length) {
+            text.insertText(int(length), "Z");
         },
         [](QLineEdit* field) {
             QTest::keyClick(field, Qt::Key_End);
             QTest::keyClicks(field, "Z");
         } },
     { "replace the whole text",
-        [](QAccessibleInterface* node, qsizetype length) {
-            node->editableTextInterface()->replaceText(0, int(length), "R");
+        [](QAccessibleInterface&, QAccessibleEditableTextInterface& text, qsizetype length) {
+            text.replaceText(0, int(length), "R");
         },
         [](QLineEdit* field) {
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(field, "R");
         } },
     { "delete the last character",
-        [](QAccessibleInterface* node, qsizetype length) {
-            node->editableTextInterface()->deleteText(int(length) - 1, int(length));
+        [](QAccessibleInterface&, QAccessibleEditableTextInterface& text, qsizetype length) {
+            text.deleteText(int(length) - 1, int(length));
         },
         [](QLineEdit* field) {
             QTest::keyClick(field, Qt::Key_End);
@@ -825,7 +835,11 @@ TEST_P(AssistiveActionsTest, EveryTextFieldTakesTextFromItsInterfaceAsTyped)
             World world(screen);
             QLineEdit* field = fieldOf(world);
             ASSERT_NE(field, nullptr);
-            change.byInterface(QAccessible::queryAccessibleInterface(field), field->text().size());
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field);
+            ASSERT_NE(node, nullptr);
+            QAccessibleEditableTextInterface* text = node->editableTextInterface();
+            ASSERT_NE(text, nullptr);
+            change.byInterface(*node, *text, field->text().size());
             settle();
             const QString diff = differences(world.fingerprint(), typed);
             EXPECT_TRUE(diff.isEmpty()) << "the interface and typing differ:\n" << diff.toStdString();

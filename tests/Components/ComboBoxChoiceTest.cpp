@@ -26,14 +26,32 @@ public:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&box, kHangMs));
     }
 
-    QAccessibleInterface* list() { return QAccessible::queryAccessibleInterface(&box)->child(0); }
+    // The drop-down's list as assistive tools see it.
+    QAccessibleTableInterface* items()
+    {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&box);
+        QAccessibleInterface* list = node ? node->child(0) : nullptr;
+        return list ? list->tableInterface() : nullptr;
+    }
 
     // The item's first action (Toggle), as an assistive tool invokes it.
     void actOn(int row)
     {
-        QAccessibleActionInterface* actions = list()->tableInterface()->cellAt(row, 0)->actionInterface();
+        QAccessibleTableInterface* table = items();
+        ASSERT_NE(table, nullptr);
+        QAccessibleInterface* item = table->cellAt(row, 0);
+        ASSERT_NE(item, nullptr);
+        QAccessibleActionInterface* actions = item->actionInterface();
+        ASSERT_TRUE(actions && !actions->actionNames().isEmpty());
         actions->doAction(actions->actionNames().constFirst());
         settle();
+    }
+
+    void selectRow(int row)
+    {
+        QAccessibleTableInterface* table = items();
+        ASSERT_NE(table, nullptr);
+        table->selectRow(row);
     }
 
     void clickInOpenList(int row)
@@ -58,7 +76,7 @@ struct Case {
 
 const Case kCases[] = {
     { "an item's action chooses it", [](Box& b) { b.actOn(2); }, 2, { 2 } },
-    { "the row selection chooses it", [](Box& b) { b.list()->tableInterface()->selectRow(1); }, 1, { 1 } },
+    { "the row selection chooses it", [](Box& b) { b.selectRow(1); }, 1, { 1 } },
     { "the current item chosen again is activated, as a click on it is", [](Box& b) { b.actOn(0); }, 0, { 0 } },
     { "a second choice after a first",
         [](Box& b) {
