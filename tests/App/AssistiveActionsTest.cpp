@@ -3,6 +3,7 @@
 // action must do what a click does, and every checkable control must go on showing what
 // the model says.
 
+#include "AccessibleItems.h"
 #include "EventLoop.h"
 #include "Models/StateFixtures.h"
 #include "ScopedHome.h"
@@ -330,11 +331,7 @@ public:
 
     void chooseItem(QComboBox* box, int row, ItemChoice how)
     {
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(box);
-        ASSERT_NE(node, nullptr);
-        QAccessibleInterface* list = node->child(0);
-        ASSERT_NE(list, nullptr);
-        QAccessibleTableInterface* table = list->tableInterface();
+        QAccessibleTableInterface* table = accessibleItems(*box);
         ASSERT_NE(table, nullptr);
         switch (how) {
         case ItemChoice::action: {

@@ -1,5 +1,6 @@
 #include "Components/ComboBoxChoice.h"
 
+#include "AccessibleItems.h"
 #include "EventLoop.h"
 
 #include <QAbstractItemView>
@@ -26,18 +27,10 @@ public:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&box, kHangMs));
     }
 
-    // The drop-down's list as assistive tools see it.
-    QAccessibleTableInterface* items()
-    {
-        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&box);
-        QAccessibleInterface* list = node ? node->child(0) : nullptr;
-        return list ? list->tableInterface() : nullptr;
-    }
-
     // The item's first action (Toggle), as an assistive tool invokes it.
     void actOn(int row)
     {
-        QAccessibleTableInterface* table = items();
+        QAccessibleTableInterface* table = accessibleItems(box);
         ASSERT_NE(table, nullptr);
         QAccessibleInterface* item = table->cellAt(row, 0);
         ASSERT_NE(item, nullptr);
@@ -49,7 +42,7 @@ public:
 
     void selectRow(int row)
     {
-        QAccessibleTableInterface* table = items();
+        QAccessibleTableInterface* table = accessibleItems(box);
         ASSERT_NE(table, nullptr);
         table->selectRow(row);
     }
