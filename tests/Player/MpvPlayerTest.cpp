@@ -547,8 +547,9 @@ TEST_F(MpvPlayerTest, ShowsEveryPictureUprightAtEveryViewSize)
 // keeps its hue. A 10-bit SDR picture is shown as the CLI decodes it.
 TEST_F(MpvPlayerTest, ShowsHdrPicturesAsOnAnSdrScreen)
 {
-    constexpr int kWidth = 256;
-    constexpr int kHeight = 64;
+    // Tall enough to be mapped in bands on several threads.
+    constexpr int kWidth = 512;
+    constexpr int kHeight = 256;
     const struct {
         const char* name;
         const char* transfer;

@@ -1,8 +1,10 @@
 #include "Platform/Player/ToneMapper.h"
 
 #include "Platform/Media/HdrSignal.h"
+#include "Platform/Threads.h"
 
 #include <QSysInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,22 @@
 namespace {
 
 constexpr int kEncodeSteps = 4096;
+// Pictures are mapped in bands of at least this many rows, one a thread.
+constexpr int kBandRows = 128;
+constexpr int kMostThreads = 4;
+
+// The threads that map all but one band of a picture (the caller maps that one); shared by
+// the players, which show one picture at a time.
+QThreadPool& helpers()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, kMostThreads - 1));
+        return true;
+    }();
+    (void)sized;
+    return pool;
+}
 
 // a < b ? b : a and the like, which the compiler turns into vector instructions (the
 // standard ones return references, and their branches stay).
@@ -63,9 +81,28 @@ ToneMapper::ToneMapper(const VideoColour& colour)
 
 void ToneMapper::map(QImage& image) const
 {
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int width = image.width();
+    const int height = image.height();
+    const int bands = std::clamp(height / kBandRows, 1, helpers().maxThreadCount() + 1);
+    const auto band = [&](int i) {
+        const int first = height * i / bands;
+        const int end = height * (i + 1) / bands;
+        mapRows(bits + first * stride, stride, width, end - first);
+    };
+    std::vector<QFuture<void>> helping;
+    for (int i = 1; i < bands; ++i)
+        helping.push_back(Threads::run([&band, i] { band(i); }, &helpers()));
+    band(0);
+    for (QFuture<void>& future : helping)
+        future.waitForFinished();
+}
+
+void ToneMapper::mapRows(uchar* rows, qsizetype stride, int width, int height) const
+{
     // A row at a time in passes: the table look-ups apart from the arithmetic, which the
     // compiler then does on several pixels at once.
-    const int width = image.width();
     std::vector<float> channels(size_t(width) * 3);
     std::vector<int> steps(size_t(width) * 3);
     float* const r = channels.data();
@@ -78,8 +115,8 @@ void ToneMapper::map(QImage& image) const
     const float m10 = m_matrix[1][0], m11 = m_matrix[1][1], m12 = m_matrix[1][2];
     const float m20 = m_matrix[2][0], m21 = m_matrix[2][1], m22 = m_matrix[2][2];
     const float knee = m_knee, curveA = m_a, curveB = m_b, curveScale = m_scale;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* pixel = reinterpret_cast<quint32*>(image.scanLine(y));
+    for (int y = 0; y < height; ++y) {
+        auto* pixel = reinterpret_cast<quint32*>(rows + y * stride);
         for (int x = 0; x < width; ++x) {
             const quint32 signal = pixel[x];
             r[x] = m_light[(signal >> 20) & 1023];

@@ -24,10 +24,13 @@ public:
     static const char* const kSignalFormat;
 
     // Replaces, in place, each pixel of `image` (32 bits a pixel) holding the video's
-    // signal in kSignalFormat by its SDR colour as QImage::Format_RGB32.
+    // signal in kSignalFormat by its SDR colour as QImage::Format_RGB32. Large pictures are
+    // split between a few threads.
     void map(QImage& image) const;
 
 private:
+    void mapRows(uchar* rows, qsizetype stride, int width, int height) const;
+
     // Mobius: identity up to m_knee, then (in + m_a) / (in + m_b) * m_scale, reaching 1 at
     // the peak.
     float m_knee = 0.3f;
