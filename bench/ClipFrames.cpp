@@ -12,8 +12,10 @@ namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 90;
-// Mean differences per channel this close count as the same picture.
-constexpr double kAlike = 0.5;
+// Pictures count as alike when they differ from a shown one by no more than this much beyond
+// the closest (scaling differs a little between the player and ffmpeg).
+constexpr double kAlikeRatio = 1.25;
+constexpr double kAlikeMargin = 1;
 
 } // namespace
 
@@ -78,7 +80,8 @@ int ClipFrames::nearest(const QImage& reduced, const std::vector<int>& candidate
         best = std::min(best, d);
     int chosen = -1;
     for (const auto& [index, d] : distances)
-        if (d <= best + kAlike && (chosen < 0 || std::abs(index - likely) < std::abs(chosen - likely)))
+        if (d <= best * kAlikeRatio + kAlikeMargin
+            && (chosen < 0 || std::abs(index - likely) < std::abs(chosen - likely)))
             chosen = index;
     return chosen;
 }
@@ -86,12 +89,16 @@ int ClipFrames::nearest(const QImage& reduced, const std::vector<int>& candidate
 double ClipFrames::distance(const QImage& reduced, int index) const
 {
     const QImage& picture = m_pictures[size_t(index)];
+    // Squared: what moves between frames differs a lot in a few places, where scaling differs
+    // a little everywhere.
     long sum = 0;
     for (int y = 0; y < kHeight; ++y) {
         const uchar* a = reduced.constScanLine(y);
         const uchar* b = picture.constScanLine(y);
-        for (int x = 0; x < kWidth * 3; ++x)
-            sum += std::abs(int(a[x]) - int(b[x]));
+        for (int x = 0; x < kWidth * 3; ++x) {
+            const int difference = int(a[x]) - int(b[x]);
+            sum += difference * difference;
+        }
     }
     return double(sum) / (kWidth * kHeight * 3);
 }

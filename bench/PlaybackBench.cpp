@@ -57,12 +57,12 @@ void PlaybackBench::frameShown()
     ++m_frames;
     if (m_watching) {
         Shown shown { m_clock.nsecsElapsed(), ClipFrames::reduce(frame) };
-        // A seek's pictures are told at once, against the frames about its own and the one
-        // shown before it: its frame ends the wait.
+        // A seek's pictures are told at once, against the frames about its own and about the
+        // one shown before it (playing may still hand over the next): its frame ends the wait.
         if (m_seekWanted >= 0) {
-            std::vector<int> candidates { m_seekBefore };
-            for (int i = m_seekWanted - 2; i <= m_seekWanted + 2; ++i)
-                candidates.push_back(i);
+            std::vector<int> candidates;
+            for (int i = -2; i <= 2; ++i)
+                candidates.insert(candidates.end(), { m_seekBefore + i, m_seekWanted + i });
             shown.frame = m_clip.nearest(shown.reduced, candidates, m_seekWanted);
             if (shown.frame == m_seekWanted && m_seekShownNs < 0)
                 m_seekShownNs = shown.atNs;

@@ -23,13 +23,14 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace {
 
 constexpr double kPlaySeconds = 10;
 constexpr int kSeeks = 20;
-constexpr int kRounds = 2; // of the SDR and HLG clips, in turns
+constexpr int kRounds = 3; // of the SDR and HLG clips, in turns
 const QSize kFrameSize(1280, 720);
 
 bool ffmpeg(const QStringList& args)
@@ -85,8 +86,9 @@ struct Clip {
     }
 };
 
-// Plays the clip from its start, then seeks in it; prints what was measured.
-bool measure(const Clip& clip, bool log)
+// Plays the clip from its start, then makes `seeks` seeks in it, and hands the figures to
+// `report`; false when the player cannot open it.
+bool run(const Clip& clip, bool log, int seeks, const std::function<void(const PlaybackBench&)>& report)
 {
     MpvPlayer player;
     player.setFrameSize(kFrameSize);
@@ -97,16 +99,24 @@ bool measure(const Clip& clip, bool log)
         return false;
     }
     bench.play(kPlaySeconds);
-    bench.seek(kSeeks);
-    std::printf("[bench] %s: %dx%d at %.3f fps, shown at %dx%d\n", qPrintable(clip.path), clip.video.displayWidth(),
-        clip.video.displayHeight(), clip.video.frameRate, kFrameSize.width(), kFrameSize.height());
-    std::printf("  playback: %d frames shown of %d expected, %d dropped\n", bench.framesShown(), bench.framesExpected(),
-        bench.framesExpected() - bench.framesShown());
-    std::printf("  main thread: longest stall %.1f ms (of which busy at most %.1f ms)\n", bench.longestStallMs(),
-        bench.longestBusyMs());
-    std::printf("  exact seek to its frame: median %.1f ms, worst %.1f ms (%d seeks, %d never showed it)\n",
-        bench.seekMedianMs(), bench.seekWorstMs(), int(bench.seekTimesMs().size()), bench.seeksMissed());
+    bench.seek(seeks);
+    report(bench);
     return true;
+}
+
+// Plays and seeks; prints what was measured.
+bool measure(const Clip& clip, bool log)
+{
+    return run(clip, log, kSeeks, [&clip](const PlaybackBench& bench) {
+        std::printf("[bench] %s: %dx%d at %.3f fps, shown at %dx%d\n", qPrintable(clip.path), clip.video.displayWidth(),
+            clip.video.displayHeight(), clip.video.frameRate, kFrameSize.width(), kFrameSize.height());
+        std::printf("  playback: %d frames shown of %d expected, %d dropped\n", bench.framesShown(),
+            bench.framesExpected(), bench.framesExpected() - bench.framesShown());
+        std::printf("  main thread: longest stall %.1f ms (of which busy at most %.1f ms)\n", bench.longestStallMs(),
+            bench.longestBusyMs());
+        std::printf("  exact seek to its frame: median %.1f ms, worst %.1f ms (%d seeks, %d never showed it)\n",
+            bench.seekMedianMs(), bench.seekWorstMs(), int(bench.seekTimesMs().size()), bench.seeksMissed());
+    });
 }
 
 // Plays each clip from its start, in turns; adds up the frames shown and expected.
@@ -116,18 +126,12 @@ bool playInTurns(const Clip& sdr, const Clip& hlg, bool log)
     int expected[2] = {};
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < 2; ++i) {
-            const Clip& clip = i == 0 ? sdr : hlg;
-            MpvPlayer player;
-            player.setFrameSize(kFrameSize);
-            PlaybackBench bench(player, clip.frames);
-            bench.setLog(log);
-            if (!bench.open(clip.path)) {
-                std::fprintf(stderr, "could not open %s\n", qPrintable(clip.path));
+            const bool ran = run(i == 0 ? sdr : hlg, log, 0, [&](const PlaybackBench& bench) {
+                shown[i] += bench.framesShown();
+                expected[i] += bench.framesExpected();
+            });
+            if (!ran)
                 return false;
-            }
-            bench.play(kPlaySeconds);
-            shown[i] += bench.framesShown();
-            expected[i] += bench.framesExpected();
         }
     }
     std::printf("[bench] 1080p30 10-bit HEVC tagged BT.709, then HLG (tone-mapped), %d rounds of %.0f s each, shown at "
