@@ -1,10 +1,12 @@
 // Plays a clip in the editor as a user sees it: the real player in the real editor view,
 // with the scoreboard over the picture and markers whose scores change while it plays.
 // Prints the frames painted against those the clip holds in 10 s of playback, the main
-// thread's longest stall, and how long exact seeks take to show their frame (median and
-// worst), then the line `player/dropped=D player/stall_ms=S player/seek_ms=M`.
+// thread's longest stall, and how long exact seeks take to show the frame on screen at their
+// target (median and worst; frames told by ffmpeg's own decode of the clip), then the line
+// `player/dropped=D player/stall_ms=S player/seek_ms=M`.
 // Usage: tallyvantage-bench-editor CLIP   (./run bench makes a 1080p30 clip with a
 // keyframe each second and runs this on it)
+#include "ClipFrames.h"
 #include "PlaybackBench.h"
 
 #include "Models/AppState.h"
@@ -103,6 +105,14 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s is no video of a known length and rate\n", argv[1]);
         return 1;
     }
+    double until = kPlaySeconds;
+    for (int i = 0; i < kSeeks; ++i)
+        until = std::max(until, PlaybackBench::seekTarget(i, *info.duration));
+    const auto frames = ClipFrames::decode(clip, info.video->colour, until + 1);
+    if (!frames) {
+        std::fprintf(stderr, "ffmpeg cannot decode %s\n", argv[1]);
+        return 1;
+    }
 
     AppState state;
     QUndoStack undo;
@@ -130,7 +140,7 @@ int main(int argc, char* argv[])
         });
         editor.resize(kWindow);
         editor.show();
-        PlaybackBench bench(*player);
+        PlaybackBench bench(*player, *frames);
         bench.setControls({ [&] {
                                if (!state.isPlaying())
                                    editor.controller().togglePlay();
@@ -147,7 +157,7 @@ int main(int argc, char* argv[])
             PaintCounter counter(*player);
             editor.videoView()->installEventFilter(&counter);
             counter.start();
-            bench.play(kPlaySeconds, info.video->frameRate);
+            bench.play(kPlaySeconds);
             const int painted = counter.painted;
             const double stall = bench.longestStallMs();
             bench.seek(kSeeks);
@@ -159,8 +169,8 @@ int main(int argc, char* argv[])
             std::printf("  main thread while playing: longest stall %.1f ms; with seeking %.1f ms (busy at most "
                         "%.1f ms)\n",
                 stall, bench.longestStallMs(), bench.longestBusyMs());
-            std::printf("  exact seek to its frame: median %.1f ms, worst %.1f ms (%d seeks)\n", bench.seekMedianMs(),
-                bench.seekWorstMs(), int(bench.seekTimesMs().size()));
+            std::printf("  exact seek to its frame: median %.1f ms, worst %.1f ms (%d seeks, %d never showed it)\n",
+                bench.seekMedianMs(), bench.seekWorstMs(), int(bench.seekTimesMs().size()), bench.seeksMissed());
             std::printf(
                 "player/dropped=%d player/stall_ms=%.1f player/seek_ms=%.1f\n", dropped, stall, bench.seekMedianMs());
         }

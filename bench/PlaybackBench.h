@@ -9,16 +9,19 @@
 #include <utility>
 #include <vector>
 
+class ClipFrames;
 class Player;
 
 // Measures playback as the editor needs it, on any Player and on the thread the player
-// lives on: how many frames playing hands over against the frames the clip holds in that
+// lives on: how many of the clip's frames playing shows against those it holds in that
 // span, the main thread's longest stall meanwhile, and how long exact seeks (paused, inside
-// keyframe intervals) take from seek() until their frame is there. Each step runs its own
-// event loop; `onFrame`, when set, runs at every new frame (where the editor paints).
+// keyframe intervals) take from seek() until the frame on screen at their target is shown.
+// Each frame shown is told by ffmpeg's own decode of the clip (ClipFrames), so repeats and
+// a seek's earlier pictures do not count. Each step runs its own event loop; `onFrame`,
+// when set, runs at every new frame (where the editor paints).
 class PlaybackBench {
 public:
-    explicit PlaybackBench(Player& player, std::function<void()> onFrame = {});
+    PlaybackBench(Player& player, const ClipFrames& frames, std::function<void()> onFrame = {});
 
     // Plays, pauses and seeks through these in place of the player's own operations (the
     // editor's actions, which also move its playhead); an empty one keeps the player's.
@@ -28,14 +31,22 @@ public:
         std::function<void(double)> seek;
     };
     void setControls(Controls controls) { m_controls = std::move(controls); }
+    // Prints every frame shown to standard output: when it came and which frame it is.
+    void setLog(bool on) { m_log = on; }
+
+    // Where seek() number `i` goes in a file of `duration` seconds: spread over the file and
+    // away from keyframes a whole second apart.
+    static double seekTarget(int i, double duration);
 
     // Opens the clip and waits for it and its first frame; false after `timeoutMs`.
     bool open(const QString& clip, int timeoutMs = 10000);
-    // Plays from the start for `seconds`, then pauses.
-    void play(double seconds, double frameRate);
-    // Makes `count` exact seeks spread over the file, one after the other.
+    // Plays from where the player stands for `seconds`, then pauses.
+    void play(double seconds);
+    // Makes `count` exact seeks (seekTarget()), one after the other.
     void seek(int count);
 
+    // Of the last play(): the frames shown, each counted once, after the one on screen when
+    // it started; and the clip's frames from there to the last one shown.
     int framesShown() const { return m_framesShown; }
     int framesExpected() const { return m_framesExpected; }
     // While playing and seeking: the longest time the event loop did not turn (ms), which
@@ -43,20 +54,30 @@ public:
     // worked without waiting (ms), which is the program's own.
     double longestStallMs() const { return m_longestStallNs / 1e6; }
     double longestBusyMs() const { return m_longestBusyNs / 1e6; }
-    // seek() to the seek's frame, in ms, one per seek; a seek whose frame never came
-    // counts as the two seconds waited for it.
+    // seek() to the first showing of the seek's frame, in ms, one per seek; a seek whose
+    // frame never came counts as the time waited for it.
     const std::vector<double>& seekTimesMs() const { return m_seekTimesMs; }
+    int seeksMissed() const { return m_seeksMissed; }
     double seekMedianMs() const;
     double seekWorstMs() const;
 
 private:
+    struct Shown {
+        qint64 atNs;
+        QImage reduced;
+        int frame = -1; // the clip's, once told
+    };
+    void frameShown();
+    void logFrame(qint64 sinceNs, int frame, const char* note) const;
     void waitUntil(const std::function<bool()>& condition, int timeoutMs);
     void watch(bool on);
     void tick();
 
     Player& m_player;
+    const ClipFrames& m_clip;
     std::function<void()> m_onFrame;
     Controls m_controls;
+    bool m_log = false;
     QTimer m_ticker;
     QElapsedTimer m_sinceTick;
     qint64 m_longestStallNs = 0;
@@ -64,12 +85,18 @@ private:
     qint64 m_longestBusyNs = 0;
     bool m_watching = false;
     QElapsedTimer m_clock;
-    qint64 m_lastFrameNs = 0;
     int m_frames = 0;
     int m_timeReports = 0;
+    qint64 m_lastReportNs = 0;
+    int m_onScreen = 0; // the clip's frame the player shows, once told
+    std::vector<Shown> m_shown; // of the step under way
+    // Of the seek under way: the frame it must show, the one before it, and when it came.
+    int m_seekWanted = -1;
+    int m_seekBefore = -1;
+    qint64 m_seekStartNs = 0;
+    qint64 m_seekShownNs = -1;
     int m_framesShown = 0;
     int m_framesExpected = 0;
     std::vector<double> m_seekTimesMs;
-    bool m_seeking = false;
-    std::vector<std::pair<qint64, QImage>> m_seekFrames; // of the seek under way
+    int m_seeksMissed = 0;
 };

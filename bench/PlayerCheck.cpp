@@ -1,33 +1,146 @@
-// Plays a 1080p30 clip with a keyframe each second through the editor's player, rendering
-// at 1280x720 as the editor's view would, and prints the frames shown against those
-// expected, the main thread's longest stall and the time exact seeks take to show their
-// frame. A developer check, run by hand: tallyvantage-bench-player [CLIP]
-// Without CLIP, the clip is made with the ffmpeg CLI in a temporary folder.
+// Plays clips through the editor's player, rendering at 1280x720 as the editor's view would,
+// and prints the frames shown against those the clip holds in that span, the main thread's
+// longest stall and the time exact seeks take to show the frame on screen at their target.
+// Frames are told apart by ffmpeg's own decode of the clip. A developer check, run by hand:
+//   tallyvantage-bench-player [--log] [CLIP]
+// Without CLIP, clips are made with the ffmpeg CLI in a temporary folder: a 1080p30 H.264
+// clip with a keyframe each second, measured as above; then one 1080p30 10-bit HEVC picture
+// tagged BT.709 and, in a copy, HLG, played in turns: what showing HLG costs, as the line
+// `player/sdr_dropped=S player/hlg_dropped=H`. --log prints every frame shown: when it came
+// and which of the clip's frames it is.
+#include "ClipFrames.h"
 #include "PlaybackBench.h"
 
+#include "Platform/Media/MediaError.h"
+#include "Platform/Media/MediaProbe.h"
 #include "Platform/Player/MpvPlayer.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
 
 namespace {
 
-constexpr double kFrameRate = 30;
 constexpr double kPlaySeconds = 10;
 constexpr int kSeeks = 20;
+constexpr int kRounds = 3; // of the SDR and HLG clips, in turns
+const QSize kFrameSize(1280, 720);
 
-bool makeClip(const QString& path)
+bool ffmpeg(const QStringList& args)
 {
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=12", "-f", "lavfi", "-i",
-            "sine=frequency=440:sample_rate=48000:duration=12", "-ac", "2", "-c:a", "aac", "-c:v", "libx264", "-preset",
-            "veryfast", "-g", "30", "-pix_fmt", "yuv420p", path });
-    return ffmpeg.waitForFinished(300000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + args);
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool makeClips(const QTemporaryDir& dir)
+{
+    const QString picture = QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=12");
+    return ffmpeg({ "-f", "lavfi", "-i", picture, "-f", "lavfi", "-i",
+               "sine=frequency=440:sample_rate=48000:duration=12", "-ac", "2", "-c:a", "aac", "-c:v", "libx264",
+               "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p", dir.filePath("clip1080.mp4") })
+        && ffmpeg({ "-f", "lavfi", "-i", picture, "-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
+            "log-level=error", "-g", "30", "-pix_fmt", "yuv420p10le", "-color_range", "tv", "-color_trc",
+            "arib-std-b67", "-color_primaries", "bt2020", "-colorspace", "bt2020nc", dir.filePath("hlg.mp4") })
+        // The same pictures, only their tags changed.
+        && ffmpeg({ "-i", dir.filePath("hlg.mp4"), "-c", "copy", "-bsf:v",
+            "hevc_metadata=colour_primaries=1:transfer_characteristics=1:matrix_coefficients=1",
+            dir.filePath("sdr.mp4") });
+}
+
+// A clip with ffmpeg's decode of its frames as far as the benchmark goes.
+struct Clip {
+    QString path;
+    VideoStreamInfo video;
+    ClipFrames frames;
+
+    static std::optional<Clip> read(const QString& path, int seeks)
+    {
+        MediaInfo info;
+        try {
+            info = MediaProbe::probe(path);
+        } catch (const MediaError& error) {
+            std::fprintf(stderr, "cannot read %s: %s\n", qPrintable(path), error.what());
+            return std::nullopt;
+        }
+        if (!info.video || !info.duration) {
+            std::fprintf(stderr, "%s is no video of a known length\n", qPrintable(path));
+            return std::nullopt;
+        }
+        double until = kPlaySeconds;
+        for (int i = 0; i < seeks; ++i)
+            until = std::max(until, PlaybackBench::seekTarget(i, *info.duration));
+        auto frames = ClipFrames::decode(path, info.video->colour, std::min(until + 1, *info.duration + 1));
+        if (!frames) {
+            std::fprintf(stderr, "ffmpeg cannot decode %s\n", qPrintable(path));
+            return std::nullopt;
+        }
+        return Clip { path, *info.video, std::move(*frames) };
+    }
+};
+
+// Plays the clip from its start, then makes `seeks` seeks in it, and hands the figures to
+// `report`; false when the player cannot open it.
+bool run(const Clip& clip, bool log, int seeks, const std::function<void(const PlaybackBench&)>& report)
+{
+    MpvPlayer player;
+    player.setFrameSize(kFrameSize);
+    PlaybackBench bench(player, clip.frames);
+    bench.setLog(log);
+    if (!bench.open(clip.path)) {
+        std::fprintf(stderr, "could not open %s\n", qPrintable(clip.path));
+        return false;
+    }
+    bench.play(kPlaySeconds);
+    bench.seek(seeks);
+    report(bench);
+    return true;
+}
+
+// Plays and seeks; prints what was measured.
+bool measure(const Clip& clip, bool log)
+{
+    return run(clip, log, kSeeks, [&clip](const PlaybackBench& bench) {
+        std::printf("[bench] %s: %dx%d at %.3f fps, shown at %dx%d\n", qPrintable(clip.path), clip.video.displayWidth(),
+            clip.video.displayHeight(), clip.video.frameRate, kFrameSize.width(), kFrameSize.height());
+        std::printf("  playback: %d frames shown of %d expected, %d dropped\n", bench.framesShown(),
+            bench.framesExpected(), bench.framesExpected() - bench.framesShown());
+        std::printf("  main thread: longest stall %.1f ms (of which busy at most %.1f ms)\n", bench.longestStallMs(),
+            bench.longestBusyMs());
+        std::printf("  exact seek to its frame: median %.1f ms, worst %.1f ms (%d seeks, %d never showed it)\n",
+            bench.seekMedianMs(), bench.seekWorstMs(), int(bench.seekTimesMs().size()), bench.seeksMissed());
+    });
+}
+
+// Plays each clip from its start, in turns; adds up the frames shown and expected.
+bool playInTurns(const Clip& sdr, const Clip& hlg, bool log)
+{
+    int shown[2] = {};
+    int expected[2] = {};
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            const bool ran = run(i == 0 ? sdr : hlg, log, 0, [&](const PlaybackBench& bench) {
+                shown[i] += bench.framesShown();
+                expected[i] += bench.framesExpected();
+            });
+            if (!ran)
+                return false;
+        }
+    }
+    std::printf("[bench] 1080p30 10-bit HEVC tagged BT.709, then HLG (tone-mapped), %d rounds of %.0f s each, shown at "
+                "%dx%d\n",
+        kRounds, kPlaySeconds, kFrameSize.width(), kFrameSize.height());
+    std::printf("  SDR: %d frames shown of %d expected, %d dropped\n", shown[0], expected[0], expected[0] - shown[0]);
+    std::printf("  HLG: %d frames shown of %d expected, %d dropped\n", shown[1], expected[1], expected[1] - shown[1]);
+    std::printf("player/sdr_dropped=%d player/hlg_dropped=%d\n", expected[0] - shown[0], expected[1] - shown[1]);
+    return true;
 }
 
 } // namespace
@@ -36,30 +149,40 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    QTemporaryDir dir;
-    QString clip = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("clip1080.mp4"));
-    if (argc <= 1 && !makeClip(clip)) {
-        std::fprintf(stderr, "could not make the clip with ffmpeg\n");
-        return 1;
-    }
-    int status = 0;
-    {
-        MpvPlayer player;
-        player.setFrameSize(QSize(1280, 720));
-        PlaybackBench bench(player);
-        if (!bench.open(clip)) {
-            std::fprintf(stderr, "could not open %s\n", qPrintable(clip));
-            status = 1;
+    bool log = false;
+    QString given;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--log") == 0) {
+            log = true;
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("usage: tallyvantage-bench-player [--log] [CLIP]\n"
+                        "Plays CLIP (without one: a 1080p30 clip, then the same 10-bit HEVC picture as SDR and\n"
+                        "HLG in turns) at 1280x720 through the editor's player and seeks in it: frames shown of\n"
+                        "those expected, main-thread stalls, time to each seek's frame. --log prints every frame\n"
+                        "shown and which of the clip's frames (by ffmpeg's decode) it is.\n");
+            return 0;
+        } else if (argv[i][0] == '-' || !given.isEmpty()) {
+            std::fprintf(stderr, "usage: tallyvantage-bench-player [--log] [CLIP]\n");
+            return 2;
         } else {
-            bench.play(kPlaySeconds, kFrameRate);
-            bench.seek(kSeeks);
-            std::printf("playback: %d frames shown of %d expected\n", bench.framesShown(), bench.framesExpected());
-            std::printf("main thread: longest stall %.1f ms (of which busy at most %.1f ms)\n", bench.longestStallMs(),
-                bench.longestBusyMs());
-            std::printf("exact seek to frame: median %.1f ms, worst %.1f ms (%d seeks)\n", bench.seekMedianMs(),
-                bench.seekWorstMs(), int(bench.seekTimesMs().size()));
+            given = QString::fromLocal8Bit(argv[i]);
         }
     }
+    QTemporaryDir dir;
+    if (given.isEmpty() && !makeClips(dir)) {
+        std::fprintf(stderr, "could not make the clips with ffmpeg\n");
+        return 1;
+    }
+    bool ok = false;
+    if (!given.isEmpty()) {
+        const auto clip = Clip::read(given, kSeeks);
+        ok = clip && measure(*clip, log);
+    } else {
+        const auto clip = Clip::read(dir.filePath("clip1080.mp4"), kSeeks);
+        const auto sdr = Clip::read(dir.filePath("sdr.mp4"), 0);
+        const auto hlg = Clip::read(dir.filePath("hlg.mp4"), 0);
+        ok = clip && sdr && hlg && measure(*clip, log) && playInTurns(*sdr, *hlg, log);
+    }
     MpvPlayer::waitForTeardowns();
-    return status;
+    return ok ? 0 : 1;
 }

@@ -539,6 +539,88 @@ TEST_F(MpvPlayerTest, ShowsEveryPictureUprightAtEveryViewSize)
     }
 }
 
+// PQ and HLG pictures are shown as on an SDR screen, as ffmpeg's own chain tone-maps them:
+// linear light at a reference white of 203 cd/m2, BT.709 primaries, the Möbius curve up to
+// the transfer's peak, BT.1886 out (straight to RGB: YCbCr would clip the saturated red that
+// a BT.2020 orange becomes). A mid-grey (BT.2408's 18% grey, 38% of either signal)
+// stays mid-grey, a ramp of the signal rises without clipping up to 90% of it, and a colour
+// keeps its hue. A 10-bit SDR picture is shown as the CLI decodes it.
+TEST_F(MpvPlayerTest, ShowsHdrPicturesAsOnAnSdrScreen)
+{
+    // Tall enough to be mapped in bands on several threads.
+    constexpr int kWidth = 512;
+    constexpr int kHeight = 256;
+    const struct {
+        const char* name;
+        const char* transfer;
+        const char* primaries;
+        const char* matrix;
+        double peak; // the transfer's peak, in reference whites; 0 for SDR
+    } rows[] = {
+        { "hlg", "arib-std-b67", "bt2020", "bt2020nc", 1000.0 / 203 },
+        { "pq", "smpte2084", "bt2020", "bt2020nc", 10000.0 / 203 },
+        { "sdr", "bt709", "bt709", "bt709", 0 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // 10-bit HEVC as phones record it, stored losslessly: the upper half a grey ramp of
+        // the signal from black to its top, the lower half the mid-grey beside an orange.
+        const QString clip = makeClip(s_dir->filePath(QStringLiteral("%1.mp4").arg(row.name)),
+            { "-f", "lavfi", "-i",
+                QStringLiteral(
+                    "nullsrc=size=%1x%2:rate=25:duration=0.2,format=yuv420p10le,"
+                    "geq=lum='if(lt(Y\\,H/2)\\,64+876*X/(W-1)\\,if(lt(X\\,W/2)\\,%3\\,500))':"
+                    "cb='if(lt(Y\\,H/2)+lt(X\\,W/2)\\,512\\,400)':cr='if(lt(Y\\,H/2)+lt(X\\,W/2)\\,512\\,640)'")
+                    .arg(kWidth)
+                    .arg(kHeight)
+                    .arg(64 + std::lround(876 * 0.38)),
+                "-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error:lossless=1", "-pix_fmt",
+                "yuv420p10le", "-color_range", "tv", "-color_trc", row.transfer, "-color_primaries", row.primaries,
+                "-colorspace", row.matrix });
+        QStringList decode { "-v", "error", "-i", clip, "-frames:v", "1" };
+        if (row.peak > 0)
+            decode += { "-vf",
+                QStringLiteral("zscale=t=linear:npl=203,format=gbrpf32le,zscale=p=bt709,tonemap=mobius:desat=0:"
+                               "peak=%1,zscale=t=bt709,format=gbrp")
+                    .arg(row.peak) };
+        decode += { "-f", "rawvideo", "-pix_fmt", "rgb24", "-" };
+        const QByteArray raw = runTool(QStringLiteral("ffmpeg"), decode);
+        ASSERT_EQ(raw.size(), kWidth * kHeight * 3);
+        const auto expected
+            = [&](int x, int y, int channel) { return int(quint8(raw[(y * kWidth + x) * 3 + channel])); };
+
+        MpvPlayer player;
+        Recorder recorder(player);
+        player.setFrameSize(QSize(kWidth, kHeight));
+        player.open(clip);
+        ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && player.frame().size() == QSize(kWidth, kHeight); }));
+        const QImage shown = player.frame();
+        const int tolerance = row.peak > 0 ? 10 : 3;
+        // Each channel as ffmpeg has it; returns the green.
+        const auto check = [&](int x, int y, const char* what) {
+            const QRgb pixel = shown.pixel(x, y);
+            const int levels[] = { qRed(pixel), qGreen(pixel), qBlue(pixel) };
+            for (int channel = 0; channel < 3; ++channel) {
+                EXPECT_NEAR(levels[channel], expected(x, y, channel), tolerance) << what << ", channel " << channel;
+            }
+            return levels[1];
+        };
+
+        check(kWidth / 4, kHeight * 3 / 4, "mid-grey");
+        check(kWidth * 3 / 4, kHeight * 3 / 4, "orange");
+        int previous = -1;
+        for (int tenth = 0; tenth <= 10; ++tenth) {
+            const std::string at = "ramp at " + std::to_string(tenth * 10) + "%";
+            const int level = check(int(std::lround(tenth / 10.0 * (kWidth - 1))), kHeight / 4, at.c_str());
+            if (tenth <= 9) {
+                EXPECT_GT(level, previous) << at << " rises";
+            }
+            previous = level;
+        }
+        EXPECT_TRUE(recorder.failures.isEmpty());
+    }
+}
+
 // Players made and dropped at every stage, as the editor comes and goes; the sanitizers
 // report any leak or misuse at the end of the run.
 TEST_F(MpvPlayerTest, DestroyedAtAnyStage)

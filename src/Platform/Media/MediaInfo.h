@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Media/VideoColour.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -20,6 +22,7 @@ struct VideoStreamInfo {
     int pixelAspectNum = 1;
     int pixelAspectDen = 1;
     double frameRate = 0; // nominal frames per second; 0 when unknown
+    VideoColour colour; // as the stream's header tags it
     // The stored size, upright.
     int orientedWidth() const { return quarterTurns % 2 ? height : width; }
     int orientedHeight() const { return quarterTurns % 2 ? width : height; }

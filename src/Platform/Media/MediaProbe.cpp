@@ -113,6 +113,7 @@ MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancell
             video.width = par->width;
             video.height = par->height;
             video.frameRate = frameRate(stream);
+            video.colour = { par->color_space, par->color_range, par->color_primaries, par->color_trc };
             readOrientation(stream, video);
             readPixelAspect(fmt, stream, video);
             info.video = video;

@@ -3,6 +3,7 @@
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaProbe.h"
+#include "Platform/Player/ToneMapper.h"
 #include "Platform/ThreadKeeper.h"
 #include "Platform/Threads.h"
 
@@ -199,6 +200,8 @@ void MpvSession::openPicture()
             m_pixelAspectNum = video->pixelAspectNum;
             m_pixelAspectDen = video->pixelAspectDen;
             m_videoStream = video->streamIndex;
+            if (video->colour.isHdr())
+                m_toneMapper = std::make_unique<ToneMapper>(video->colour);
             m_input = std::move(input);
         }
     } catch (const MediaError&) {
@@ -261,6 +264,12 @@ bool MpvSession::startCore(const QByteArray& url)
     for (const auto& [name, value] : kOptions)
         if (const int rc = mpv_set_option_string(m_core, name, value); rc < 0)
             return failed(name, rc);
+    // mpv's software renderer converts PQ and HLG to SDR without compressing the highlights:
+    // told the picture is SDR in BT.709, it converts only the YCbCr to RGB, and the session
+    // maps the signal at the size shown.
+    if (m_toneMapper)
+        if (const int rc = mpv_set_option_string(m_core, "vf", "format=gamma=bt.1886:primaries=bt.709"); rc < 0)
+            return failed("vf", rc);
     // Tests and machines without sound choose the output ("null").
     const QByteArray audioOutput = qgetenv("TALLYVANTAGE_AUDIO_OUTPUT");
     if (!audioOutput.isEmpty())
@@ -368,8 +377,8 @@ QImage MpvSession::render(const QSize& size, qreal devicePixelRatio)
     QImage& target = *buffer;
     int surface[2] = { target.width(), target.height() };
     size_t stride = size_t(target.bytesPerLine());
-    char format[8];
-    std::strncpy(format, kPixelFormat, sizeof format);
+    char format[16];
+    std::strncpy(format, m_toneMapper ? ToneMapper::kSignalFormat : kPixelFormat, sizeof format);
     mpv_render_param params[] = {
         { MPV_RENDER_PARAM_SW_SIZE, surface },
         { MPV_RENDER_PARAM_SW_FORMAT, format },
@@ -379,7 +388,10 @@ QImage MpvSession::render(const QSize& size, qreal devicePixelRatio)
     };
     if (mpv_render_context_render(m_renderer, params) < 0)
         return {};
-    makeOpaque(target);
+    if (m_toneMapper)
+        m_toneMapper->map(target);
+    else
+        makeOpaque(target);
     target.setDevicePixelRatio(devicePixelRatio);
     if (!m_mirrored && m_quarterTurns == 0)
         return target;
@@ -448,6 +460,7 @@ void MpvSession::teardown()
     for (QImage& buffer : m_buffers)
         buffer = QImage();
     m_input.reset();
+    m_toneMapper.reset();
 }
 
 void MpvSession::onWake(void* session)

@@ -14,6 +14,7 @@
 #include <utility>
 
 class MediaInput;
+class ToneMapper;
 struct mpv_handle;
 struct mpv_render_context;
 
@@ -29,6 +30,9 @@ struct mpv_render_context;
 // pictures itself, but its software renderer does not: it crops the stored picture with
 // the turned picture's rectangle and aborts the program on a quarter turn. It would also
 // show a mirror as half a turn.)
+//
+// PQ and HLG pictures are tone-mapped to SDR here (see ToneMapper), at the size they are
+// shown.
 //
 // The sink's functions are called on mpv's threads and on the session's and must only
 // post; after stop() they are never called again. Everything else is safe from any thread.
@@ -105,6 +109,8 @@ private:
     int m_quarterTurns = 0;
     int m_pixelAspectNum = 1;
     int m_pixelAspectDen = 1;
+    // For PQ and HLG pictures: mpv hands out their signal, and this shows it as SDR.
+    std::unique_ptr<ToneMapper> m_toneMapper;
     // The file as the media layer reads it, for frame times; the session thread's own.
     std::unique_ptr<MediaInput> m_input;
     int m_videoStream = -1;
