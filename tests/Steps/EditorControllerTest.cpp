@@ -224,6 +224,58 @@ TEST_F(EditorControllerTest, APlayheadSentBetweenFramesStaysWithTheRealPlayer)
     MpvPlayer::waitForTeardowns();
 }
 
+// In a transport stream with B-frames, where a seek by time lands anywhere between
+// keyframes: after a seek from a marker row, a timeline click or an arrow key, the player
+// shows the frame whose time span holds the target, and the clock and a marker added there
+// read the target.
+TEST_F(EditorControllerTest, AMarkerAddedAfterASeekLandsWhereTheClockShows)
+{
+    QTemporaryDir dir;
+    const QString clip = MediaTestSupport::makeNumberedClip(dir.filePath(QStringLiteral("camera.ts")), 6, 25,
+        { "-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-bf", "2", "-pix_fmt", "yuv420p", "-f", "mpegts" });
+    const std::vector<double> starts = MediaTestSupport::frameTimes(clip);
+    ASSERT_EQ(starts.size(), 150U);
+    importVideo(clip, 6, 160, 96);
+    state.setMatchConfig(match());
+    std::vector<double> reports;
+    const std::unique_ptr<EditorController> editor = realEditor(reports);
+    ASSERT_TRUE(editor);
+    Player* real = editor->player();
+    real->setFrameSize(QSize(160, 96));
+
+    const struct {
+        const char* name;
+        std::function<void()> move;
+        double target;
+    } rows[] = {
+        { "a marker row", [&] { editor->seekTo(2.9); }, 2.9 },
+        { "a click on the timeline", [&] { editor->seekTo(0.5); }, 0.5 },
+        { "the right arrow", [&] { editor->seekRelative(EditorController::kSkipSeconds); }, 5.5 },
+        { "the left arrow", [&] { editor->seekRelative(-EditorController::kSkipSeconds); }, 0.5 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t frame = size_t(std::upper_bound(starts.begin(), starts.end(), row.target) - starts.begin()) - 1;
+        reports.clear();
+        row.move();
+        ASSERT_TRUE(waitFor([&] { return !reports.empty(); }));
+        EXPECT_NEAR(reports.back(), starts[frame], 1e-6) << "the player shows the frame at the target";
+        // Drawn again: the picture the player holds once the seek is over.
+        const QSize size = real->frame().size() == QSize(160, 96) ? QSize(320, 192) : QSize(160, 96);
+        real->setFrameSize(size);
+        ASSERT_TRUE(waitFor([&] { return real->frame().size() == size; }));
+        EXPECT_EQ(MediaTestSupport::frameNumber(real->frame()), int(frame));
+        EXPECT_NEAR(state.currentTime(), row.target, 1e-9) << "the clock";
+        editor->addMarkerAtCurrentTime();
+        const auto added = std::find_if(state.markers().begin(), state.markers().end(),
+            [&](const Marker& marker) { return marker.id == state.selectedMarkerID(); });
+        ASSERT_NE(added, state.markers().end());
+        EXPECT_EQ(added->startTime, state.currentTime()) << "the marker";
+    }
+    editor->teardownPlayer();
+    MpvPlayer::waitForTeardowns();
+}
+
 // The sound of a file may end after its picture, a little or by seconds, and the player's
 // position with it; the playhead stays within the picture: from the start of its last frame
 // on, which the player shows to the end, at that start.
