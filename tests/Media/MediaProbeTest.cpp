@@ -13,10 +13,29 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <map>
+#include <optional>
 
 using namespace MediaTestSupport;
 
 namespace {
+
+// The first video packet that ffprobe reads after seeking as players do, to the last place
+// to read from at or before `seconds` from the file's start, which is at `origin` on its
+// clock. ffprobe seeks so only to times from zero on: none before.
+std::optional<VideoPacket> firstPacketAfterSeek(const QString& path, double origin, double seconds)
+{
+    if (origin + seconds < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = runTool(QStringLiteral("ffprobe"),
+        { "-v", "error", "-read_intervals", QString::number(origin + seconds, 'f', 6) + "%+#1", "-select_streams",
+            "v:0", "-show_entries", "packet=pts_time,dts_time,flags", "-of", "csv=p=0", path })
+                                         .trimmed()
+                                         .split(',');
+    if (fields.size() < 3)
+        return std::nullopt;
+    return VideoPacket { fields[0].toDouble() - origin, fields[1].toDouble() - origin, fields[2].contains('K') };
+}
 
 class MediaProbeTest : public ::testing::Test {
 protected:
@@ -156,6 +175,8 @@ TEST_F(MediaProbeTest, FindsTheFrameOnScreenAtATime)
         ASSERT_TRUE(info.video);
         const auto frameAt
             = [&](double seconds) { return MediaProbe::frameTimeAt(input, info.video->streamIndex, seconds); };
+        std::map<double, std::optional<VideoPacket>> seeks; // by time, as ffprobe made them
+        const double origin = startTime(clip);
         for (size_t i = 0; i < starts.size(); ++i) {
             const double next = i + 1 < starts.size() ? starts[i + 1] : starts[i] + 1;
             std::vector<double> targets { starts[i], next - 0.0004 };
@@ -165,12 +186,20 @@ TEST_F(MediaProbeTest, FindsTheFrameOnScreenAtATime)
                 const std::optional<MediaProbe::FrameTime> found = frameAt(at);
                 ASSERT_TRUE(found) << at;
                 EXPECT_NEAR(found->start, starts[i], 1e-6) << at; // ffprobe prints microseconds
+                // A seek to the keyframe's time reads first the latest keyframe shown by then.
                 std::optional<double> keyframe;
                 for (const VideoPacket& packet : packets)
                     if (packet.keyframe && packet.shown <= at + 1e-6)
                         keyframe = packet.decoded;
                 ASSERT_TRUE(keyframe);
-                EXPECT_NEAR(found->keyframeDecode, *keyframe, 1e-6) << at;
+                auto [seek, fresh] = seeks.try_emplace(found->keyframeSeek);
+                if (fresh)
+                    seek->second = firstPacketAfterSeek(clip, origin, found->keyframeSeek + 1e-4);
+                if (origin + found->keyframeSeek < 0)
+                    continue; // before zero, on a wrapped clock, ffprobe seeks forward
+                ASSERT_TRUE(seek->second) << at;
+                EXPECT_TRUE(seek->second->keyframe) << at;
+                EXPECT_NEAR(seek->second->decoded, *keyframe, 1e-6) << at;
             }
         }
         EXPECT_FALSE(frameAt(starts[0] - 0.01)) << "before the first frame";

@@ -104,15 +104,24 @@ struct VideoPacket {
     bool keyframe = false;
 };
 
+// The container's start time on the file's own clock, from which times are measured.
+inline double startTime(const QString& path)
+{
+    return runTool(
+        QStringLiteral("ffprobe"), { "-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0", path })
+        .trimmed()
+        .split(',')
+        .front()
+        .toDouble();
+}
+
 // The first video stream's packets, in the file's order.
 inline std::vector<VideoPacket> videoPackets(const QString& path)
 {
-    const QByteArray start = runTool(
-        QStringLiteral("ffprobe"), { "-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0", path });
+    const double origin = startTime(path);
     const QByteArray out = runTool(QStringLiteral("ffprobe"),
         { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time,dts_time,flags", "-of", "csv=p=0",
             path });
-    const double origin = start.trimmed().split(',').front().toDouble();
     std::vector<VideoPacket> packets;
     for (const QByteArray& line : out.split('\n')) {
         // Fields in the order asked for; MPEG-TS adds one of its program after them.

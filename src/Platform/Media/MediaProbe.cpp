@@ -152,47 +152,69 @@ std::optional<FrameTime> frameTimeAt(const MediaInput& input, int streamIndex, d
     const double last = seconds + kSlack;
     const auto at = [&](int64_t ticks) { return double(ticks) * unit - start; };
 
-    // Where reading starts: the target first, then ever further back. A seek lands on a
-    // keyframe in an indexed file, but anywhere in a transport stream (a search by time),
-    // from where frames decoded earlier and shown by then are never read.
-    double aim = last;
-    double stepBack = 0.5;
-    std::optional<double> previousLanding;
     PacketPtr packet = makePacket();
-    for (;;) {
-        const int64_t seekTo = int64_t(std::floor(std::clamp((aim + start) / unit, -9e18, 9e18)));
+    // Seeks as players do, to the last place to read from at or before `to`, and reads the
+    // stream's packets from there, their showing and decode times, until `read` says stop.
+    const auto readFrom = [&](double to, const std::function<bool(double shown, double decoded, bool key)>& read) {
+        const int64_t seekTo = int64_t(std::floor(std::clamp((to + start) / unit, -9e18, 9e18)));
         if (avformat_seek_file(fmt, streamIndex, INT64_MIN, seekTo, seekTo, 0) < 0)
-            return std::nullopt;
-        std::optional<double> landing, found, keyframe;
+            return false;
         for (;;) {
             const int rc = av_read_frame(fmt, packet.get());
             if (rc == AVERROR_EOF)
-                break;
+                return true;
             MediaError::check(rc);
             const AVPacket& p = *packet;
-            bool past = false;
             // Without a showing time (AVI) the frames are stored in showing order.
             const int64_t shown = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
             const int64_t decoded = p.dts != AV_NOPTS_VALUE ? p.dts : p.pts;
-            if (p.stream_index == streamIndex && !(p.flags & AV_PKT_FLAG_DISCARD) && decoded != AV_NOPTS_VALUE) {
-                if (!landing)
-                    landing = at(decoded);
-                // A frame is decoded no later than it is shown: once decoding passes the
-                // time, no later packet shows before it.
-                past = at(decoded) > last;
-                if (!past && at(shown) <= last) {
-                    found = std::max(found.value_or(at(shown)), at(shown));
-                    if (p.flags & AV_PKT_FLAG_KEY)
-                        keyframe = at(decoded);
+            const bool more = p.stream_index != streamIndex || (p.flags & AV_PKT_FLAG_DISCARD)
+                || decoded == AV_NOPTS_VALUE || read(at(shown), at(decoded), p.flags & AV_PKT_FLAG_KEY);
+            av_packet_unref(packet.get());
+            if (!more)
+                return true;
+        }
+    };
+
+    // Where reading starts: the target first, then ever further back. A seek lands on a
+    // keyframe in an indexed file, but anywhere in a transport stream (a search by decode
+    // times), from where frames decoded earlier and shown by then are never read.
+    double aim = last;
+    double stepBack = 0.5;
+    std::optional<double> previousLanding;
+    for (;;) {
+        std::optional<double> landing, found, keyShown, keyDecoded;
+        const bool read = readFrom(aim, [&](double shown, double decoded, bool key) {
+            if (!landing)
+                landing = decoded;
+            // A frame is decoded no later than it is shown: once decoding passes the time,
+            // no later packet shows before it.
+            if (decoded > last)
+                return false;
+            if (shown <= last) {
+                found = std::max(found.value_or(shown), shown);
+                if (key) {
+                    keyShown = shown;
+                    keyDecoded = decoded;
                 }
             }
-            av_packet_unref(packet.get());
-            if (past)
-                break;
+            return true;
+        });
+        if (!read)
+            return std::nullopt;
+        // From a keyframe shown by then on, every frame shown by then was read. A seek to
+        // the keyframe's showing time reads from it where the file's index lists keyframes
+        // by that time (MP4, Matroska); a search by decode times passes it there when it
+        // shows after frames decoded after it (B-frames), and needs its decode time.
+        if (keyShown) {
+            std::optional<double> reached;
+            readFrom(*keyShown, [&](double, double decoded, bool) {
+                reached = decoded;
+                return false;
+            });
+            const bool byShowing = reached && *reached <= *keyDecoded;
+            return FrameTime { *found, byShowing ? *keyShown : *keyDecoded };
         }
-        // From a keyframe shown by then on, every frame shown by then was read.
-        if (keyframe)
-            return FrameTime { *found, *keyframe };
         // Back to the file's start without one: no frame shows that early.
         if (!landing || (previousLanding && *landing >= *previousLanding))
             return std::nullopt;

@@ -26,9 +26,10 @@ MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancell
 // A video frame as a seek finds it, in seconds measured as describe() measures times.
 struct FrameTime {
     double start = 0; // when it is shown
-    // When the keyframe that decoding it starts from is decoded: a seek that reads from
-    // there on shows it.
-    double keyframeDecode = 0;
+    // Where a seek by time (to the last place to read from at or before it) reads from the
+    // keyframe that decoding the frame starts from, and from nothing earlier: that
+    // keyframe's showing time or, where a seek there would pass it, its decode time.
+    double keyframeSeek = 0;
     bool operator==(const FrameTime&) const = default;
 };
 

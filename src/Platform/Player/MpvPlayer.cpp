@@ -24,8 +24,8 @@ enum Request : quint64 {
     kSetSeekOffset,
 };
 
-// mpv's demuxer seek picks, by time, the keyframe at or before it in an index; the seek
-// aims this far after the keyframe's decode time, so that rounding never picks the one
+// mpv's demuxer seek reads from the last place at or before its time; it aims this far
+// after the time that reaches the keyframe, so that rounding never makes it the keyframe
 // before (a whole GOP more to decode). Far below any frame's length.
 constexpr double kKeyframeAimSeconds = 1e-4;
 
@@ -373,9 +373,9 @@ void MpvPlayer::startSeek(double seconds)
 // mpv decodes from where its demuxer seek lands, and only from a keyframe on. In a
 // transport stream that seek is a search by time that lands on any packet, often after the
 // keyframe the frame needs, and decoding then starts at the next keyframe, seconds later.
-// So mpv is told to seek its demuxer back by exactly as much as reaches that keyframe:
-// no further, which would only decode more. (mpv handles requests in order: the option
-// is set before the seek reads it.)
+// So mpv is told to seek its demuxer back by exactly as much as reaches that keyframe (as
+// the lookup found): no further, which would only decode more. (mpv handles requests in
+// order: the option is set before the seek reads it.)
 void MpvPlayer::frameFound(quint64 serial, quint64 request, std::optional<MediaProbe::FrameTime> frame)
 {
     if (serial != m_serial || m_file.failed || request != m_file.frameRequests
@@ -386,7 +386,7 @@ void MpvPlayer::frameFound(quint64 serial, quint64 request, std::optional<MediaP
         m_file.seekFrame = frame->start;
         target = frame->start;
     }
-    double offset = frame ? std::max(0.0, target - frame->keyframeDecode - kKeyframeAimSeconds) : 0.0;
+    double offset = frame ? std::max(0.0, target - frame->keyframeSeek - kKeyframeAimSeconds) : 0.0;
     mpv_set_property_async(m_session->handle(), kSetSeekOffset, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &offset);
     sendSeek(target);
 }
