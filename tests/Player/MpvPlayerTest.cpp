@@ -364,7 +364,8 @@ TEST_F(MpvPlayerTest, SeeksShowTheFrameAtTheirTargetInEveryContainer)
                 keyframes.push_back(size_t(at - starts.begin()));
         }
         std::sort(keyframes.begin(), keyframes.end());
-        const auto key = std::find_if(keyframes.begin(), keyframes.end(), [&](size_t k) { return k >= starts.size() / 2; });
+        const auto key
+            = std::find_if(keyframes.begin(), keyframes.end(), [&](size_t k) { return k >= starts.size() / 2; });
         ASSERT_TRUE(key != keyframes.end() && key != keyframes.begin() && *key + 1 < starts.size());
         const size_t k = *key;
         const size_t inside = k - std::max<size_t>(2, (k - *(key - 1)) / 2);
