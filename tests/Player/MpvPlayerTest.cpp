@@ -345,7 +345,10 @@ TEST_F(MpvPlayerTest, SeeksShowTheFrameAtTheirTargetInEveryContainer)
         { "ts, 50-frame GOP, B-frames", "gop50.ts", 6, h264(50, 2) },
         { "ts, intra-only", "intra.ts", 2, h264(1, 0) },
         { "ts, 250-frame GOP, B-frames", "gop250.ts", 10.4, h264(250, 2) },
-        { "m2ts, 12-frame GOP, B-frames, interlaced", "interlaced.m2ts", 3, h264(12, 2) + interlaced },
+        { "m2ts, 12-frame GOP, B-frames, interlaced, AC-3 5.1 sound", "interlaced.m2ts", 3,
+            QStringList {
+                "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-c:a", "ac3", "-ac", "6" }
+                + h264(12, 2) + interlaced },
         { "ts, timestamps wrap after 2.3 s", "wrap.ts", 5, h264(50, 2) + QStringList { "-output_ts_offset", "95440" } },
     };
     for (const auto& row : rows) {
