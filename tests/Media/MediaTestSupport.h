@@ -96,22 +96,87 @@ inline QString makeUnevenClip(const QString& out, double seconds)
             "yuv420p" });
 }
 
+// A video packet as ffprobe reads it, its times in seconds from the file's start; a packet
+// without a showing time (AVI) shows at its decode time.
+struct VideoPacket {
+    double shown = 0;
+    double decoded = 0;
+    bool keyframe = false;
+};
+
+// The container's start time on the file's own clock, from which times are measured.
+inline double startTime(const QString& path)
+{
+    return runTool(
+        QStringLiteral("ffprobe"), { "-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0", path })
+        .trimmed()
+        .split(',')
+        .front()
+        .toDouble();
+}
+
+// The first video stream's packets, in the file's order.
+inline std::vector<VideoPacket> videoPackets(const QString& path)
+{
+    const double origin = startTime(path);
+    const QByteArray out = runTool(QStringLiteral("ffprobe"),
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time,dts_time,flags", "-of", "csv=p=0",
+            path });
+    std::vector<VideoPacket> packets;
+    for (const QByteArray& line : out.split('\n')) {
+        // Fields in the order asked for; MPEG-TS adds one of its program after them.
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() < 3)
+            continue;
+        bool hasPts = false;
+        const double pts = fields[0].toDouble(&hasPts);
+        const double dts = fields[1].toDouble();
+        packets.push_back({ (hasPts ? pts : dts) - origin, dts - origin, fields[2].contains('K') });
+    }
+    return packets;
+}
+
 // When each video frame starts, in showing order, in seconds from the file's start, as
 // ffprobe reads the packets.
 inline std::vector<double> frameTimes(const QString& path)
 {
-    const QByteArray start = runTool(
-        QStringLiteral("ffprobe"), { "-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0", path });
-    const QByteArray out = runTool(QStringLiteral("ffprobe"),
-        { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time", "-of", "csv=p=0", path });
-    // MPEG-TS adds a field of its program to each line: the first field is the time.
-    const auto firstField = [](const QByteArray& line) { return line.trimmed().split(',').front().toDouble(); };
     std::vector<double> times;
-    for (const QByteArray& line : out.split('\n'))
-        if (!line.trimmed().isEmpty())
-            times.push_back(firstField(line) - firstField(start));
+    for (const VideoPacket& packet : videoPackets(path))
+        times.push_back(packet.shown);
     std::sort(times.begin(), times.end());
     return times;
+}
+
+// A clip whose every frame shows its number in `size`: ten bars across the picture, black
+// for 0 and white for 1, the lowest bit on the left. `encode` says how it is stored.
+inline QString makeNumberedClip(
+    const QString& out, double seconds, int rate, const QStringList& encode, const QString& size = "160x96")
+{
+    return makeClip(out,
+        QStringList { "-f", "lavfi", "-i",
+            QStringLiteral("nullsrc=size=%1:rate=%2:duration=%3,"
+                           "geq=lum='if(mod(floor(N/pow(2,floor(X*10/W))),2),235,16)':cb=128:cr=128")
+                .arg(size)
+                .arg(rate)
+                .arg(seconds) }
+            + encode);
+}
+
+// The number a frame of makeNumberedClip() shows, read across its middle; -1 where a bar
+// is neither black nor white.
+inline int frameNumber(const QImage& frame)
+{
+    if (frame.width() < 10 || frame.height() < 1)
+        return -1;
+    int number = 0;
+    for (int bit = 0; bit < 10; ++bit) {
+        const int grey = qGray(frame.pixel(int((bit + 0.5) * frame.width() / 10), frame.height() / 2));
+        if (grey > 160)
+            number |= 1 << bit;
+        else if (grey >= 96)
+            return -1;
+    }
+    return number;
 }
 
 inline QJsonObject ffprobe(const QString& path)

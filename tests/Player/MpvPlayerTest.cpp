@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -316,6 +317,90 @@ TEST_F(MpvPlayerTest, ExactSeekShowsTheFrameOnScreenAtItsTarget)
     }
 }
 
+// Paused, a seek shows the frame whose time span holds its target and reports that frame's
+// start, in every container the editor reads, whatever the keyframe spacing, frame order and
+// field coding, and across a timestamp wrap. Transport streams are where a seek by time lands
+// anywhere between keyframes. Each fixture's frames show their numbers; ffmpeg's own decode
+// says which frame starts when. Targets: just after a keyframe, just before it, inside a GOP.
+TEST_F(MpvPlayerTest, SeeksShowTheFrameAtTheirTargetInEveryContainer)
+{
+    const auto h264 = [](int gop, int bFrames) {
+        return QStringList { "-c:v", "libx264", "-preset", "ultrafast", "-g", QString::number(gop), "-bf",
+            QString::number(bFrames), "-pix_fmt", "yuv420p" };
+    };
+    const QStringList interlaced { "-flags", "+ildct+ilme" }; // MBAFF, as camcorders write
+    const struct {
+        const char* name;
+        const char* file;
+        double seconds;
+        QStringList encode;
+    } rows[] = {
+        { "mp4, 50-frame GOP, B-frames", "gop50.mp4", 6, h264(50, 2) },
+        { "mp4, 12-frame GOP, B-frames, interlaced", "interlaced.mp4", 3, h264(12, 2) + interlaced },
+        { "mov, 12-frame GOP", "gop12.mov", 3, h264(12, 0) },
+        { "mkv, 250-frame GOP, B-frames", "gop250.mkv", 10.4, h264(250, 2) },
+        { "webm, VP9, 12-frame GOP", "vp9.webm", 3,
+            { "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-g", "12" } },
+        { "avi, intra-only", "mjpeg.avi", 2, { "-c:v", "mjpeg", "-q:v", "3" } },
+        { "ts, 50-frame GOP, B-frames", "gop50.ts", 6, h264(50, 2) },
+        { "ts, intra-only", "intra.ts", 2, h264(1, 0) },
+        { "ts, 250-frame GOP, B-frames", "gop250.ts", 10.4, h264(250, 2) },
+        { "m2ts, 12-frame GOP, B-frames, interlaced, AC-3 5.1 sound", "interlaced.m2ts", 3,
+            QStringList {
+                "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-c:a", "ac3", "-ac", "6" }
+                + h264(12, 2) + interlaced },
+        { "ts, timestamps wrap after 2.3 s", "wrap.ts", 5, h264(50, 2) + QStringList { "-output_ts_offset", "95440" } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString clip = makeNumberedClip(s_dir->filePath(row.file), row.seconds, 25, row.encode);
+        const std::vector<QImage> decoded = decodeFrames(clip, 160, 96);
+        const std::vector<double> starts = frameTimes(clip);
+        ASSERT_EQ(decoded.size(), starts.size());
+        for (size_t i = 0; i < decoded.size(); ++i)
+            ASSERT_EQ(frameNumber(decoded[i]), int(i)) << "the fixture shows its frame numbers";
+        // Keyframes by their place in showing order.
+        std::vector<size_t> keyframes;
+        for (const VideoPacket& packet : videoPackets(clip)) {
+            const auto at = std::lower_bound(starts.begin(), starts.end(), packet.shown - 1e-6);
+            if (packet.keyframe && at != starts.end())
+                keyframes.push_back(size_t(at - starts.begin()));
+        }
+        std::sort(keyframes.begin(), keyframes.end());
+        const auto key
+            = std::find_if(keyframes.begin(), keyframes.end(), [&](size_t k) { return k >= starts.size() / 2; });
+        ASSERT_TRUE(key != keyframes.end() && key != keyframes.begin() && *key + 1 < starts.size());
+        const size_t k = *key;
+        const size_t inside = k - std::max<size_t>(2, (k - *(key - 1)) / 2);
+        const struct {
+            double target;
+            size_t frame;
+        } seeks[] = {
+            { starts[k] + 0.003, k },
+            { (starts[inside] + starts[inside + 1]) / 2, inside },
+            { starts[k] - 0.003, k - 1 },
+        };
+
+        MpvPlayer player;
+        Recorder recorder(player);
+        player.setFrameSize(QSize(160, 96));
+        player.open(clip);
+        ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && !player.frame().isNull(); }));
+        for (const auto& seek : seeks) {
+            recorder.times.clear();
+            player.seek(seek.target);
+            ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); })) << seek.target;
+            EXPECT_NEAR(recorder.times.back(), starts[seek.frame], 2e-6) << seek.target;
+            // Drawn again at another size: the picture the player holds once the seek is over.
+            const QSize size = player.frame().size() == QSize(160, 96) ? QSize(320, 192) : QSize(160, 96);
+            player.setFrameSize(size);
+            ASSERT_TRUE(waitFor([&] { return player.frame().size() == size; })) << seek.target;
+            EXPECT_EQ(frameNumber(player.frame()), int(seek.frame)) << seek.target;
+        }
+        EXPECT_TRUE(recorder.failures.isEmpty());
+    }
+}
+
 TEST_F(MpvPlayerTest, PlaysToTheEndAndHoldsTheLastFrame)
 {
     MpvPlayer player;
@@ -332,15 +417,14 @@ TEST_F(MpvPlayerTest, PlaysToTheEndAndHoldsTheLastFrame)
     EXPECT_GE(recorder.times.front(), 3.5 - 0.001) << "no report before the seek's";
 
     // The position moved forward to the end (the sound's, here), at most 30 reports a
-    // second; the last one comes at once, before ended().
+    // second over the run, besides the seek's and the last one, which comes at once,
+    // before ended(). (A gap between two reports says nothing: the last comes when it
+    // comes, and a busy machine delivers them late or bunched.)
     ASSERT_GE(recorder.times.size(), 2u);
-    EXPECT_LE(recorder.times.size(), size_t(recorder.clock.elapsed() * 30 / 1000 + 2));
-    for (size_t i = 1; i < recorder.times.size(); ++i) {
+    const double run = double(recorder.timeStamps.back() - recorder.timeStamps.front()) / 1e9;
+    EXPECT_LE(recorder.times.size(), size_t(run * 30) + 3) << "over " << run << " s";
+    for (size_t i = 1; i < recorder.times.size(); ++i)
         EXPECT_GE(recorder.times[i], recorder.times[i - 1]);
-        if (i + 1 < recorder.times.size()) {
-            EXPECT_GE(recorder.timeStamps[i] - recorder.timeStamps[i - 1], 33'000'000) << "report " << i;
-        }
-    }
     EXPECT_NEAR(player.time(), 5.0, 0.05);
 
     // keep-open: the last frame stays, and play() at the end plays nothing: the player

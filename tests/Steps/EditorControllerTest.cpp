@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -200,7 +201,9 @@ TEST_F(EditorControllerTest, APlayheadSentBetweenFramesStaysWithTheRealPlayer)
     ASSERT_TRUE(editor);
     Player* real = editor->player();
 
-    for (const double target : { 2.003, 2.02, 1.0, 2.032, 3.99 }) {
+    // The last of them inside the frame before the last one: within the last frame the
+    // playhead goes to its start (ThePlayheadNeverPassesTheVideosEnd).
+    for (const double target : { 2.003, 2.02, 1.0, 2.032, 3.96 }) {
         reports.clear();
         editor->seekTo(target);
         ASSERT_TRUE(waitFor([&] { return !reports.empty(); })) << target;
@@ -221,9 +224,61 @@ TEST_F(EditorControllerTest, APlayheadSentBetweenFramesStaysWithTheRealPlayer)
     MpvPlayer::waitForTeardowns();
 }
 
-// The sound of a file may end a little after its picture, and the player's position with
-// it; the playhead stays within the video, and past its end on the last frame, which the
-// player shows there.
+// In a transport stream with B-frames, where a seek by time lands anywhere between
+// keyframes: after a seek from a marker row, a timeline click or an arrow key, the player
+// shows the frame whose time span holds the target, and the clock and a marker added there
+// read the target.
+TEST_F(EditorControllerTest, AMarkerAddedAfterASeekLandsWhereTheClockShows)
+{
+    QTemporaryDir dir;
+    const QString clip = MediaTestSupport::makeNumberedClip(dir.filePath(QStringLiteral("camera.ts")), 6, 25,
+        { "-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-bf", "2", "-pix_fmt", "yuv420p", "-f", "mpegts" });
+    const std::vector<double> starts = MediaTestSupport::frameTimes(clip);
+    ASSERT_EQ(starts.size(), 150U);
+    importVideo(clip, 6, 160, 96);
+    state.setMatchConfig(match());
+    std::vector<double> reports;
+    const std::unique_ptr<EditorController> editor = realEditor(reports);
+    ASSERT_TRUE(editor);
+    Player* real = editor->player();
+    real->setFrameSize(QSize(160, 96));
+
+    const struct {
+        const char* name;
+        std::function<void()> move;
+        double target;
+    } rows[] = {
+        { "a marker row", [&] { editor->seekTo(2.9); }, 2.9 },
+        { "a click on the timeline", [&] { editor->seekTo(0.5); }, 0.5 },
+        { "the right arrow", [&] { editor->seekRelative(EditorController::kSkipSeconds); }, 5.5 },
+        { "the left arrow", [&] { editor->seekRelative(-EditorController::kSkipSeconds); }, 0.5 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t frame = size_t(std::upper_bound(starts.begin(), starts.end(), row.target) - starts.begin()) - 1;
+        reports.clear();
+        row.move();
+        ASSERT_TRUE(waitFor([&] { return !reports.empty(); }));
+        EXPECT_NEAR(reports.back(), starts[frame], 1e-6) << "the player shows the frame at the target";
+        // Drawn again: the picture the player holds once the seek is over.
+        const QSize size = real->frame().size() == QSize(160, 96) ? QSize(320, 192) : QSize(160, 96);
+        real->setFrameSize(size);
+        ASSERT_TRUE(waitFor([&] { return real->frame().size() == size; }));
+        EXPECT_EQ(MediaTestSupport::frameNumber(real->frame()), int(frame));
+        EXPECT_NEAR(state.currentTime(), row.target, 1e-9) << "the clock";
+        editor->addMarkerAtCurrentTime();
+        const auto added = std::find_if(state.markers().begin(), state.markers().end(),
+            [&](const Marker& marker) { return marker.id == state.selectedMarkerID(); });
+        ASSERT_NE(added, state.markers().end());
+        EXPECT_EQ(added->startTime, state.currentTime()) << "the marker";
+    }
+    editor->teardownPlayer();
+    MpvPlayer::waitForTeardowns();
+}
+
+// The sound of a file may end after its picture, a little or by seconds, and the player's
+// position with it; the playhead stays within the picture: from the start of its last frame
+// on, which the player shows to the end, at that start.
 TEST_F(EditorControllerTest, TimesFromThePlayerStayWithinTheVideo)
 {
     const struct {
@@ -233,9 +288,13 @@ TEST_F(EditorControllerTest, TimesFromThePlayerStayWithinTheVideo)
         double expected;
     } rows[] = {
         { "inside", 12.5, 20, 19.95, 12.5 },
-        { "inside the last frame", 19.98, 20, 19.95, 19.98 },
-        { "at the end", 20, 20, 19.95, 20 },
+        { "on the last frame", 19.95, 20, 19.95, 19.95 },
+        { "inside the last frame: its start", 19.98, 20, 19.95, 19.95 },
+        { "at the end", 20, 20, 19.95, 19.95 },
         { "past the end: the last frame", 20.0107, 20, 19.95, 19.95 },
+        { "sound seconds longer than the picture", 21.4, 23, 19.96, 19.96 },
+        { "the length not known yet, the last frame is", 21.4, 0, 19.96, 19.96 },
+        { "a video of one frame", 0.5, 3, 0.0, 0.0 },
         { "past the end, no picture", 20.0107, 20, std::nullopt, 20 },
         { "a last frame past the end is not the video's", 21, 20, 20.5, 20 },
         { "before the start", -0.02, 20, 19.95, 0 },
@@ -267,36 +326,53 @@ TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEnd)
     ASSERT_EQ(state.markers().size(), 1U);
     EXPECT_EQ(state.markers()[0].startTime, 19.95);
 
-    // Paused, a seek into the last frame, or the right arrow at the end, keeps its time.
+    // Paused, a seek into the last frame or past it, or the right arrow at the end, goes to
+    // the last frame's start.
     const struct {
         const char* name;
         std::function<void()> move;
-        double playhead;
     } rows[] = {
-        { "a seek into the last frame", [this] { controller().seekTo(19.98); }, 19.98 },
-        { "the right arrow at the end", [this] { controller().seekRelative(EditorController::kSkipSeconds); }, 20 },
+        { "a seek into the last frame", [this] { controller().seekTo(19.98); } },
+        { "a seek past the end", [this] { controller().seekTo(20.3); } },
+        { "the right arrow at the end", [this] { controller().seekRelative(EditorController::kSkipSeconds); } },
     };
     for (const auto& row : rows) {
         controller().seekTo(18);
         player->setTime(18);
         row.move();
+        EXPECT_EQ(player->seeks().back(), 19.95) << row.name;
+        EXPECT_EQ(state.currentTime(), 19.95) << row.name;
         player->setTime(19.95);
         player->setTime(20.0107);
-        EXPECT_EQ(state.currentTime(), row.playhead) << row.name;
+        EXPECT_EQ(state.currentTime(), 19.95) << row.name;
     }
 }
 
-// The same with the real player, on a file with sound that ends after its last frame and on
-// one without sound.
+// The same with the real player, on a file with sound that ends just after its last frame,
+// on one whose sound goes on for a second after the picture, and on one without sound: the
+// clock never passes the last frame, playing, skipping or seeking.
 TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEndWithTheRealPlayer)
 {
     QTemporaryDir dir;
-    for (const bool sound : { true, false }) {
-        SCOPED_TRACE(sound ? "with sound" : "without sound");
-        const QString clip = MediaTestSupport::makeTestClip(
-            dir.filePath(sound ? QStringLiteral("sound.mp4") : QStringLiteral("silent.mp4")), "320x240", 2, 30, sound);
-        const double lastFrame = MediaTestSupport::frameTimes(clip).back();
-        importVideo(clip, 2, 320, 240);
+    const QString longerSound = MediaTestSupport::makeClip(dir.filePath(QStringLiteral("longer.mp4")),
+        { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2", "-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=48000:duration=3", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+            "yuv420p", "-c:a", "aac" });
+    const struct {
+        const char* name;
+        QString clip;
+        double duration; // as the import step reads it
+    } rows[] = {
+        { "with sound", MediaTestSupport::makeTestClip(dir.filePath(QStringLiteral("sound.mp4")), "320x240", 2, 30),
+            2 },
+        { "without sound",
+            MediaTestSupport::makeTestClip(dir.filePath(QStringLiteral("silent.mp4")), "320x240", 2, 30, false), 2 },
+        { "sound a second longer", longerSound, 3 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const double lastFrame = MediaTestSupport::frameTimes(row.clip).back();
+        importVideo(row.clip, row.duration, 320, 240);
         state.setMatchConfig(match());
         state.setMarkers({});
         state.setCurrentTime(0);
@@ -309,29 +385,33 @@ TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEndWithTheRealPlayer
         const std::unique_ptr<EditorController> loaded = realEditor(reports);
         ASSERT_TRUE(loaded);
         EditorController& editor = *loaded;
+        ASSERT_TRUE(waitFor([&] { return editor.player()->lastFrameTime().has_value(); }));
         const auto seekAndWait = [&](const std::function<void()>& move, double shown) {
             reports.clear();
             move();
             return waitFor([&] { return !reports.empty() && std::abs(reports.back() - shown) < 1e-6; });
         };
 
-        const double insideLastFrame = (lastFrame + 2.0) / 2;
-        ASSERT_TRUE(seekAndWait([&] { editor.seekTo(insideLastFrame); }, lastFrame));
-        EXPECT_EQ(state.currentTime(), insideLastFrame);
+        ASSERT_TRUE(seekAndWait([&] { editor.seekTo((lastFrame + 2.0) / 2); }, lastFrame));
+        EXPECT_NEAR(state.currentTime(), lastFrame, 1e-6) << "a seek into the last frame";
+        ASSERT_TRUE(seekAndWait([&] { editor.seekTo(1.0); }, 1.0));
+        ASSERT_TRUE(seekAndWait([&] { editor.seekTo((row.duration + 2.0) / 2); }, lastFrame));
+        EXPECT_NEAR(state.currentTime(), lastFrame, 1e-6) << "a marker row at the picture's end or after it";
         ASSERT_TRUE(seekAndWait([&] { editor.seekTo(1.0); }, 1.0));
         ASSERT_TRUE(seekAndWait([&] { editor.seekRelative(EditorController::kSkipSeconds); }, lastFrame));
-        EXPECT_EQ(state.currentTime(), 2.0) << "the right arrow at the end";
+        EXPECT_NEAR(state.currentTime(), lastFrame, 1e-6) << "the right arrow at the end";
         editor.togglePlay();
-        ASSERT_TRUE(waitFor([&] { return !state.isPlaying(); })) << "Space at the end: nothing plays";
+        ASSERT_TRUE(waitFor([&] { return !state.isPlaying(); })) << "Space there plays to the end";
+        EXPECT_NEAR(state.currentTime(), lastFrame, 1e-6);
 
         ASSERT_TRUE(seekAndWait([&] { editor.seekTo(1.5); }, 1.5));
         editor.togglePlay();
         ASSERT_TRUE(waitFor([&] { return !state.isPlaying(); })) << "played to the end";
         EXPECT_NEAR(state.currentTime(), lastFrame, 1e-6) << "the last frame is shown";
-        EXPECT_LE(latest, 2.0) << "the playhead never passed the end";
+        EXPECT_LE(latest, lastFrame + 1e-6) << "the playhead never passed the last frame";
         editor.addMarkerAtCurrentTime();
         ASSERT_EQ(state.markers().size(), 1U);
-        EXPECT_LE(state.markers()[0].startTime, 2.0);
+        EXPECT_NEAR(state.markers()[0].startTime, lastFrame, 1e-6);
         editor.teardownPlayer();
     }
     MpvPlayer::waitForTeardowns();

@@ -140,7 +140,7 @@ MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancell
     return info;
 }
 
-std::optional<double> frameTimeAt(const MediaInput& input, int streamIndex, double seconds)
+std::optional<FrameTime> frameTimeAt(const MediaInput& input, int streamIndex, double seconds)
 {
     AVFormatContext* fmt = input.context();
     if (streamIndex < 0 || unsigned(streamIndex) >= fmt->nb_streams || !std::isfinite(seconds))
@@ -153,46 +153,75 @@ std::optional<double> frameTimeAt(const MediaInput& input, int streamIndex, doub
     const double last = seconds + kSlack;
     const auto at = [&](int64_t ticks) { return double(ticks) * unit - start; };
 
-    int64_t seekTo = int64_t(std::floor(std::clamp((last + start) / unit, -9e18, 9e18)));
-    std::optional<double> found;
-    std::optional<int64_t> previousKey;
     PacketPtr packet = makePacket();
-    for (;;) {
+    // Seeks as players do, to the last place to read from at or before `to`, and reads the
+    // stream's packets from there, their showing and decode times, until `read` says stop.
+    const auto readFrom = [&](double to, const std::function<bool(double shown, double decoded, bool key)>& read) {
+        const int64_t seekTo = int64_t(std::floor(std::clamp((to + start) / unit, -9e18, 9e18)));
         if (avformat_seek_file(fmt, streamIndex, INT64_MIN, seekTo, seekTo, 0) < 0)
-            return found;
-        found.reset();
-        std::optional<int64_t> keyPts, keyDts;
+            return false;
         for (;;) {
             const int rc = av_read_frame(fmt, packet.get());
             if (rc == AVERROR_EOF)
-                break;
+                return true;
             MediaError::check(rc);
             const AVPacket& p = *packet;
-            bool past = false;
-            if (p.stream_index == streamIndex && !(p.flags & AV_PKT_FLAG_DISCARD)) {
-                if (!keyPts && !keyDts) {
-                    keyPts = p.pts != AV_NOPTS_VALUE ? std::optional(p.pts) : std::nullopt;
-                    keyDts = p.dts != AV_NOPTS_VALUE ? std::optional(p.dts) : keyPts;
-                }
-                if (p.pts != AV_NOPTS_VALUE && at(p.pts) <= last && (!found || at(p.pts) > *found))
-                    found = at(p.pts);
-                // A frame is decoded no later than it is shown: once decoding passes the
-                // time, no later packet shows before it.
-                const int64_t order = p.dts != AV_NOPTS_VALUE ? p.dts : p.pts;
-                past = order != AV_NOPTS_VALUE && at(order) > last;
-            }
+            // Without a showing time (AVI) the frames are stored in showing order.
+            const int64_t shown = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
+            const int64_t decoded = p.dts != AV_NOPTS_VALUE ? p.dts : p.pts;
+            const bool more = p.stream_index != streamIndex || (p.flags & AV_PKT_FLAG_DISCARD)
+                || decoded == AV_NOPTS_VALUE || read(at(shown), at(decoded), p.flags & AV_PKT_FLAG_KEY);
             av_packet_unref(packet.get());
-            if (past)
-                break;
+            if (!more)
+                return true;
         }
-        // Frames decoded before the keyframe read from show before it: when it shows after
-        // the time, the frame on screen may be one of them. Read from the keyframe before.
-        if (keyPts && at(*keyPts) > last && keyDts && keyDts != previousKey) {
-            previousKey = keyDts;
-            seekTo = std::min(seekTo, *keyDts) - 1;
-            continue;
+    };
+
+    // Where reading starts: the target first, then ever further back. A seek lands on a
+    // keyframe in an indexed file, but anywhere in a transport stream (a search by decode
+    // times), from where frames decoded earlier and shown by then are never read.
+    double aim = last;
+    double stepBack = 0.5;
+    std::optional<double> previousLanding;
+    for (;;) {
+        std::optional<double> landing, found, keyShown, keyDecoded;
+        const bool read = readFrom(aim, [&](double shown, double decoded, bool key) {
+            if (!landing)
+                landing = decoded;
+            // A frame is decoded no later than it is shown: once decoding passes the time,
+            // no later packet shows before it.
+            if (decoded > last)
+                return false;
+            if (shown <= last) {
+                found = std::max(found.value_or(shown), shown);
+                if (key) {
+                    keyShown = shown;
+                    keyDecoded = decoded;
+                }
+            }
+            return true;
+        });
+        if (!read)
+            return std::nullopt;
+        // From a keyframe shown by then on, every frame shown by then was read. A seek to
+        // the keyframe's showing time reads from it where the file's index lists keyframes
+        // by that time (MP4, Matroska); a search by decode times passes it there when it
+        // shows after frames decoded after it (B-frames), and needs its decode time.
+        if (keyShown) {
+            std::optional<double> reached;
+            readFrom(*keyShown, [&](double, double decoded, bool) {
+                reached = decoded;
+                return false;
+            });
+            const bool byShowing = reached && *reached <= *keyDecoded;
+            return FrameTime { *found, byShowing ? *keyShown : *keyDecoded };
         }
-        return found;
+        // Back to the file's start without one: no frame shows that early.
+        if (!landing || (previousLanding && *landing >= *previousLanding))
+            return std::nullopt;
+        previousLanding = landing;
+        aim = std::min(aim, *landing) - stepBack;
+        stepBack *= 2;
     }
 }
 

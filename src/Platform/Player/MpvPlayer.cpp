@@ -6,6 +6,7 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -20,7 +21,13 @@ enum Request : quint64 {
     kGetSeekTime,
     kGetDuration,
     kGetVideoTrack,
+    kSetSeekOffset,
 };
+
+// mpv's demuxer seek reads from the last place at or before its time; it aims this far
+// after the time that reaches the keyframe, so that rounding never makes it the keyframe
+// before (a whole GOP more to decode). Far below any frame's length.
+constexpr double kKeyframeAimSeconds = 1e-4;
 
 // At most 30 position reports a second, as the editor's playhead refreshes.
 constexpr qint64 kTimeReportSpacingNs = 1'000'000'000 / 30;
@@ -103,9 +110,9 @@ void MpvPlayer::open(const QString& path)
         QMetaObject::invokeMethod(
             this, [this, serial, message] { fail(serial, message); }, Qt::QueuedConnection);
     };
-    sink.frameFound = [this, serial](quint64 request, std::optional<double> time) {
+    sink.frameFound = [this, serial](quint64 request, std::optional<MediaProbe::FrameTime> frame) {
         QMetaObject::invokeMethod(
-            this, [this, serial, request, time] { frameFound(serial, request, time); }, Qt::QueuedConnection);
+            this, [this, serial, request, frame] { frameFound(serial, request, frame); }, Qt::QueuedConnection);
     };
     sink.lastFrameFound = [this, serial](std::optional<double> time) {
         QMetaObject::invokeMethod(
@@ -350,29 +357,38 @@ void MpvPlayer::requestPause(bool paused)
 // mpv's exact seek lands on the first frame from 5 ms before its target on: the frame after
 // the one on screen at the target, unless that one started within those 5 ms. Paused, the
 // picture must be the one at the target, so the seek goes to that frame's start, looked up
-// in the file first. Playing, the frame shows for less than a frame's time anyway.
+// in the file first. Playing, the frame shows for less than a frame's time anyway. Both
+// need the lookup's keyframe: see frameFound().
 void MpvPlayer::startSeek(double seconds)
 {
     // A position held back by the report limit is one the seek leaves.
     m_timeReportTimer.stop();
     m_file.pendingTime.reset();
     m_file.seekFrame.reset();
-    if (isPlaying()) {
-        sendSeek(seconds);
-        return;
-    }
     m_file.seek = FileState::Seek::finding;
     m_file.seekTarget = seconds;
     m_session->findFrame(++m_file.frameRequests, seconds);
 }
 
-void MpvPlayer::frameFound(quint64 serial, quint64 request, std::optional<double> time)
+// mpv decodes from where its demuxer seek lands, and only from a keyframe on. In a
+// transport stream that seek is a search by time that lands on any packet, often after the
+// keyframe the frame needs, and decoding then starts at the next keyframe, seconds later.
+// So mpv is told to seek its demuxer back by exactly as much as reaches that keyframe (as
+// the lookup found): no further, which would only decode more. (mpv handles requests in
+// order: the option is set before the seek reads it.)
+void MpvPlayer::frameFound(quint64 serial, quint64 request, std::optional<MediaProbe::FrameTime> frame)
 {
     if (serial != m_serial || m_file.failed || request != m_file.frameRequests
         || m_file.seek != FileState::Seek::finding)
         return; // a later seek replaced it
-    m_file.seekFrame = time;
-    sendSeek(time.value_or(m_file.seekTarget));
+    double target = m_file.seekTarget;
+    if (frame && !isPlaying()) {
+        m_file.seekFrame = frame->start;
+        target = frame->start;
+    }
+    double offset = frame ? std::max(0.0, target - frame->keyframeSeek - kKeyframeAimSeconds) : 0.0;
+    mpv_set_property_async(m_session->handle(), kSetSeekOffset, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &offset);
+    sendSeek(target);
 }
 
 void MpvPlayer::sendSeek(double seconds)

@@ -9,6 +9,9 @@
 #include <optional>
 
 class MpvSession;
+namespace MediaProbe {
+struct FrameTime;
+}
 struct mpv_event;
 struct mpv_event_property;
 
@@ -50,7 +53,7 @@ private:
     void handleReply(quint64 request, int error, const mpv_event_property* property);
     void requestPause(bool paused);
     void startSeek(double seconds);
-    void frameFound(quint64 serial, quint64 request, std::optional<double> time);
+    void frameFound(quint64 serial, quint64 request, std::optional<MediaProbe::FrameTime> frame);
     void lastFrameFound(quint64 serial, std::optional<double> time);
     void announceLoaded();
     void sendSeek(double seconds);

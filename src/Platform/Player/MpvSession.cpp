@@ -219,16 +219,16 @@ void MpvSession::findFrame(quint64 request, double seconds)
 
 void MpvSession::answerFrameRequest(quint64 request, double seconds)
 {
-    std::optional<double> time;
+    std::optional<MediaProbe::FrameTime> frame;
     if (m_input) {
         try {
-            time = MediaProbe::frameTimeAt(*m_input, m_videoStream, seconds);
+            frame = MediaProbe::frameTimeAt(*m_input, m_videoStream, seconds);
         } catch (const MediaError&) {
         }
     }
     const std::lock_guard lock(m_mutex);
     if (m_sink.frameFound)
-        m_sink.frameFound(request, time);
+        m_sink.frameFound(request, frame);
 }
 
 void MpvSession::findLastFrame()
@@ -236,8 +236,9 @@ void MpvSession::findLastFrame()
     std::optional<double> time;
     if (m_input) {
         try {
-            time = MediaProbe::frameTimeAt(
-                *m_input, m_videoStream, m_fileEnd.value_or(std::numeric_limits<double>::max()));
+            if (const auto last = MediaProbe::frameTimeAt(
+                    *m_input, m_videoStream, m_fileEnd.value_or(std::numeric_limits<double>::max())))
+                time = last->start;
         } catch (const MediaError&) {
         }
     }

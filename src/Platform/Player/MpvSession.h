@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Media/MediaProbe.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -42,8 +44,8 @@ public:
         std::function<void()> wake; // the core has events: drain them from handle()
         std::function<void()> frame; // takeFrame() has a new frame
         std::function<void(const QString&)> failed; // the session could not start
-        // findFrame()'s answer: the time of the frame asked for, or none.
-        std::function<void(quint64 request, std::optional<double> time)> frameFound;
+        // findFrame()'s answer: the frame asked for, or none.
+        std::function<void(quint64 request, std::optional<MediaProbe::FrameTime> frame)> frameFound;
         // When the picture's last frame starts, looked up once the core is started; none
         // without a picture the media layer reads.
         std::function<void(std::optional<double> time)> lastFrameFound;
@@ -68,9 +70,9 @@ public:
 
     void setFrameSize(const QSize& devicePixels, qreal devicePixelRatio);
     QImage takeFrame();
-    // Looks up, on the session's thread, when the video frame on screen at `seconds`
-    // starts (MediaProbe::frameTimeAt); answers through the sink. A request replaces one
-    // not yet looked up.
+    // Looks up, on the session's thread, the video frame on screen at `seconds`
+    // (MediaProbe::frameTimeAt); answers through the sink. A request replaces one not yet
+    // looked up.
     void findFrame(quint64 request, double seconds);
 
     // Ends the session without waiting; see waitForTeardowns().

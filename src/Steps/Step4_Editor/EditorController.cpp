@@ -63,15 +63,20 @@ void EditorController::startAtPlayhead()
 {
     const double time = m_state.currentTime();
     if (time > 0 && time <= videoEnd())
-        seekPlayer(time);
+        seekTo(time);
     else if (time != 0)
         m_state.setCurrentTime(0);
 }
 
+// Rows, clicks and keys may name a time after the picture's end, where only the sound goes
+// on: the playhead goes where the picture ends, as at the end of play, so that the frame
+// shown, the score over it and a marker added there agree.
 void EditorController::seekTo(double seconds)
 {
-    if (m_player && std::isfinite(seconds))
+    if (m_player && std::isfinite(seconds)) {
+        seconds = timeWithinVideo(seconds, videoEnd(), m_player->lastFrameTime());
         seekPlayer(seconds);
+    }
     m_state.setCurrentTime(seconds);
 }
 
@@ -84,7 +89,8 @@ void EditorController::seekPlayer(double seconds)
 
 // A seek to 2.003 s on a 30 fps video shows the frame that starts at 2.000 s, and the
 // player reports 2.000 s: the playhead keeps 2.003 s, so that the score in force is the one
-// of a marker placed there. Playing on, the reports pass it and the playhead follows again.
+// of a marker placed there. Playing on, the reports pass it and the playhead follows again,
+// up to the last frame: the sound may play on after it, the picture does not.
 void EditorController::followPlayer(double seconds)
 {
     seconds = timeWithinVideo(seconds, videoEnd(), m_player->lastFrameTime());
@@ -98,8 +104,10 @@ void EditorController::followPlayer(double seconds)
 
 double EditorController::timeWithinVideo(double seconds, double end, std::optional<double> lastFrame)
 {
+    if (lastFrame && *lastFrame >= 0 && (end <= 0 || *lastFrame <= end))
+        return std::clamp(seconds, 0.0, *lastFrame);
     if (end > 0 && seconds > end)
-        return lastFrame && *lastFrame >= 0 && *lastFrame <= end ? *lastFrame : end;
+        return end;
     return std::max(seconds, 0.0);
 }
 

@@ -33,10 +33,10 @@ public:
     // The player of this showing; null before set-up, after teardown and without a video.
     Player* player() const { return m_player.get(); }
 
-    // The playhead for a time the player reports: within the video, from 0 to `end`. Past
-    // the end (the sound may run on after the picture) it is the start of the last frame,
-    // which the player shows there, when known; else the end. An `end` of 0 or less is not
-    // known yet and bounds nothing.
+    // The playhead for a time: within the picture, from 0 to the start of its last frame,
+    // which the player shows from there to the end (the sound may run on after it), when
+    // that is known and lies within `end`; else from 0 to `end`. An `end` of 0 or less is
+    // not known yet and bounds nothing.
     static double timeWithinVideo(double seconds, double end, std::optional<double> lastFrame);
 
     // Makes the player for the state's video, if there is one, and starts it at the
@@ -48,7 +48,8 @@ public:
 
     // Exact seek, and the playhead there at once (also without a player). The playhead
     // stays there while the player shows the frame on screen at that time, whose own time
-    // may lie before it: only a report past the seek's time moves it on.
+    // may lie before it: only a report past the seek's time moves it on. With a player, a
+    // time is first kept within the picture (timeWithinVideo()).
     void seekTo(double seconds);
     // Seek by `offset`, kept within the video.
     void seekRelative(double offset);
