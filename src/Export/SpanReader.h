@@ -2,6 +2,7 @@
 
 #include "Export/ExportSpan.h"
 #include "Platform/Media/LibavPtr.h"
+#include "Platform/Media/StreamClock.h"
 
 #include <deque>
 #include <functional>
@@ -34,15 +35,12 @@ public:
 
 private:
     std::optional<double> firstFrameTime(const std::function<bool()>& stopping);
-    // Seconds on the source timeline of a time in the video stream's time base.
-    double videoTime(int64_t ts) const;
 
     std::unique_ptr<MediaInput> m_input;
     int m_videoIndex;
     MediaDecoder& m_video;
     ExportSpan m_span;
-    int64_t m_startUs = 0;
-    AVRational m_videoTimeBase {};
+    StreamClock m_videoClock;
     PacketPtr m_packet;
     std::deque<PacketPtr> m_pending; // read by the check, handed out first
     bool m_awaitingKeyframe = false;
