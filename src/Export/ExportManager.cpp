@@ -42,6 +42,10 @@ using namespace std::chrono_literals;
 // frames fit, of a 16000 x 16000 source one at a time.
 constexpr size_t kQueueDepth = 8;
 constexpr size_t kQueueBytes = 256 << 20;
+// How far past the span's end reading goes for an audio track that has not got there: its
+// packets may have run out (a short second track). Muxers store the streams of a file
+// within a second or so of each other, so a track that still has packets shows them by then.
+constexpr double kInterleaveSlack = 2.0;
 // How long the encoding thread waits for a frame before it asks again whether to stop.
 constexpr auto kCancelCheck = 10ms;
 
@@ -282,8 +286,8 @@ private:
         }
     }
 
-    // Reads packets until the input ends or every stream has passed the span's end; false
-    // when the export is stopping.
+    // Reads packets until the input ends, or the video and every audio track that still has
+    // packets have passed the span's end; false when the export is stopping.
     bool readSpan(Workers& workers, SpanReader& reader)
     {
         while (!workers.stopping) {
@@ -297,7 +301,8 @@ private:
             } else if (m_audio) {
                 m_audio->read(packet);
             }
-            if (m_video->done() && (!m_audio || m_audio->done()))
+            if (m_video->done()
+                && (!m_audio || m_audio->done() || m_span.endsBefore(reader.reached() - kInterleaveSlack)))
                 break;
         }
         return !workers.stopping;

@@ -4,6 +4,7 @@
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -118,6 +119,8 @@ const AVPacket* SpanReader::next()
                 continue;
             m_awaitingKeyframe = false;
         }
+        if (const std::optional<double> time = StreamClock(*m_input, packet->stream_index).decodeTime(packet))
+            m_reached = std::max(m_reached, *time);
         return packet;
     }
 }

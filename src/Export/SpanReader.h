@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,9 @@ public:
     void start(const std::function<bool()>& stopping);
     // The next packet, valid until the next call; null at the input's end. Throws MediaError.
     const AVPacket* next();
+    // The latest time, in decoding order, of the packets handed out so far, whatever their
+    // stream: how far into the source reading has got. Minus infinity before the first.
+    double reached() const { return m_reached; }
 
 private:
     std::optional<double> firstFrameTime(const std::function<bool()>& stopping);
@@ -44,4 +48,5 @@ private:
     PacketPtr m_packet;
     std::deque<PacketPtr> m_pending; // read by the check, handed out first
     bool m_awaitingKeyframe = false;
+    double m_reached = -std::numeric_limits<double>::infinity();
 };

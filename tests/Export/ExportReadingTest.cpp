@@ -383,6 +383,59 @@ TEST_F(ExportReadingTest, SoundWhoseFormatChangesGoesOn)
     }
 }
 
+// How many bytes this process has read from files so far.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A second sound track that has no packets in the span, because it ended before it or starts
+// after it (past what the probe reads, so its format is unknown): the span is exported with
+// that track silent, and reading stops soon after the span's end, as it does without the
+// track, instead of reading on through the file.
+TEST_F(ExportReadingTest, ReadingStopsWhereATracksPacketsRanOut)
+{
+    // A minute, with a keyframe each second: a trim reads a few seconds of it.
+    const QStringList picture { "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=25:duration=60" };
+    const QStringList sound { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=60" };
+    const QStringList coding { "-c:v", "libx264", "-preset", "ultrafast", "-qp", "12", "-g", "25", "-c:a", "aac", "-f",
+        "mpegts" };
+    const auto withSecondTrack = [&](double from) {
+        return QStringList { "-itsoffset", QString::number(from), "-f", "lavfi", "-i",
+                   "sine=frequency=660:sample_rate=48000:duration=1" }
+            + QStringList { "-map", "0:v", "-map", "1:a", "-map", "2:a" };
+    };
+    const QString plain = makeClip(path("plain.ts"), picture + sound + coding);
+    struct Case {
+        const char* name;
+        double trackFrom;
+    };
+    constexpr double kStart = 3, kEnd = 13;
+    // Only the export's reading is counted: a tool's reading counts too once it has ended.
+    const auto read = [&](const QString& source, const QString& output) {
+        const qint64 before = bytesRead();
+        const QString out = exportClip(source, kStart, kEnd, output);
+        const qint64 bytes = bytesRead() - before;
+        EXPECT_NEAR(streamsOfType(ffprobe(out), "audio").at(0)["duration"].toString().toDouble(), kEnd - kStart, 0.1);
+        return bytes;
+    };
+    const qint64 alone = read(plain, QStringLiteral("plain.mp4"));
+    ASSERT_GT(alone, 0);
+    for (const Case c : { Case { "ended.ts", 0 }, Case { "unsized.ts", 40 } }) {
+        SCOPED_TRACE(c.name);
+        const QString source = makeClip(path(c.name), picture + sound + withSecondTrack(c.trackFrom) + coding);
+        ASSERT_EQ(streamsOfType(ffprobe(source), "audio").size(), 2u);
+        const qint64 withTrack = read(source, QStringLiteral("%1.mp4").arg(c.name));
+        EXPECT_LT(double(withTrack), 2.0 * double(alone)) << withTrack << " bytes against " << alone;
+    }
+}
+
 // A sound track none of whose packets can be decoded is named, not dropped from the file.
 TEST_F(ExportReadingTest, UnreadableSoundIsNamed)
 {
