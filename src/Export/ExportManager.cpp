@@ -23,6 +23,10 @@
 #include "Templates/TemplateRegistry.h"
 #include "Utils/CrashReporting/ErrorReporting.h"
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -38,10 +42,11 @@ namespace {
 using namespace std::chrono_literals;
 
 // Frames in flight between decoding, drawing and encoding: enough to keep every stage
-// busy, few enough to keep memory flat. Huge pictures are held by bytes too: eight 4K
-// frames fit, of a 16000 x 16000 source one at a time.
+// busy, few enough to keep memory near a plain transcode's. Each queue holds at most
+// kQueueDepth frames and at most the bytes of kQueueFrames pictures of its size, so large
+// frames pass two or three at a time (the decoder's buffers carry some padding).
 constexpr size_t kQueueDepth = 8;
-constexpr size_t kQueueBytes = 256 << 20;
+constexpr size_t kQueueFrames = 3;
 // How far past the span's end reading goes for an audio track that has not got there: its
 // packets may have run out (a short second track). Muxers store the streams of a file
 // within a second or so of each other, so a track that still has packets shows them by then.
@@ -64,6 +69,14 @@ const QString kEmptySpan = QStringLiteral("The time range to export is empty or 
     fail(prefix + text, file + QStringLiteral(": ") + text);
 }
 
+// The bytes of one picture of that format and size; a frame of a format libav cannot size
+// is counted as 4 bytes a pixel.
+size_t pictureBytes(AVPixelFormat format, int width, int height)
+{
+    const int bytes = av_image_get_buffer_size(format, width, height, 1);
+    return bytes > 0 ? size_t(bytes) : size_t(width) * size_t(height) * 4;
+}
+
 QString causeOf(const std::system_error& error)
 {
     return QString::fromLocal8Bit(error.code().message().c_str());
@@ -74,10 +87,17 @@ QString causeOf(const std::system_error& error)
 // empty one; the threads are always joined before anything they use goes away.
 class Workers {
 public:
-    BoundedQueue<ExportVideo::Frame> decoded { kQueueDepth, kQueueBytes,
-        [](const ExportVideo::Frame& item) { return frameBytes(item.frame.get()); } };
-    BoundedQueue<FramePtr> composed { kQueueDepth, kQueueBytes,
-        [](const FramePtr& frame) { return frameBytes(frame.get()); } };
+    // `decodedBytes` and `composedBytes`: the size of one picture as decoded and as encoded.
+    Workers(size_t decodedBytes, size_t composedBytes)
+        : decoded(kQueueDepth, kQueueFrames * decodedBytes,
+            [](const ExportVideo::Frame& item) { return frameBytes(item.frame.get()); })
+        , composed(
+              kQueueDepth, kQueueFrames * composedBytes, [](const FramePtr& frame) { return frameBytes(frame.get()); })
+    {
+    }
+
+    BoundedQueue<ExportVideo::Frame> decoded;
+    BoundedQueue<FramePtr> composed;
     std::atomic<bool> stopping { false };
 
     ~Workers()
@@ -255,7 +275,9 @@ private:
     // ---- Decode, draw and encode on three threads ----------------------------------------
     void runPipeline()
     {
-        Workers workers; // joined before anything its threads use goes away
+        // Joined before anything its threads use goes away.
+        Workers workers(pictureBytes(m_source.pixelFormat, m_source.stream.width, m_source.stream.height),
+            pictureBytes(m_plan.video.format, m_plan.outputSize.width(), m_plan.outputSize.height()));
         workers.run([&] { decode(workers); });
         workers.run([&] { draw(workers); });
         const bool stoppedByCaller = encode(workers);

@@ -215,8 +215,8 @@ TEST_F(ExportReadingTest, TrimsStartWithTheFrameOnScreen)
     const Case cases[] = {
         // A 0.4 s jump after 1.96 s: the frame at 1.96 is on screen at 2.1.
         { "jump.webm",
-            QStringList { "-f", "lavfi", "-i",
-                "testsrc2=size=160x96:rate=25:duration=6,setpts='PTS+if(gte(N,50),0.4/TB,0)'" }
+            QStringList {
+                "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=25:duration=6,setpts='PTS+if(gte(N,50),0.4/TB,0)'" }
                 + sound
                 + QStringList { "-fps_mode", "passthrough", "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used",
                     "8", "-g", "25", "-c:a", "libopus" },
@@ -306,7 +306,8 @@ TEST_F(ExportReadingTest, TheBoardChangesOnTheFrameTheEditorShowed)
                 markers.push_back({ QUuid::createUuid(), *shown, FakeScoreboard::score(qint64(k) + 1), std::nullopt });
             }
         }
-        const QString out = exportClip(source, 0, std::nullopt, QString::fromStdString("out-" + name + ".mp4"), markers);
+        const QString out
+            = exportClip(source, 0, std::nullopt, QString::fromStdString("out-" + name + ".mp4"), markers);
         const std::vector<QImage> frames = decodeFrames(out, 320, 240);
         ASSERT_EQ(frames.size(), starts.size());
         for (size_t j = 0; j < frames.size(); ++j) {
@@ -408,8 +409,8 @@ TEST_F(ExportReadingTest, ReadingStopsWhereATracksPacketsRanOut)
         "mpegts" };
     const auto withSecondTrack = [&](double from) {
         return QStringList { "-itsoffset", QString::number(from), "-f", "lavfi", "-i",
-                   "sine=frequency=660:sample_rate=48000:duration=1" }
-            + QStringList { "-map", "0:v", "-map", "1:a", "-map", "2:a" };
+            "sine=frequency=660:sample_rate=48000:duration=1" }
+        + QStringList { "-map", "0:v", "-map", "1:a", "-map", "2:a" };
     };
     const QString plain = makeClip(path("plain.ts"), picture + sound + coding);
     struct Case {
