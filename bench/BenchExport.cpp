@@ -1,11 +1,12 @@
 // Writes the benchmark's project document: the given clip with five markers, a watermark
-// and the classic template, exported as H.264 at the source's size. run.d/bench then times
-// `tallyvantage-export` on it, the very export `./run export` runs.
-// Usage: tallyvantage-bench SOURCE WATERMARK.png PROJECT.tvp
+// and the classic template, exported as H.264 at the source's size, whole or trimmed.
+// run.d/bench then times `tallyvantage-export` on it, the very export `./run export` runs.
+// Usage: tallyvantage-bench SOURCE WATERMARK.png PROJECT.tvp [TRIM_START TRIM_END]
 #include "../tools/ToolMain.h"
 
 #include "Models/ProjectFile.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QUuid>
@@ -15,8 +16,9 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tallyvantage-bench SOURCE WATERMARK.png PROJECT.tvp\n"
-                               "Writes the export benchmark's project document for SOURCE.\n";
+constexpr const char* kUsage = "usage: tallyvantage-bench SOURCE WATERMARK.png PROJECT.tvp [TRIM_START TRIM_END]\n"
+                               "Writes the export benchmark's project document for SOURCE, trimmed to\n"
+                               "TRIM_START-TRIM_END seconds when given.\n";
 
 SportScoreState scoreWithGames(qint64 team1, qint64 team2)
 {
@@ -31,7 +33,7 @@ int run(int argc, char* argv[])
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc != 4) {
+    if (argc != 4 && argc != 6) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -56,6 +58,10 @@ int run(int argc, char* argv[])
     project.videoPath = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     project.watermarkPath = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
     project.watermarkCorner = WatermarkCorner::bottomRight;
+    if (argc == 6) {
+        project.trimStart = QByteArray(argv[4]).toDouble();
+        project.trimEnd = QByteArray(argv[5]).toDouble();
+    }
     project.save(QUrl::fromLocalFile(QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()));
     return 0;
 }

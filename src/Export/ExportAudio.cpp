@@ -6,16 +6,18 @@
 #include "Platform/Media/MediaDecoder.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
+#include "Platform/Media/StreamClock.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 struct ExportAudio::Track {
     int number = 0; // among the source's audio streams, from 1, as the user counts them
     int streamIndex = -1;
     size_t mixInput = 0;
     std::unique_ptr<MediaDecoder> decoder;
-    AVRational timeBase {};
-    int64_t startPts = 0; // the container's start, in the stream's time base
+    std::optional<StreamClock> clock;
     bool damaged = false; // the decoder refused a packet
     bool heard = false; // sound came out
     bool done = false;
@@ -40,7 +42,6 @@ ExportAudio::ExportAudio(
     , m_mixed(makeFrame())
 {
     const AVFormatContext* demuxer = input.context();
-    const int64_t startUs = demuxer->start_time == AV_NOPTS_VALUE ? 0 : demuxer->start_time;
     for (size_t i = 0; i < streams.size(); ++i) {
         const AudioStreamInfo& info = streams[i];
         const AVStream* stream = demuxer->streams[info.streamIndex];
@@ -48,8 +49,7 @@ ExportAudio::ExportAudio(
         track.number = int(i) + 1;
         track.streamIndex = info.streamIndex;
         track.mixInput = m_tracks.size();
-        track.timeBase = stream->time_base;
-        track.startPts = av_rescale_q(startUs, AV_TIME_BASE_Q, stream->time_base);
+        track.clock.emplace(input, info.streamIndex);
         if (!info.decodable)
             unreadable(track.number,
                 QStringLiteral("no decoder for its codec (%1)")
@@ -70,11 +70,10 @@ ExportAudio::~ExportAudio() = default;
 
 void ExportAudio::read(const AVPacket* packet)
 {
-    const int64_t ts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
     for (Track& track : m_tracks) {
         if (track.streamIndex != packet->stream_index || track.done)
             continue;
-        if (ts != AV_NOPTS_VALUE && m_span.endsBefore(double(ts - track.startPts) * av_q2d(track.timeBase))) {
+        if (const std::optional<double> time = track.clock->decodeTime(packet); time && m_span.endsBefore(*time)) {
             end(track);
             continue;
         }
@@ -93,9 +92,8 @@ void ExportAudio::take(Track& track)
     while (track.decoder->receive(frame)) {
         const int64_t pts = frame->best_effort_timestamp;
         // The mix counts each frame in its own samples: the rate may change mid-stream.
-        frame->pts = pts == AV_NOPTS_VALUE
-            ? AV_NOPTS_VALUE
-            : av_rescale_q(pts - track.startPts, track.timeBase, { 1, frame->sample_rate });
+        frame->pts
+            = pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : std::llround(track.clock->seconds(pts) * frame->sample_rate);
         track.heard = true;
         m_mixer->push(track.mixInput, frame);
         av_frame_unref(frame);

@@ -4,15 +4,14 @@
 #include "Export/ExportError.h"
 #include "Export/ExportPlan.h"
 #include "Export/ExportSpan.h"
+#include "Export/ExportVideo.h"
 #include "Export/FrameDrawing.h"
 #include "Export/ScoreboardSprites.h"
 #include "Export/SpanReader.h"
 #include "Export/TemplateScoreboardRenderer.h"
 #include "Models/ScoreTimeline.h"
 #include "Platform/BoundedQueue.h"
-#include "Platform/Diagnostics.h"
 #include "Platform/Media/FramePool.h"
-#include "Platform/Media/MediaDecoder.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaProbe.h"
@@ -23,6 +22,10 @@
 #include "Platform/Threads.h"
 #include "Templates/TemplateRegistry.h"
 #include "Utils/CrashReporting/ErrorReporting.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+}
 
 #include <algorithm>
 #include <atomic>
@@ -39,10 +42,15 @@ namespace {
 using namespace std::chrono_literals;
 
 // Frames in flight between decoding, drawing and encoding: enough to keep every stage
-// busy, few enough to keep memory flat. Huge pictures are held by bytes too: eight 4K
-// frames fit, of a 16000 x 16000 source one at a time.
+// busy, few enough to keep memory near a plain transcode's. Each queue holds at most
+// kQueueDepth frames and at most the bytes of kQueueFrames pictures of its size, so large
+// frames pass two or three at a time (the decoder's buffers carry some padding).
 constexpr size_t kQueueDepth = 8;
-constexpr size_t kQueueBytes = 256 << 20;
+constexpr size_t kQueueFrames = 3;
+// How far past the span's end reading goes for an audio track that has not got there: its
+// packets may have run out (a short second track). Muxers store the streams of a file
+// within a second or so of each other, so a track that still has packets shows them by then.
+constexpr double kInterleaveSlack = 2.0;
 // How long the encoding thread waits for a frame before it asks again whether to stop.
 constexpr auto kCancelCheck = 10ms;
 
@@ -61,26 +69,35 @@ const QString kEmptySpan = QStringLiteral("The time range to export is empty or 
     fail(prefix + text, file + QStringLiteral(": ") + text);
 }
 
+// The bytes of one picture of that format and size; a frame of a format libav cannot size
+// is counted as 4 bytes a pixel.
+size_t pictureBytes(AVPixelFormat format, int width, int height)
+{
+    const int bytes = av_image_get_buffer_size(format, width, height, 1);
+    return bytes > 0 ? size_t(bytes) : size_t(width) * size_t(height) * 4;
+}
+
 QString causeOf(const std::system_error& error)
 {
     return QString::fromLocal8Bit(error.code().message().c_str());
 }
-
-struct DecodedFrame {
-    FramePtr frame;
-    double time = 0; // seconds on the source timeline: the score is resolved here
-    int64_t outputPts = 0; // in the video stream's time base, the span starting at 0
-};
 
 // The decode and draw threads of one export, the queues between them and the first failure
 // of either. Stopping closes the queues, so that no thread stays blocked on a full or
 // empty one; the threads are always joined before anything they use goes away.
 class Workers {
 public:
-    BoundedQueue<DecodedFrame> decoded { kQueueDepth, kQueueBytes,
-        [](const DecodedFrame& item) { return frameBytes(item.frame.get()); } };
-    BoundedQueue<FramePtr> composed { kQueueDepth, kQueueBytes,
-        [](const FramePtr& frame) { return frameBytes(frame.get()); } };
+    // `decodedBytes` and `composedBytes`: the size of one picture as decoded and as encoded.
+    Workers(size_t decodedBytes, size_t composedBytes)
+        : decoded(kQueueDepth, kQueueFrames * decodedBytes,
+            [](const ExportVideo::Frame& item) { return frameBytes(item.frame.get()); })
+        , composed(
+              kQueueDepth, kQueueFrames * composedBytes, [](const FramePtr& frame) { return frameBytes(frame.get()); })
+    {
+    }
+
+    BoundedQueue<ExportVideo::Frame> decoded;
+    BoundedQueue<FramePtr> composed;
     std::atomic<bool> stopping { false };
 
     ~Workers()
@@ -131,23 +148,6 @@ private:
     std::mutex m_mutex;
     std::exception_ptr m_error;
 };
-
-// What the decoding thread keeps from one packet to the next: the video stream's clock,
-// where its frames have got to, and scratch packet and frames used over and over.
-struct ReadState {
-    int videoIndex = -1;
-    AVRational videoTimeBase {};
-    int64_t videoStartPts = 0;
-    int64_t spanStartPts = 0; // the span's start in the video time base, from the stream's start
-    double frameRate = 30.0; // a frame's length where the frame gives none
-    int64_t lastPts = AV_NOPTS_VALUE;
-    bool videoDone = false;
-};
-
-int64_t timestampOf(const AVPacket* packet)
-{
-    return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-}
 
 // The scoreboard drawing of an export, given where and at what scale the plan puts it.
 using ScoreboardFor = std::function<const ScoreboardRenderer&(const FrameDrawing::ScoreboardPlacement&)>;
@@ -209,14 +209,12 @@ private:
     // its number rather than vanish from the file.
     void openDecoders()
     {
-        AVFormatContext* demuxer = m_input->context();
+        m_span = { m_plan.spanStart, m_plan.spanEnd };
         try {
-            m_videoDecoder = std::make_unique<MediaDecoder>(demuxer->streams[m_info.video->streamIndex]);
+            m_video = std::make_unique<ExportVideo>(*m_input, m_info.video->streamIndex, m_span);
         } catch (const MediaError& e) {
             fail(QStringLiteral("Cannot add video output."), inputFile() + QStringLiteral(": ") + e.message());
         }
-        m_startUs = demuxer->start_time == AV_NOPTS_VALUE ? 0 : demuxer->start_time;
-        m_span = { m_plan.spanStart, m_plan.spanEnd };
         if (m_info.audio.empty())
             return;
         try {
@@ -242,7 +240,9 @@ private:
             fail(QStringLiteral("Could not create AVAssetWriter."), outputFile() + QStringLiteral(": ") + e.message());
         }
         try {
-            m_writer->addVideo(m_plan.video);
+            MediaWriter::VideoSettings video = m_plan.video;
+            video.timeBase = m_video->outputTimeBase();
+            m_writer->addVideo(video);
         } catch (const MediaError& e) {
             fail(QStringLiteral("Cannot add video input."), outputFile() + QStringLiteral(": ") + e.message());
         }
@@ -275,7 +275,9 @@ private:
     // ---- Decode, draw and encode on three threads ----------------------------------------
     void runPipeline()
     {
-        Workers workers; // joined before anything its threads use goes away
+        // Joined before anything its threads use goes away.
+        Workers workers(pictureBytes(m_source.pixelFormat, m_source.stream.width, m_source.stream.height),
+            pictureBytes(m_plan.video.format, m_plan.outputSize.width(), m_plan.outputSize.height()));
         workers.run([&] { decode(workers); });
         workers.run([&] { draw(workers); });
         const bool stoppedByCaller = encode(workers);
@@ -295,10 +297,9 @@ private:
     // Demuxes, decodes video into the queue, decodes, mixes and encodes audio.
     void decode(Workers& workers)
     {
-        startReading();
         try {
             // The input is the decoding thread's from here on.
-            SpanReader reader(std::move(m_input), m_read.videoIndex, *m_videoDecoder, m_span);
+            SpanReader reader(std::move(m_input), m_video->streamIndex(), m_video->decoder(), m_span);
             reader.start([&] { return workers.stopping.load(); });
             if (readSpan(workers, reader))
                 finishReading(workers);
@@ -307,32 +308,23 @@ private:
         }
     }
 
-    void startReading()
-    {
-        const int videoIndex = m_info.video->streamIndex;
-        const AVRational timeBase = m_input->context()->streams[videoIndex]->time_base;
-        m_read.videoIndex = videoIndex;
-        m_read.videoTimeBase = timeBase;
-        m_read.videoStartPts = av_rescale_q(m_startUs, AV_TIME_BASE_Q, timeBase);
-        m_read.spanStartPts = std::llround(m_plan.spanStart / av_q2d(timeBase));
-        m_read.frameRate = m_info.video->frameRate > 0 ? m_info.video->frameRate : 30.0;
-    }
-
-    // Reads packets until the input ends or every stream has passed the span's end; false
-    // when the export is stopping.
+    // Reads packets until the input ends, or the video and every audio track that still has
+    // packets have passed the span's end; false when the export is stopping.
     bool readSpan(Workers& workers, SpanReader& reader)
     {
         while (!workers.stopping) {
             const AVPacket* packet = reader.next();
             if (!packet)
                 break;
-            if (packet->stream_index == m_read.videoIndex) {
-                if (!readVideoPacket(workers, packet))
+            if (packet->stream_index == m_video->streamIndex()) {
+                m_video->read(packet);
+                if (!queueVideoFrames(workers))
                     return false;
             } else if (m_audio) {
                 m_audio->read(packet);
             }
-            if (m_read.videoDone && (!m_audio || m_audio->done()))
+            if (m_video->done()
+                && (!m_audio || m_audio->done() || m_span.endsBefore(reader.reached() - kInterleaveSlack)))
                 break;
         }
         return !workers.stopping;
@@ -341,64 +333,22 @@ private:
     // The video decoder's last frames, then the end of the queue and of every audio track.
     void finishReading(Workers& workers)
     {
-        if (!m_read.videoDone) {
-            m_videoDecoder->send(nullptr);
-            if (!queueVideoFrames(workers))
-                return;
-        }
+        m_video->finish();
+        if (!queueVideoFrames(workers))
+            return;
         workers.decoded.close(); // the last frame is queued; drawing can finish
         if (m_audio)
             m_audio->finish();
     }
 
-    // A video packet goes to the decoder; the first one past the span's end ends the video
-    // instead. False when the export is stopping.
-    bool readVideoPacket(Workers& workers, const AVPacket* packet)
-    {
-        if (m_read.videoDone)
-            return true;
-        const int64_t ts = timestampOf(packet);
-        if (ts != AV_NOPTS_VALUE && m_span.endsBefore(sourceTime(ts))) {
-            m_read.videoDone = true;
-            m_videoDecoder->send(nullptr);
-        } else if (!m_videoDecoder->send(packet)) {
-            Diagnostics::print(QStringLiteral("[ExportManager] skipped a damaged video packet"));
-        }
-        return queueVideoFrames(workers);
-    }
-
-    // Queues the decoded frames that overlap the span; false when the export is stopping.
+    // Queues the frames of the span the decoder has ready; false when the export is stopping.
     bool queueVideoFrames(Workers& workers)
     {
-        for (;;) {
-            FramePtr frame = makeFrame();
-            if (!m_videoDecoder->receive(frame.get()))
-                return true;
-            const int64_t pts = presentationPts(frame.get());
-            const double time = sourceTime(pts);
-            const double length = frame->pkt_duration > 0 ? double(frame->pkt_duration) * av_q2d(m_read.videoTimeBase)
-                                                          : 1.0 / m_read.frameRate;
-            if (!m_span.overlaps(time, length))
-                continue;
-            const int64_t outputPts = std::max<int64_t>(0, pts - m_read.videoStartPts - m_read.spanStartPts);
-            if (!workers.decoded.push({ std::move(frame), time, outputPts }))
+        while (std::optional<ExportVideo::Frame> frame = m_video->next())
+            if (!workers.decoded.push(std::move(*frame)))
                 return false;
-        }
+        return true;
     }
-
-    // The frame's time in the video stream's time base; a frame without one follows the last.
-    int64_t presentationPts(const AVFrame* frame)
-    {
-        int64_t pts = frame->best_effort_timestamp;
-        if (pts == AV_NOPTS_VALUE)
-            pts = m_read.lastPts == AV_NOPTS_VALUE ? m_read.videoStartPts
-                                                   : m_read.lastPts + std::max<int64_t>(1, frame->pkt_duration);
-        m_read.lastPts = pts;
-        return pts;
-    }
-
-    // Seconds on the source's timeline of a time in the video stream's time base.
-    double sourceTime(int64_t pts) const { return double(pts - m_read.videoStartPts) * av_q2d(m_read.videoTimeBase); }
 
     // `frame` null flushes the audio encoder.
     void encodeAudio(const AVFrame* frame)
@@ -416,7 +366,7 @@ private:
     {
         VideoShaper shaper(m_plan.geometry);
         std::unique_ptr<FramePool> pool;
-        while (std::optional<DecodedFrame> item = workers.decoded.pop()) {
+        while (std::optional<ExportVideo::Frame> item = workers.decoded.pop()) {
             if (workers.stopping)
                 break;
             const AVFrame* source = item->frame.get();
@@ -525,11 +475,9 @@ private:
     MediaInfo m_info;
     SourceVideo m_source;
     ExportPlan m_plan;
-    int64_t m_startUs = 0;
     ExportSpan m_span;
-    std::unique_ptr<MediaDecoder> m_videoDecoder;
+    std::unique_ptr<ExportVideo> m_video; // the decoding thread's once reading starts
     std::unique_ptr<ExportAudio> m_audio;
-    ReadState m_read; // the decoding thread's alone
     // Declared before the writer: the writer closes its file before the file is removed.
     std::unique_ptr<StagedFile> m_file;
     std::unique_ptr<MediaWriter> m_writer;

@@ -12,9 +12,8 @@ struct ExportSpan {
     // Whether something that starts at `time` lies wholly after the span: once a stream's
     // packets (decoded in time order) get there, reading that stream can stop.
     bool endsBefore(double time) const { return time >= end - kEpsilon; }
-    // Whether a frame showing from `time` for `length` seconds shows within the span; the
-    // one that straddles the start begins it.
-    bool overlaps(double time, double length) const { return time + length > start + kEpsilon && !endsBefore(time); }
+    // Whether the span has begun before `time`: a frame that shows until then shows in it.
+    bool startsBefore(double time) const { return time > start + kEpsilon; }
     // Whether reading must begin somewhere before the source's start.
     bool trimmed() const { return start > kEpsilon; }
 };

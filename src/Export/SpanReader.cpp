@@ -4,6 +4,7 @@
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -14,11 +15,6 @@ constexpr double kFirstStepBack = 1.0;
 // How far past the span's start the check reads without a decoded frame before it calls the
 // seek too late: well beyond any decoder's delay, and it bounds what the check holds.
 constexpr double kDecoderSlack = 5.0;
-
-int64_t timestampOf(const AVPacket* packet)
-{
-    return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
-}
 
 void readInto(AVFormatContext* input, AVPacket* packet, bool& ended)
 {
@@ -35,11 +31,9 @@ SpanReader::SpanReader(std::unique_ptr<MediaInput> input, int videoIndex, MediaD
     , m_videoIndex(videoIndex)
     , m_video(video)
     , m_span(span)
+    , m_videoClock(*m_input, videoIndex)
     , m_packet(makePacket())
 {
-    const AVFormatContext* demuxer = m_input->context();
-    m_startUs = demuxer->start_time == AV_NOPTS_VALUE ? 0 : demuxer->start_time;
-    m_videoTimeBase = demuxer->streams[videoIndex]->time_base;
 }
 
 SpanReader::~SpanReader() = default;
@@ -51,8 +45,8 @@ void SpanReader::start(const std::function<bool()>& stopping)
     double target = m_span.start;
     double step = kFirstStepBack;
     while (!stopping()) {
-        const int64_t seekTo = m_startUs + int64_t(std::llround(target * AV_TIME_BASE));
-        if (target <= 0 || av_seek_frame(m_input->context(), -1, seekTo, AVSEEK_FLAG_BACKWARD) < 0)
+        if (target <= 0
+            || av_seek_frame(m_input->context(), m_videoIndex, m_videoClock.ticksAt(target), AVSEEK_FLAG_BACKWARD) < 0)
             break;
         m_pending.clear();
         const std::optional<double> first = firstFrameTime(stopping);
@@ -81,7 +75,7 @@ std::optional<double> SpanReader::firstFrameTime(const std::function<bool()>& st
             return std::nullopt;
         // A frame without a time cannot be checked: it is taken as it comes.
         const int64_t pts = frame->best_effort_timestamp;
-        return pts == AV_NOPTS_VALUE ? m_span.start : videoTime(pts);
+        return pts == AV_NOPTS_VALUE ? m_span.start : m_videoClock.seconds(pts);
     };
     bool keyed = false;
     while (!stopping()) {
@@ -93,9 +87,9 @@ std::optional<double> SpanReader::firstFrameTime(const std::function<bool()>& st
         const AVPacket* p = m_pending.emplace_back(std::move(packet)).get();
         if (p->stream_index != m_videoIndex)
             continue;
-        const int64_t ts = timestampOf(p);
-        if (ts != AV_NOPTS_VALUE && videoTime(ts) > m_span.start + kDecoderSlack)
-            return videoTime(ts);
+        const std::optional<double> decodedAt = m_videoClock.decodeTime(p);
+        if (decodedAt && *decodedAt > m_span.start + kDecoderSlack)
+            return decodedAt;
         if (!(keyed = keyed || (p->flags & AV_PKT_FLAG_KEY)))
             continue;
         m_video.send(p);
@@ -120,16 +114,13 @@ const AVPacket* SpanReader::next()
             if (ended)
                 return nullptr;
         }
-        if (packet->stream_index != m_videoIndex || !m_awaitingKeyframe)
-            return packet;
-        if (packet->flags & AV_PKT_FLAG_KEY) {
+        if (packet->stream_index == m_videoIndex && m_awaitingKeyframe) {
+            if (!(packet->flags & AV_PKT_FLAG_KEY))
+                continue;
             m_awaitingKeyframe = false;
-            return packet;
         }
+        if (const std::optional<double> time = StreamClock(*m_input, packet->stream_index).decodeTime(packet))
+            m_reached = std::max(m_reached, *time);
+        return packet;
     }
-}
-
-double SpanReader::videoTime(int64_t ts) const
-{
-    return double(ts - av_rescale_q(m_startUs, AV_TIME_BASE_Q, m_videoTimeBase)) * av_q2d(m_videoTimeBase);
 }

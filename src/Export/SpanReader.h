@@ -2,9 +2,11 @@
 
 #include "Export/ExportSpan.h"
 #include "Platform/Media/LibavPtr.h"
+#include "Platform/Media/StreamClock.h"
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -31,19 +33,20 @@ public:
     void start(const std::function<bool()>& stopping);
     // The next packet, valid until the next call; null at the input's end. Throws MediaError.
     const AVPacket* next();
+    // The latest time, in decoding order, of the packets handed out so far, whatever their
+    // stream: how far into the source reading has got. Minus infinity before the first.
+    double reached() const { return m_reached; }
 
 private:
     std::optional<double> firstFrameTime(const std::function<bool()>& stopping);
-    // Seconds on the source timeline of a time in the video stream's time base.
-    double videoTime(int64_t ts) const;
 
     std::unique_ptr<MediaInput> m_input;
     int m_videoIndex;
     MediaDecoder& m_video;
     ExportSpan m_span;
-    int64_t m_startUs = 0;
-    AVRational m_videoTimeBase {};
+    StreamClock m_videoClock;
     PacketPtr m_packet;
     std::deque<PacketPtr> m_pending; // read by the check, handed out first
     bool m_awaitingKeyframe = false;
+    double m_reached = -std::numeric_limits<double>::infinity();
 };

@@ -1,5 +1,7 @@
 #include "Models/ScoreTimeline.h"
 
+#include "Models/ScoringEngine.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,7 +25,7 @@ const SportScoreState* ScoreTimeline::scoreAt(double time) const
     if (std::isnan(time))
         return nullptr;
     const auto byTime = [](double t, const Entry& e) { return t < e.startTime; };
-    auto after = std::upper_bound(m_entries.begin(), m_entries.end(), time, byTime);
+    auto after = std::upper_bound(m_entries.begin(), m_entries.end(), ScoringEngine::latestStartInForce(time), byTime);
     if (after == m_entries.begin())
         return nullptr;
     // The latest start time at or before `time`; the first entry with it wins.

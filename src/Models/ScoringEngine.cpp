@@ -9,9 +9,10 @@ std::optional<SportScoreState> resolveScoreAtTime(const std::vector<Marker>& mar
     // One pass gives what filtering and a stable latest-first sort would: the first marker
     // among those with the greatest start time not after `time`. Comparisons with NaN are
     // false, so such markers and times keep nothing.
+    const double latest = latestStartInForce(time);
     const Marker* best = nullptr;
     for (const Marker& m : markers) {
-        if (!(m.startTime <= time))
+        if (!(m.startTime <= latest))
             continue;
         if (!best || m.startTime > best->startTime)
             best = &m;

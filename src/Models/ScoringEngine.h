@@ -8,10 +8,21 @@
 // The two rules every screen and the export agree on. Pure functions of their arguments.
 namespace ScoringEngine {
 
-// The score of the latest marker whose start time is at or before `time`; among markers
-// with that same start time, the one earliest in the list. None when no marker has begun
-// (an empty list, a time before every marker, or a time that is not a number). The list
-// need not be sorted.
+// How far after a time a marker may start and still be in force at it: far below a frame, so
+// that a marker stored a hair after a frame's start (66.30000000000001 for 66.3, after a
+// few seeks) belongs to that frame.
+constexpr double kStartTolerance = 0.001;
+
+// The latest start time of a marker in force at `time`.
+constexpr double latestStartInForce(double time)
+{
+    return time + kStartTolerance;
+}
+
+// The score of the latest marker whose start time is at or before `time` (within the
+// tolerance above); among markers with that same start time, the one earliest in the list.
+// None when no marker has begun (an empty list, a time before every marker, or a time that
+// is not a number). The list need not be sorted.
 std::optional<SportScoreState> resolveScoreAtTime(const std::vector<Marker>& markers, double time);
 
 // One 0-0 set without tie-break per set of the match, the game at zero and team 1 serving,

@@ -26,18 +26,6 @@ Marker marker(double time, qint64 points)
     return { QUuid::createUuid(), time, FakeScoreboard::score(points), std::nullopt };
 }
 
-// The score whose colour a pixel shows, or -1.
-int scoreShown(const QImage& frame, QPoint at)
-{
-    const QColor c = frame.pixelColor(at);
-    for (int k = 0; k < 5; ++k) {
-        const QColor want = FakeScoreboard::colourFor(k);
-        if (std::abs(c.red() - want.red()) + std::abs(c.green() - want.green()) + std::abs(c.blue() - want.blue()) < 90)
-            return k;
-    }
-    return -1;
-}
-
 bool isBlack(const QImage& frame, QPoint at)
 {
     const QColor c = frame.pixelColor(at);
@@ -121,7 +109,7 @@ TEST_F(ExportManagerTest, EachFrameShowsTheScoreInForce)
     for (size_t i = 0; i < frames.size(); ++i) {
         const double t = i / 25.0;
         const int want = t < 0.5 ? 0 : t < 1.0 ? 1 : 2;
-        EXPECT_EQ(scoreShown(frames[i], { 160, 120 }), want) << "frame " << i;
+        EXPECT_EQ(FakeScoreboard::scoreShown(frames[i], { 160, 120 }), want) << "frame " << i;
     }
     EXPECT_EQ(m_scoreboard.draws, 3); // once per distinct score
 }
@@ -137,7 +125,7 @@ TEST_F(ExportManagerTest, TrimSpanStartsAtZeroAndReportsProgressByTheRule)
 
     const auto frames = decodeFrames(out, 320, 240);
     ASSERT_EQ(frames.size(), 20u);
-    EXPECT_EQ(scoreShown(frames.front(), { 160, 120 }), 4);
+    EXPECT_EQ(FakeScoreboard::scoreShown(frames.front(), { 160, 120 }), 4);
     const QJsonObject probe = ffprobe(out);
     const QJsonObject v = streamsOfType(probe, "video").at(0);
     EXPECT_NEAR(v["start_time"].toString().toDouble(), 0.0, 0.001);
@@ -313,7 +301,7 @@ TEST_F(ExportManagerTest, RotatedSourceIsWrittenUpright)
         const QColor a = actual[0].pixelColor(p), e = expected[0].pixelColor(p);
         EXPECT_LT(std::abs(a.red() - e.red()) + std::abs(a.green() - e.green()) + std::abs(a.blue() - e.blue()), 60);
     }
-    EXPECT_EQ(scoreShown(actual[0], { 120, 64 }), 0); // the card centred at (0.5, 0.2) of the upright frame
+    EXPECT_EQ(FakeScoreboard::scoreShown(actual[0], { 120, 64 }), 0); // the card centred at (0.5, 0.2) of the upright frame
 }
 
 TEST_F(ExportManagerTest, WatermarkSitsInItsCorner)
@@ -342,10 +330,10 @@ TEST_F(ExportManagerTest, WatermarkSitsInItsCorner)
         const auto frames = decodeFrames(out, 320, 240);
         ASSERT_FALSE(frames.empty());
         const QPoint centre = c.centre.toPoint();
-        EXPECT_EQ(scoreShown(frames[0], centre), 0) << int(c.corner); // red, like score 0
+        EXPECT_EQ(FakeScoreboard::scoreShown(frames[0], centre), 0) << int(c.corner); // red, like score 0
         // Just outside the box on the side of the frame's centre: the grey source.
         const QPoint outside = centre + QPoint(centre.x() < 160 ? 20 : -20, centre.y() < 120 ? 12 : -12);
-        EXPECT_EQ(scoreShown(frames[0], outside), -1) << int(c.corner);
+        EXPECT_EQ(FakeScoreboard::scoreShown(frames[0], outside), -1) << int(c.corner);
         QFile::remove(out);
     }
 }
@@ -583,7 +571,7 @@ QRect cardShown(const QImage& frame, qint64 points)
     QRect box;
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x)
-            if (scoreShown(frame, { x, y }) == points)
+            if (FakeScoreboard::scoreShown(frame, { x, y }) == points)
                 box |= QRect(x, y, 1, 1);
     return box;
 }

@@ -6,9 +6,12 @@
 
 #include "Export/ExportError.h"
 #include "Export/ExportManager.h"
+#include "Platform/Media/MediaInput.h"
+#include "Platform/Media/MediaProbe.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -65,12 +68,14 @@ protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
     QString exportClip(const QString& source, double trimStart, std::optional<double> trimEnd,
-        const QString& output = QStringLiteral("out.mp4"))
+        const QString& output = QStringLiteral("out.mp4"), const std::vector<Marker>& markers = {})
     {
         ExportRequest r;
         r.videoPath = source;
         r.outputPath = path(output);
+        r.markers = markers;
         r.initialScore = FakeScoreboard::score(0);
+        r.scoreboardPosition = { 0.5, 0.5 };
         r.scoreboardUserScale = 0.5;
         r.trimStart = trimStart;
         r.trimEnd = trimEnd;
@@ -181,6 +186,137 @@ TEST_F(ExportReadingTest, TrimsWriteEveryFrameOfTheRange)
     }
 }
 
+// The video's frame times in a written file, in showing order, in seconds as stored.
+std::vector<double> storedFrameTimes(const QString& path)
+{
+    const QByteArray out = runTool(QStringLiteral("ffprobe"),
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time", "-of", "csv=p=0", path });
+    std::vector<double> times;
+    for (const QByteArray& line : out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            times.push_back(line.trimmed().split(',').front().toDouble());
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+// A trim that starts inside a frame begins with that frame, the one on screen at the trim
+// start, where a frame's length is known only from the next one's start: frame times with
+// a jump (VFR), B-frames whose packet durations belong to other frames, one tick per frame.
+// Every later frame keeps its place against the sound.
+TEST_F(ExportReadingTest, TrimsStartWithTheFrameOnScreen)
+{
+    const QStringList sound { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=6" };
+    struct Case {
+        const char* name;
+        QStringList args;
+        double start, end;
+        size_t frames; // as ffprobe counts them: what the row means
+    };
+    const Case cases[] = {
+        // A 0.4 s jump after 1.96 s: the frame at 1.96 is on screen at 2.1.
+        { "jump.webm",
+            QStringList {
+                "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=25:duration=6,setpts='PTS+if(gte(N,50),0.4/TB,0)'" }
+                + sound
+                + QStringList { "-fps_mode", "passthrough", "-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used",
+                    "8", "-g", "25", "-c:a", "libopus" },
+            2.1, 4.0, 41 },
+        // 30 a second with a 0.2 s pause after 3.3 s, and B-frames.
+        { "vfr.mp4",
+            QStringList { "-f", "lavfi", "-i",
+                "testsrc2=size=160x96:rate=30:duration=6,settb=1/90000,setpts='PTS+if(gt(N,99),0.2/TB,0)'" }
+                + sound
+                + QStringList { "-fps_mode", "passthrough", "-c:v", "libx264", "-preset", "ultrafast", "-bf", "2",
+                    "-pix_fmt", "yuv420p", "-c:a", "aac" },
+            3.36, 5.0, 45 },
+        // Its clock counts whole frames: the start falls between two ticks.
+        { "tick.mov",
+            QStringList { "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=25:duration=6" } + sound
+                + QStringList { "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                    "-video_track_timescale", "25", "-c:a", "aac" },
+            1.3, 4.7, 86 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = makeClip(path(c.name), c.args);
+        // ffprobe's frames: the one on screen at the start, then every one that starts before the end.
+        const std::vector<double> starts = frameTimes(source);
+        const auto onScreen = std::upper_bound(starts.begin(), starts.end(), c.start + 1e-6) - 1;
+        const auto end = std::lower_bound(starts.begin(), starts.end(), c.end - 1e-6);
+        ASSERT_LT(*onScreen, c.start - 0.005) << "the fixture's start must fall inside a frame";
+        std::vector<double> expected { 0 };
+        for (auto t = onScreen + 1; t < end; ++t)
+            expected.push_back(*t - c.start);
+        ASSERT_EQ(expected.size(), c.frames);
+
+        const QString out = exportClip(source, c.start, c.end, QStringLiteral("trim-%1.mp4").arg(c.name));
+        const std::vector<double> times = storedFrameTimes(out);
+        EXPECT_EQ(times.size(), expected.size());
+        if (times.size() != expected.size())
+            continue;
+        for (size_t i = 0; i < times.size(); ++i)
+            EXPECT_NEAR(times[i], expected[i], 0.001) << "frame " << i;
+        EXPECT_NEAR(written(out).audioStart, 0, kFrame);
+    }
+}
+
+// A marker put on a frame in the editor changes the board on that frame in the export: the
+// marker's time is the one the player gives for the frame, however the file's clock runs
+// (a start time that is no whole number of microseconds, video that starts half a second
+// after its sound, frames at uneven times, NTSC's rate).
+TEST_F(ExportReadingTest, TheBoardChangesOnTheFrameTheEditorShowed)
+{
+    const QStringList picture { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3" };
+    const QStringList sound { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3" };
+    const QStringList h264 { "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac" };
+    struct Case {
+        const char* name;
+        QStringList args;
+    };
+    const Case cases[] = {
+        { "plain.mp4", picture + sound + h264 },
+        { "odd-start.ts", picture + sound + h264 + QStringList { "-output_ts_offset", "1.0000444", "-f", "mpegts" } },
+        { "late-video.ts",
+            sound + QStringList { "-itsoffset", "0.5", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=3" }
+                + h264 + QStringList { "-f", "mpegts" } },
+        { "ntsc.mp4",
+            QStringList { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30000/1001:duration=3" } + sound + h264 },
+    };
+    std::vector<std::pair<std::string, QString>> sources;
+    for (const Case& c : cases)
+        sources.push_back({ c.name, makeClip(path(c.name), c.args) });
+    sources.push_back({ "uneven.mp4", makeUnevenClip(path("uneven.mp4"), 3) });
+
+    for (const auto& [name, source] : sources) {
+        SCOPED_TRACE(name);
+        const std::vector<double> starts = frameTimes(source);
+        ASSERT_GE(starts.size(), 70u);
+        // Markers on three frames, at the times the player gives for them.
+        const std::vector<size_t> marked { 9, 37, 61 };
+        std::vector<Marker> markers;
+        {
+            const MediaInput input(source);
+            const int video = MediaProbe::describe(input).video->streamIndex;
+            for (size_t k = 0; k < marked.size(); ++k) {
+                const size_t i = marked[k];
+                const std::optional<double> shown
+                    = MediaProbe::frameTimeAt(input, video, (starts[i] + starts[i + 1]) / 2);
+                ASSERT_TRUE(shown) << i;
+                ASSERT_NEAR(*shown, starts[i], 1e-6) << i;
+                markers.push_back({ QUuid::createUuid(), *shown, FakeScoreboard::score(qint64(k) + 1), std::nullopt });
+            }
+        }
+        const QString out
+            = exportClip(source, 0, std::nullopt, QString::fromStdString("out-" + name + ".mp4"), markers);
+        const std::vector<QImage> frames = decodeFrames(out, 320, 240);
+        ASSERT_EQ(frames.size(), starts.size());
+        for (size_t j = 0; j < frames.size(); ++j) {
+            const int want = int(std::count_if(marked.begin(), marked.end(), [&](size_t i) { return i <= j; }));
+            EXPECT_EQ(FakeScoreboard::scoreShown(frames[j], { 160, 120 }), want) << "frame " << j;
+        }
+    }
+}
+
 // Sound that starts eight seconds into an MPEG-TS, later than the probe reads: the format
 // is known only once it is decoded, and the sound is exported in its place.
 TEST_F(ExportReadingTest, SoundThatStartsLateIsKept)
@@ -245,6 +381,59 @@ TEST_F(ExportReadingTest, SoundWhoseFormatChangesGoesOn)
         for (size_t i = from; i < to; ++i)
             sum += samples[i] * samples[i];
         EXPECT_GT(to > from ? std::sqrt(sum / double(to - from)) : 0.0, 0.05) << "at " << t;
+    }
+}
+
+// How many bytes this process has read from files so far.
+qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A second sound track that has no packets in the span, because it ended before it or starts
+// after it (past what the probe reads, so its format is unknown): the span is exported with
+// that track silent, and reading stops soon after the span's end, as it does without the
+// track, instead of reading on through the file.
+TEST_F(ExportReadingTest, ReadingStopsWhereATracksPacketsRanOut)
+{
+    // A minute, with a keyframe each second: a trim reads a few seconds of it.
+    const QStringList picture { "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=25:duration=60" };
+    const QStringList sound { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=60" };
+    const QStringList coding { "-c:v", "libx264", "-preset", "ultrafast", "-qp", "12", "-g", "25", "-c:a", "aac", "-f",
+        "mpegts" };
+    const auto withSecondTrack = [&](double from) {
+        return QStringList { "-itsoffset", QString::number(from), "-f", "lavfi", "-i",
+            "sine=frequency=660:sample_rate=48000:duration=1" }
+        + QStringList { "-map", "0:v", "-map", "1:a", "-map", "2:a" };
+    };
+    const QString plain = makeClip(path("plain.ts"), picture + sound + coding);
+    struct Case {
+        const char* name;
+        double trackFrom;
+    };
+    constexpr double kStart = 3, kEnd = 13;
+    // Only the export's reading is counted: a tool's reading counts too once it has ended.
+    const auto read = [&](const QString& source, const QString& output) {
+        const qint64 before = bytesRead();
+        const QString out = exportClip(source, kStart, kEnd, output);
+        const qint64 bytes = bytesRead() - before;
+        EXPECT_NEAR(streamsOfType(ffprobe(out), "audio").at(0)["duration"].toString().toDouble(), kEnd - kStart, 0.1);
+        return bytes;
+    };
+    const qint64 alone = read(plain, QStringLiteral("plain.mp4"));
+    ASSERT_GT(alone, 0);
+    for (const Case c : { Case { "ended.ts", 0 }, Case { "unsized.ts", 40 } }) {
+        SCOPED_TRACE(c.name);
+        const QString source = makeClip(path(c.name), picture + sound + withSecondTrack(c.trackFrom) + coding);
+        ASSERT_EQ(streamsOfType(ffprobe(source), "audio").size(), 2u);
+        const qint64 withTrack = read(source, QStringLiteral("%1.mp4").arg(c.name));
+        EXPECT_LT(double(withTrack), 2.0 * double(alone)) << withTrack << " bytes against " << alone;
     }
 }
 

@@ -61,6 +61,10 @@ TEST(ScoringEngine, ScoreInForce)
         {"not a number start time never counts", {marker(kNaN, 5), marker(1, 6)}, 100, 6},
         {"negative zero equals zero", {marker(0.0, 1), marker(-0.0, 2)}, 0, 1},
         {"infinite time", sorted, std::numeric_limits<double>::infinity(), 2},
+        // A marker a hair after a frame's start belongs to that frame; one a frame later does not.
+        {"floating-point noise after the time", {marker(51.3, 1), marker(66.30000000000001, 2)}, 66.3, 2},
+        {"within a millisecond after the time", sorted, 19.9991, 2},
+        {"beyond a millisecond after the time", sorted, 19.998, 1},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(tagAt(r.markers, r.time), r.expected) << r.name;

@@ -2,6 +2,7 @@
 
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
+#include "Platform/Media/StreamClock.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -67,7 +68,6 @@ std::optional<double> measureDuration(const QString& path, const std::function<b
     try {
         const MediaInput input(path);
         AVFormatContext* fmt = input.context();
-        const int64_t startUs = fmt->start_time == AV_NOPTS_VALUE ? 0 : fmt->start_time;
         PacketPtr packet = makePacket();
         for (;;) {
             if (cancelled && cancelled())
@@ -76,9 +76,8 @@ std::optional<double> measureDuration(const QString& path, const std::function<b
                 break;
             const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             if (pts != AV_NOPTS_VALUE) {
-                const AVStream* stream = fmt->streams[packet->stream_index];
-                const int64_t last = pts + std::max<int64_t>(0, packet->duration);
-                end = std::max(end, double(last) * av_q2d(stream->time_base) - double(startUs) / AV_TIME_BASE);
+                const StreamClock clock(input, packet->stream_index);
+                end = std::max(end, clock.seconds(pts + std::max<int64_t>(0, packet->duration)));
             }
             av_packet_unref(packet.get());
         }
@@ -145,19 +144,17 @@ std::optional<FrameTime> frameTimeAt(const MediaInput& input, int streamIndex, d
     AVFormatContext* fmt = input.context();
     if (streamIndex < 0 || unsigned(streamIndex) >= fmt->nb_streams || !std::isfinite(seconds))
         return std::nullopt;
-    const AVStream* stream = fmt->streams[streamIndex];
-    const double unit = av_q2d(stream->time_base);
-    const double start = input.startTime();
+    const StreamClock clock(input, streamIndex);
     // A time that names a frame's start, as players report it, counts as at that start.
     constexpr double kSlack = 1e-6;
     const double last = seconds + kSlack;
-    const auto at = [&](int64_t ticks) { return double(ticks) * unit - start; };
+    const auto at = [&](int64_t ticks) { return clock.seconds(ticks); };
 
     PacketPtr packet = makePacket();
     // Seeks as players do, to the last place to read from at or before `to`, and reads the
     // stream's packets from there, their showing and decode times, until `read` says stop.
     const auto readFrom = [&](double to, const std::function<bool(double shown, double decoded, bool key)>& read) {
-        const int64_t seekTo = int64_t(std::floor(std::clamp((to + start) / unit, -9e18, 9e18)));
+        const int64_t seekTo = clock.ticksAt(to);
         if (avformat_seek_file(fmt, streamIndex, INT64_MIN, seekTo, seekTo, 0) < 0)
             return false;
         for (;;) {
@@ -168,7 +165,7 @@ std::optional<FrameTime> frameTimeAt(const MediaInput& input, int streamIndex, d
             const AVPacket& p = *packet;
             // Without a showing time (AVI) the frames are stored in showing order.
             const int64_t shown = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
-            const int64_t decoded = p.dts != AV_NOPTS_VALUE ? p.dts : p.pts;
+            const int64_t decoded = StreamClock::decodeOrder(&p);
             const bool more = p.stream_index != streamIndex || (p.flags & AV_PKT_FLAG_DISCARD)
                 || decoded == AV_NOPTS_VALUE || read(at(shown), at(decoded), p.flags & AV_PKT_FLAG_KEY);
             av_packet_unref(packet.get());
