@@ -299,11 +299,12 @@ TEST_F(ExportReadingTest, TheBoardChangesOnTheFrameTheEditorShowed)
             const int video = MediaProbe::describe(input).video->streamIndex;
             for (size_t k = 0; k < marked.size(); ++k) {
                 const size_t i = marked[k];
-                const std::optional<double> shown
+                const std::optional<MediaProbe::FrameTime> shown
                     = MediaProbe::frameTimeAt(input, video, (starts[i] + starts[i + 1]) / 2);
                 ASSERT_TRUE(shown) << i;
-                ASSERT_NEAR(*shown, starts[i], 1e-6) << i;
-                markers.push_back({ QUuid::createUuid(), *shown, FakeScoreboard::score(qint64(k) + 1), std::nullopt });
+                ASSERT_NEAR(shown->start, starts[i], 1e-6) << i;
+                markers.push_back(
+                    { QUuid::createUuid(), shown->start, FakeScoreboard::score(qint64(k) + 1), std::nullopt });
             }
         }
         const QString out
