@@ -1,6 +1,9 @@
 #include "Export/FakeScoreboard.h"
 
 #include "Export/FrameDrawing.h"
+#include "Export/TemplateScoreboardRenderer.h"
+#include "Models/ScoringEngine.h"
+#include "Templates/TemplateRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -89,12 +92,60 @@ TEST(FrameDrawing, ScoreboardCanvasIsCentredOnThePosition)
         EXPECT_EQ(QRect(sprite->topLeft, sprite->image.size()), c.card);
         EXPECT_EQ(sprite->image.pixelColor(5, 5), FakeScoreboard::colourFor(1));
     }
-    // Nothing inside the frame: no picture, and nothing drawn, however far off it lies.
-    for (const QPointF position : { QPointF(3.0, 3.0), QPointF(-1e15, 0.5), QPointF(0.5, 1e15) }) {
-        const auto outside = ScoreboardPlacement::make({ 320, 240 }, 320, position, 1.0);
-        EXPECT_FALSE(scoreboardSprite(scoreboard, FakeScoreboard::score(1), outside)) << position.x();
+}
+
+// However far off the frame the board is asked for, its canvas comes in at the edges it
+// crossed (a number far beyond an int included), and the whole card shows.
+TEST(FrameDrawing, ScoreboardCanvasStaysInsideTheFrame)
+{
+    FakeScoreboard scoreboard; // canvas 120 x 60, card 100 x 40 inside it
+    const struct {
+        const char* name;
+        QPointF position;
+        double userScale;
+        QRect card;
+    } rows[] = {
+        { "default place: centre (48, 24), canvas from (0, 0)", { 0.15, 0.10 }, 1, { 10, 10, 100, 40 } },
+        { "past the bottom-right corner", { 3.0, 3.0 }, 1, { 210, 190, 100, 40 } },
+        { "far left", { -1e15, 0.5 }, 1, { 10, 100, 100, 40 } },
+        { "far down", { 0.5, 1e15 }, 1, { 110, 190, 100, 40 } },
+        { "480 x 240: centred, cut left and right", { 0.9, 0.5 }, 4, { 0, 40, 320, 160 } },
+    };
+    for (const auto& row : rows) {
+        const auto placement = ScoreboardPlacement::make({ 320, 240 }, 320, row.position, row.userScale);
+        const auto sprite = scoreboardSprite(scoreboard, FakeScoreboard::score(1), placement);
+        ASSERT_TRUE(sprite) << row.name;
+        EXPECT_EQ(QRect(sprite->topLeft, sprite->image.size()), row.card) << row.name;
     }
-    EXPECT_EQ(scoreboard.draws, 2); // the two boards inside the frame above
+}
+
+// A volleyball board with flags at the default place on a portrait phone video used to lose
+// its left part, serving dot included: it is drawn whole, as it is in a frame wide enough.
+TEST(FrameDrawing, APortraitFrameShowsTheWholeBoard)
+{
+    MatchConfig config;
+    config.sport = SportID::volleyball;
+    config.numberOfSets = 5;
+    config.team1.player1 = QStringLiteral("Volley Club Étoile Rouge");
+    config.team1.flag1 = QStringLiteral("FR");
+    config.team2.player1 = QStringLiteral("Club Deportivo Ñuñoa");
+    config.team2.flag1 = QStringLiteral("CL");
+    const SportScoreState score = ScoringEngine::getInitialScore(config);
+    const TemplateScoreboardRenderer renderer(*TemplateRegistry::templateFor(TemplateID::volleyArena), config, {});
+    const QSizeF canvas = renderer.canvasSize(int(sets(score).size()));
+    ASSERT_GT(canvas.width() / 2, 0.15 * 1080) << "the board reaches past the left edge at its default place";
+
+    const auto portrait
+        = scoreboardSprite(renderer, score, ScoreboardPlacement::make({ 1080, 1920 }, 1080, { 0.15, 0.10 }, 1));
+    // The same board in a wide frame, its canvas at x = 1000 rather than 0 (same phase, so
+    // the same pixels), nothing near an edge.
+    const double wideCentre = 1000 + canvas.width() / 2;
+    const auto whole = scoreboardSprite(
+        renderer, score, ScoreboardPlacement::make({ 4000, 1920 }, 4000, { wideCentre / 4000, 0.10 }, 1));
+    ASSERT_TRUE(portrait && whole);
+    EXPECT_EQ(portrait->topLeft, whole->topLeft - QPoint(1000, 0));
+    EXPECT_EQ(portrait->image.size(), whole->image.size());
+    EXPECT_TRUE(portrait->image == whole->image);
 }
 
 } // namespace
