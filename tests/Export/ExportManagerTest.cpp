@@ -1,5 +1,6 @@
 #include "Export/FakeScoreboard.h"
 #include "Media/MediaTestSupport.h"
+#include "Platform/HandWrittenPng.h"
 
 #include "Export/ExportError.h"
 #include "Export/ExportManager.h"
@@ -347,6 +348,27 @@ TEST_F(ExportManagerTest, WatermarkSitsInItsCorner)
         const QPoint outside = centre + QPoint(centre.x() < 160 ? 20 : -20, centre.y() < 120 ? 12 : -12);
         EXPECT_EQ(scoreShown(frames[0], outside), -1) << int(c.corner);
         QFile::remove(out);
+    }
+}
+
+// A flat picture as image tools write it (a 1-bit palette PNG of one colour) is exported in
+// that colour, not as the grey checkerboard Qt's scaling of such pictures makes.
+TEST_F(ExportManagerTest, AOneBitPaletteWatermarkKeepsItsColour)
+{
+    const QString source = makeClip(path("grey.mp4"),
+        { "-f", "lavfi", "-i", "color=gray:size=320x240:rate=25:duration=0.04", "-c:v", "libx264", "-preset",
+            "ultrafast", "-pix_fmt", "yuv420p" });
+    ASSERT_TRUE(HandWrittenPng::write(path("mark.png"), { 200, 100 }, 1, HandWrittenPng::palette, QByteArray(25, '\0'),
+        QByteArray("\xff\x00\xff", 3)));
+    Options o;
+    o.watermark = path("mark.png");
+    o.corner = WatermarkCorner::topLeft; // drawn 28.8 x 14.4 at (20, 20)
+    const auto frames = decodeFrames(exportClip(source, o), 320, 240);
+    ASSERT_FALSE(frames.empty());
+    for (const QPoint at : { QPoint(26, 24), QPoint(34, 27), QPoint(42, 30) }) {
+        const QColor c = frames[0].pixelColor(at);
+        EXPECT_TRUE(c.red() > 220 && c.green() < 40 && c.blue() > 220)
+            << at.x() << "," << at.y() << ": " << c.name().toStdString();
     }
 }
 

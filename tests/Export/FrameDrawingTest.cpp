@@ -1,9 +1,12 @@
 #include "Export/FakeScoreboard.h"
+#include "Platform/HandWrittenPng.h"
 
 #include "Export/FrameDrawing.h"
 #include "Export/TemplateScoreboardRenderer.h"
 #include "Models/ScoringEngine.h"
 #include "Templates/TemplateRegistry.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,62 @@ TEST(FrameDrawing, WatermarkKeepsItsAspectInsideItsBox)
     };
     for (const Case& c : cases)
         expectRect(watermarkRect(c.image, c.corner, frame), c.expected, rawValue(c.corner).toUtf8().constData());
+}
+
+// Watermarks and logos in every kind of PNG come out in the one format frames are drawn in,
+// in the colour they hold, also when they are read smaller than they are (a 1-bit palette
+// picture used to come out a grey checkerboard).
+TEST(FrameDrawing, WatermarksAndLogosOfEveryKindOfPngKeepTheirColour)
+{
+    using namespace HandWrittenPng;
+    const QByteArray black(3, '\0');
+    const auto repeat = [](const QByteArray& bytes, int times) { return bytes.repeated(times); };
+    const struct {
+        const char* name;
+        int bitDepth;
+        ColourType type;
+        QByteArray row; // 200 pixels
+        QByteArray palette, alphas;
+        QColor colour;
+    } rows[] = {
+        { "1-bit palette of one colour", 1, palette, QByteArray(25, '\0'), QByteArray("\xff\x00\xff", 3), {},
+            QColor(255, 0, 255) },
+        { "2-bit palette", 2, palette, QByteArray(50, '\xff'), repeat(black, 3) + QByteArray("\xff\x80\x00", 3), {},
+            QColor(255, 128, 0) },
+        { "4-bit palette with a transparent entry", 4, palette, QByteArray(100, '\x55'),
+            repeat(black, 5) + QByteArray("\x00\x80\x80", 3) + repeat(black, 10),
+            QByteArray("\x00\xff\xff\xff\xff\xff", 6), QColor(0, 128, 128) },
+        { "8-bit palette", 8, palette, QByteArray(200, '\x07'), repeat(black, 7) + "\x28\xc8\x50", {},
+            QColor(40, 200, 80) },
+        { "grey with alpha", 8, greyAlpha, repeat("\xc8\xff", 200), {}, {}, QColor(200, 200, 200) },
+        { "16 bits a channel", 16, rgb, repeat(QByteArray("\x40\x40\x80\x80\xc0\xc0", 6), 200), {}, {},
+            QColor(64, 128, 192) },
+        { "grey with alpha, 16 bits", 16, greyAlpha, repeat("\x60\x60\xff\xff", 200), {}, {}, QColor(96, 96, 96) },
+    };
+    const auto near = [](const QColor& actual, const QColor& expected) {
+        return std::abs(actual.red() - expected.red()) <= 3 && std::abs(actual.green() - expected.green()) <= 3
+            && std::abs(actual.blue() - expected.blue()) <= 3 && actual.alpha() == 255;
+    };
+    QTemporaryDir dir;
+    const QSize frame(320, 240); // a watermark box of 29 pixels: read smaller than it is
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = dir.filePath(QString::fromLatin1(row.name) + QStringLiteral(".png"));
+        ASSERT_TRUE(write(file, { 200, 100 }, row.bitDepth, row.type, row.row, row.palette, row.alphas));
+
+        const QImage watermark = loadWatermark(file, frame);
+        EXPECT_EQ(watermark.format(), QImage::Format_ARGB32_Premultiplied);
+        const auto sprite = watermarkSprite(watermark, WatermarkCorner::topLeft, frame);
+        ASSERT_TRUE(sprite);
+        const QColor drawn = sprite->image.pixelColor(sprite->image.width() / 2, sprite->image.height() / 2);
+        EXPECT_TRUE(near(drawn, row.colour)) << drawn.name(QColor::HexArgb).toStdString();
+
+        const QImage logo = loadLogo(file, 40);
+        EXPECT_EQ(logo.size(), QSize(80, 40));
+        EXPECT_EQ(logo.format(), QImage::Format_ARGB32_Premultiplied);
+        const QColor shown = logo.pixelColor(40, 20);
+        EXPECT_TRUE(near(shown, row.colour)) << shown.name(QColor::HexArgb).toStdString();
+    }
 }
 
 TEST(FrameDrawing, PicturesFitWithBarsUnlessTheAspectsNearlyMatch)
