@@ -13,6 +13,8 @@
 #include "Export/ExportRequest.h"
 #include "Models/AppState.h"
 #include "Platform/Dialogs.h"
+#include "Platform/StagedFile.h"
+#include "Platform/Threads.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/TextStyle.h"
 
@@ -219,6 +221,7 @@ ExportSheetView::ExportSheetView(AppState& state, Dialogs& dialogs, ExportJob::E
              &AppState::videoDurationChanged, &AppState::trimStartChanged, &AppState::trimEndChanged,
              &AppState::markersChanged, &AppState::watermarkURLChanged, &AppState::watermarkCornerChanged })
         connect(&m_state, change, this, &ExportSheetView::render);
+    checkSaveTo(ExportLocation::outputURL(m_choices.format, m_openedAt));
     render();
 }
 
@@ -293,7 +296,7 @@ void ExportSheetView::addFormatRows(QWidget* box, QVBoxLayout* rows)
         if (index < 0)
             return;
         m_choices.format = allCases<ExportFormat>()[size_t(index)];
-        renderSettings();
+        checkSaveTo(ExportLocation::outputURL(m_choices.format, m_openedAt));
     });
 
     const QString presetText = QStringLiteral("Preset");
@@ -564,7 +567,7 @@ void ExportSheetView::renderSettings()
     }
 
     m_saveToCaption->setText(m_state.t(L10nKey::saveTo));
-    m_saveToPath->setText(ExportSheetRules::outputPath(m_choices.format, m_openedAt));
+    m_saveToPath->setText(ExportLocation::shownPath(m_saveTo));
     m_saveToPath->setAccessibleName(m_saveToCaption->text() + QLatin1Char(' ') + m_saveToPath->text());
 
     setText(m_cancel, m_state.t(L10nKey::cancel));
@@ -594,6 +597,23 @@ void ExportSheetView::startExport()
     // The folder shown in "Save to" is made now, when a file is about to be written into it.
     request->outputPath = ExportLocation::prepared(request->outputPath);
     m_controller->start(*request);
+    // The name may have been taken since the sheet opened: the row shows the one the export
+    // takes. The request keeps the name itself, to which the export adds the suffix.
+    checkSaveTo(request->outputPath);
+}
+
+void ExportSheetView::checkSaveTo(const QString& path)
+{
+    m_saveTo = path;
+    const quint64 check = ++m_saveToChecks;
+    Threads::deliver(Threads::run([path] { return StagedFile::publishedName(path); }), this,
+        [this, check](const QString& published) {
+            if (check != m_saveToChecks || published.isEmpty())
+                return;
+            m_saveTo = published;
+            renderSettings();
+        });
+    renderSettings();
 }
 
 void ExportSheetView::pickWatermark()

@@ -573,6 +573,30 @@ TEST_F(ExportSheetOnMedia, ClosingAtAnyMomentReturnsAtOnceAndLeavesNoFile)
     }
 }
 
+// A file appears under the name "Save to" shows after the sheet opened: at Start the row
+// shows the name the export takes instead ("_2"), and that is the file written.
+TEST_F(ExportSheetOnMedia, SaveToShowsTheNameTakenAtStart)
+{
+    useClip(1);
+    open(ExportJob::realEngine());
+    ASSERT_TRUE(finishWorkers());
+    const QString shown = text("exportSaveToPath");
+    ASSERT_TRUE(shown.endsWith(QStringLiteral(".mp4"))) << shown.toStdString();
+    ASSERT_TRUE(QDir().mkpath(home.downloads()));
+    QFile taken(home.downloads() + QLatin1Char('/') + QFileInfo(shown).fileName());
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+
+    click(button("startExportButton"));
+    ASSERT_TRUE(finishWorkers());
+    const QString written = shown.chopped(4) + QStringLiteral("_2.mp4");
+    EXPECT_EQ(text("exportSaveToPath").toStdString(), written.toStdString());
+    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }));
+    ASSERT_EQ(screen(), QStringLiteral("ExportDoneScreen")) << text("exportErrorText").toStdString();
+    EXPECT_EQ(text("exportDoneFilePath"), written);
+    EXPECT_EQ(QFileInfo(taken).size(), 0);
+}
+
 // Showing "Save to" makes no folder: the Downloads folder appears when an export starts,
 // holding its file.
 TEST_F(ExportSheetOnMedia, TheDownloadsFolderIsMadeWhenAnExportStarts)
