@@ -92,9 +92,9 @@ QPushButton* button(QWidget* parent, const char* objectName)
 {
     auto* result = new QPushButton(parent);
     result->setObjectName(QString::fromLatin1(objectName));
-    // No button of the sheet answers Return by itself: each is pressed on purpose (Space
-    // presses the focused one).
-    result->setAutoDefault(false);
+    // Return and Enter press the focused button, as Space does; with the focus on anything
+    // else they press the screen's main action, its default button.
+    result->setAutoDefault(true);
     result->setFont(TextStyle::font(TextStyle::Style::body));
     result->setCursor(Qt::PointingHandCursor);
     return result;
@@ -512,25 +512,28 @@ void ExportSheetView::render()
     setText(m_failedCancel, m_state.t(L10nKey::cancel));
     setText(m_retry, m_state.t(L10nKey::retry));
 
+    mainAction(model.phase())->setDefault(true);
     // A new screen takes the focus on its main action; the settings screen keeps it where
     // the user left it when first shown.
     if (model.phase() != m_shownPhase) {
         m_shownPhase = model.phase();
-        switch (m_shownPhase) {
-        case Phase::idle:
-            m_start->setFocus(Qt::OtherFocusReason);
-            break;
-        case Phase::running:
-            m_stop->setFocus(Qt::OtherFocusReason);
-            break;
-        case Phase::done:
-            m_close->setFocus(Qt::OtherFocusReason);
-            break;
-        case Phase::error:
-            m_retry->setFocus(Qt::OtherFocusReason);
-            break;
-        }
+        mainAction(m_shownPhase)->setFocus(Qt::OtherFocusReason);
     }
+}
+
+QPushButton* ExportSheetView::mainAction(ExportSheetModel::Phase phase) const
+{
+    switch (phase) {
+    case Phase::idle:
+        return m_start;
+    case Phase::running:
+        return m_stop;
+    case Phase::done:
+        return m_close;
+    case Phase::error:
+        return m_retry;
+    }
+    return m_start;
 }
 
 void ExportSheetView::renderSettings()

@@ -436,6 +436,59 @@ TEST_F(ExportSheetTest, EscapeClosesTheSheetAndStopsItsExport)
     ASSERT_TRUE(waitFor([&] { return sheet->controller().unfinishedJobs() == 0; }));
 }
 
+// Return and the keypad's Enter press the focused button, as Space does; with the focus on
+// a picker they press the screen's main action.
+TEST_F(ExportSheetTest, ReturnAndEnterPressTheFocusedOrTheMainButton)
+{
+    const auto press = [](QWidget* focused, int key) {
+        ASSERT_NE(focused, nullptr);
+        focused->setFocus();
+        ASSERT_TRUE(focused->hasFocus()) << focused->objectName().toStdString();
+        QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    };
+    int runs = 0; // the scripted exports started so far
+    for (const int key : { int(Qt::Key_Return), int(Qt::Key_Enter) }) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        dialogs.revealed.clear();
+        dialogs.panels.clear();
+
+        // Settings: a picker has the focus, Start Export runs.
+        open();
+        press(find<QComboBox>("exportFormatPicker"), key);
+        ASSERT_EQ(screen(), QStringLiteral("ExportRunningScreen"));
+        ASSERT_TRUE(waitFor([&] { return text("exportPercentLabel") == QStringLiteral("25%"); }));
+        // Running: Cancel, which has the focus, stops it.
+        press(QApplication::focusWidget(), key);
+        EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
+        // Failed: Retry, which has the focus, goes back to the settings.
+        press(find<QComboBox>("exportPresetPicker"), key);
+        script.end(runs + 1, []() -> QString { throw ExportError::exportFailed(QStringLiteral("x")); });
+        ASSERT_TRUE(waitFor([&] { return screen() == QStringLiteral("ExportFailedScreen"); }));
+        press(QApplication::focusWidget(), key);
+        EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
+        // Done: Show in Folder when focused; Done closes.
+        press(button("startExportButton"), key);
+        script.end(runs + 2, [&] { return home.downloads() + QStringLiteral("/out.mp4"); });
+        ASSERT_TRUE(waitFor([&] { return screen() == QStringLiteral("ExportDoneScreen"); }));
+        press(button("showInFolderButton"), key);
+        EXPECT_EQ(dialogs.revealed, std::vector<QString> { home.downloads() + QStringLiteral("/out.mp4") });
+        press(button("exportDoneButton"), key);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(sheet->result(), QDialog::Accepted);
+
+        // Cancel on the settings closes the sheet; "Add logo…" opens its panel.
+        open();
+        dialogs.panelAnswers = { std::nullopt };
+        press(button("watermarkPickButton"), key);
+        EXPECT_EQ(dialogs.panels.size(), 1u);
+        press(button("exportSettingsCancelButton"), key);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(sheet->result(), QDialog::Rejected);
+        runs += 3;
+        EXPECT_EQ(script.requests().size(), size_t(runs));
+    }
+}
+
 // Tab reaches every control of each screen, and each tells assistive technology what it is.
 TEST_F(ExportSheetTest, EveryControlIsReachedByTabAndNamed)
 {
