@@ -551,50 +551,60 @@ protected:
 };
 
 // The real engine, held at its first progress report at or above `at` until the test lets
-// it go (or a minute has passed, a guard against a hang): what the test does meanwhile
-// happens while the export is provably still at that point.
+// it go: what the test does meanwhile happens while the export is provably still at that
+// point. The hold sets itself no time limit (the suite's hang guard is the one limit); a
+// run still held when the test lets go of this goes on.
 class HeldEngine {
 public:
     explicit HeldEngine(double at)
         : m_at(at)
     {
     }
+    HeldEngine(const HeldEngine&) = delete;
+    HeldEngine& operator=(const HeldEngine&) = delete;
+    ~HeldEngine() { release(); }
 
+    // Runs share the hold with the engine, not the engine itself: one may still be on its
+    // way out when the test is over.
     ExportJob::Engine engine()
     {
-        return [this](const ExportRequest& request, ExportCancelToken& cancel,
+        return [hold = m_hold, at = m_at](const ExportRequest& request, ExportCancelToken& cancel,
                    const ExportManager::OnProgress& onProgress) {
             bool wasHeld = false;
             return ExportManager().exportVideo(request, cancel, [&](double progress) {
                 onProgress(progress);
-                if (wasHeld || progress < m_at)
+                if (wasHeld || progress < at)
                     return;
                 wasHeld = true;
-                std::unique_lock lock(m_mutex);
-                m_holding = true;
-                m_wake.wait_for(lock, std::chrono::minutes(1), [this] { return m_released; });
-                m_holding = false;
+                std::unique_lock lock(hold->mutex);
+                hold->holding = true;
+                hold->wake.wait(lock, [&] { return hold->released; });
+                hold->holding = false;
             });
         };
     }
     bool holding() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_holding;
+        std::lock_guard lock(m_hold->mutex);
+        return m_hold->holding;
     }
     void release()
     {
-        std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_wake.notify_all();
+        std::lock_guard lock(m_hold->mutex);
+        m_hold->released = true;
+        m_hold->wake.notify_all();
     }
 
 private:
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool holding = false;
+        bool released = false;
+    };
+
     const double m_at;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_holding = false;
-    bool m_released = false;
+    const std::shared_ptr<Hold> m_hold = std::make_shared<Hold>();
 };
 
 // Closing the sheet (Escape) at the start of an export, midway and at its last frames: the
