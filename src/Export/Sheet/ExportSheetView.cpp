@@ -462,17 +462,22 @@ QWidget* ExportSheetView::makeFailedScreen()
 
 QWidget* ExportSheetView::currentScreen() const
 {
-    switch (m_controller->model().phase()) {
+    return screenOf(m_controller->model().phase()).screen;
+}
+
+ExportSheetView::PhaseScreen ExportSheetView::screenOf(ExportSheetModel::Phase phase) const
+{
+    switch (phase) {
     case Phase::idle:
-        return m_settings;
+        return { m_settings, m_start };
     case Phase::running:
-        return m_running;
+        return { m_running, m_stop };
     case Phase::done:
-        return m_done;
+        return { m_done, m_close };
     case Phase::error:
-        return m_failed;
+        return { m_failed, m_retry };
     }
-    return m_settings;
+    return { m_settings, m_start };
 }
 
 void ExportSheetView::render()
@@ -512,28 +517,13 @@ void ExportSheetView::render()
     setText(m_failedCancel, m_state.t(L10nKey::cancel));
     setText(m_retry, m_state.t(L10nKey::retry));
 
-    mainAction(model.phase())->setDefault(true);
+    screenOf(model.phase()).mainAction->setDefault(true);
     // A new screen takes the focus on its main action; the settings screen keeps it where
     // the user left it when first shown.
     if (model.phase() != m_shownPhase) {
         m_shownPhase = model.phase();
-        mainAction(m_shownPhase)->setFocus(Qt::OtherFocusReason);
+        screenOf(m_shownPhase).mainAction->setFocus(Qt::OtherFocusReason);
     }
-}
-
-QPushButton* ExportSheetView::mainAction(ExportSheetModel::Phase phase) const
-{
-    switch (phase) {
-    case Phase::idle:
-        return m_start;
-    case Phase::running:
-        return m_stop;
-    case Phase::done:
-        return m_close;
-    case Phase::error:
-        return m_retry;
-    }
-    return m_start;
 }
 
 void ExportSheetView::renderSettings()

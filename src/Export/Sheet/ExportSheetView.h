@@ -71,10 +71,14 @@ private:
     // the export will write there: `path`, or the "_2", "_3", ... it takes when that is taken.
     void checkSaveTo(const QString& path);
 
-    // The button of a phase's screen that takes the focus when the screen is shown and that
-    // Return presses there while no other button has the focus: Start Export, Cancel, Done,
-    // Retry.
-    QPushButton* mainAction(ExportSheetModel::Phase phase) const;
+    // A phase's screen, and its main action: the button that takes the focus when the screen
+    // is shown and that Return presses there while no other button has the focus (Start
+    // Export, Cancel, Done, Retry).
+    struct PhaseScreen {
+        QWidget* screen;
+        QPushButton* mainAction;
+    };
+    PhaseScreen screenOf(ExportSheetModel::Phase phase) const;
 
     // Shows the screen of the phase with what the state and the model hold now.
     void render();
