@@ -62,16 +62,16 @@ std::optional<Sprite> scoreboardSprite(
     const QSizeF canvas = renderer.canvasSize(int(sets(score).size()));
     if (!(s > 0) || !std::isfinite(s) || canvas.isEmpty())
         return std::nullopt;
-    const QPointF origin(
-        p.position.x() * w / s - canvas.width() / 2 + 10, p.position.y() * h / s - canvas.height() / 2 + 10);
+    const QSizeF canvasPixels = canvas * s;
+    const QPointF centre = BoardPlacement::keptInside(
+        QPointF(p.position.x() * w, p.position.y() * h), canvasPixels, QRectF(QPointF(0, 0), QSizeF(p.frameSize)));
+    const QPointF origin = centre / s - QPointF(canvas.width() / 2 - 10, canvas.height() / 2 - 10);
 
     // Draw into the canvas's own rectangle grown by its size on every side (room for
     // shadows and anything a template draws past its margin), clipped to the frame.
-    const QRectF canvasPixels((origin.x() - 10) * s, (origin.y() - 10) * s, canvas.width() * s, canvas.height() * s);
-    const QRectF grown = canvasPixels.adjusted(
-        -canvasPixels.width(), -canvasPixels.height(), canvasPixels.width(), canvasPixels.height());
-    // Cut to the frame before any whole pixel is taken: a position far off the frame is a
-    // number far beyond an int, and a board wholly outside costs nothing.
+    const QRectF board(centre - QPointF(canvasPixels.width() / 2, canvasPixels.height() / 2), canvasPixels);
+    const QRectF grown = board.adjusted(-board.width(), -board.height(), board.width(), board.height());
+    // Cut to the frame before any whole pixel is taken.
     const QRectF visible = grown & QRectF(QPointF(0, 0), QSizeF(p.frameSize));
     if (visible.isEmpty())
         return std::nullopt;

@@ -26,7 +26,7 @@ struct Sprite {
 struct ScoreboardPlacement {
     QSize frameSize;
     double scale = 1; // frame pixels per drawing unit
-    QPointF position; // the canvas centre as fractions of the frame
+    QPointF position; // the canvas centre asked for, as fractions of the frame
 
     // s = frame width / source width x the user scale, the source's width as its picture
     // is shown (square pixels, upright); the user scale and the position as BoardPlacement
@@ -34,8 +34,8 @@ struct ScoreboardPlacement {
     static ScoreboardPlacement make(QSize frameSize, double sourceWidth, QPointF position, double userScale);
 };
 
-// The scoreboard of `score`, cropped to what was drawn inside the frame; none when
-// nothing was.
+// The scoreboard of `score`, its canvas kept inside the frame (BoardPlacement::keptInside),
+// cropped to what was drawn inside the frame; none when nothing was.
 std::optional<Sprite> scoreboardSprite(
     const ScoreboardRenderer& renderer, const SportScoreState& score, const ScoreboardPlacement& placement);
 

@@ -47,9 +47,7 @@ StagedFile::StagedFile(const QString& finalPath)
     const QString folder = QFileInfo(m_final).absolutePath();
     // The name the file gets if nothing changes until it is published, "_2" or the like
     // included: a name too long fails now rather than after the whole export.
-    QString used = m_final;
-    for (int n = 2; taken(used) && n <= kMostCandidates; ++n)
-        used = candidate(m_final, n);
+    const QString used = publishedName(m_final);
     const long nameMax = ::pathconf(local(folder).constData(), _PC_NAME_MAX);
     if (nameMax > 0 && local(QFileInfo(used).fileName()).size() > nameMax)
         failWith(ENAMETOOLONG, used);
@@ -85,6 +83,14 @@ QString StagedFile::candidate(const QString& finalPath, int n)
     const QFileInfo info(finalPath);
     const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
     return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_%1").arg(n) + suffix;
+}
+
+QString StagedFile::publishedName(const QString& finalPath)
+{
+    QString used = finalPath;
+    for (int n = 2; taken(used) && n <= kMostCandidates; ++n)
+        used = candidate(finalPath, n);
+    return used;
 }
 
 QString StagedFile::publish()

@@ -27,6 +27,10 @@ public:
     // The n-th candidate name of `finalPath`: itself for 1, "folder/base_n.ext" after.
     static QString candidate(const QString& finalPath, int n);
 
+    // The name a file for `finalPath` would be published under if it were published now:
+    // the first candidate nothing has (not even a dangling link). Reads the folder.
+    static QString publishedName(const QString& finalPath);
+
 private:
     QString m_final;
     QString m_temporary;

@@ -104,12 +104,13 @@ private:
         painter.setPen(DS::textSecondary);
         painter.drawText(sets, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, content.setGames);
 
-        // The name takes what is left and is cut to one line.
+        // The name takes what is left and is cut to one line, but not to the line's height:
+        // the marks over capitals rise above it, into the padding.
         const int nameLeft = int(dot.right()) + kSpacing;
         const QRect name(nameLeft, inner.top(), std::max(0, sets.left() - kSpacing - nameLeft), inner.height());
         painter.setFont(nameFont());
         painter.setPen(DS::textPrimary);
-        painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
             QFontMetrics(nameFont()).elidedText(content.name, Qt::ElideRight, name.width()));
     }
 

@@ -197,7 +197,8 @@ void MarkerRowView::paintEvent(QPaintEvent*)
     const QRect labelLine(textLeft, inner.top(), labelWidth, labelMetrics.height());
     painter.setFont(labelFont());
     painter.setPen(DS::textPrimary);
-    painter.drawText(labelLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    // Not cut to the line: the marks over capitals rise above it, into the padding.
+    painter.drawText(labelLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
         labelMetrics.elidedText(shownLabel(), Qt::ElideRight, labelWidth));
     const QRect timeLine(textLeft, labelLine.bottom() + 1 + kLineSpacing, labelWidth, small.height());
     painter.setFont(smallFont());

@@ -1,7 +1,11 @@
 #include "Utils/TextStyle.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -65,4 +69,12 @@ QFont TextStyle::monospacedFont(Style style)
     result.setPixelSize(m.pixelSize);
     result.setWeight(m.weight);
     return result;
+}
+
+int TextStyle::markRoom(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    // The tallest marks of the Latin capitals names are written with.
+    const qreal inkTop = -metrics.tightBoundingRect(QStringLiteral(u"ÁÂÄÅÉÊÍÎÑÓÔÖÚÛÜ")).top();
+    return std::max(0, int(std::ceil(inkTop - metrics.ascent())));
 }

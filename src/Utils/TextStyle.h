@@ -19,4 +19,9 @@ QFont capitalsCaption(QFont::Weight weight = QFont::Normal, qreal tracking = 0);
 // The same size in the fixed-pitch design (sample data, code).
 QFont monospacedFont(Style style);
 
+// How far, in whole pixels, the marks over capitals (the accent of "É", the tilde of "Ñ",
+// the ring of "Å") rise above the font's ascent: a box as high as the font's line, with
+// its top at the line's top, cuts them off by that much.
+int markRoom(const QFont& font);
+
 } // namespace TextStyle

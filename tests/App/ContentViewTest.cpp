@@ -112,10 +112,13 @@ TEST_F(ContentViewTest, ConsentIsAskedOnceAndTheAnswerStored)
 {
     const struct {
         const char* button; // none: the application quits with the question open
+        int key; // 0: clicked; else the key pressed on it with the focus
         std::optional<bool> stored;
-    } rows[] = { { "Enable", true }, { "No thanks", false }, { nullptr, std::nullopt } };
+    } rows[] = { { "Enable", 0, true }, { "No thanks", 0, false }, { "No thanks", Qt::Key_Return, false },
+        { "Enable", Qt::Key_Enter, true }, { nullptr, 0, std::nullopt } };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.button ? row.button : "quit");
+        SCOPED_TRACE(row.key);
         settings = std::make_shared<MemorySettings>();
         Settings::install(settings);
 
@@ -136,7 +139,13 @@ TEST_F(ContentViewTest, ConsentIsAskedOnceAndTheAnswerStored)
                 if (b->text() == QLatin1String(row.button))
                     button = qobject_cast<QPushButton*>(b);
             ASSERT_NE(button, nullptr);
-            QTest::mouseClick(button, Qt::LeftButton);
+            if (row.key) {
+                button->setFocus();
+                QTest::keyClick(
+                    button, Qt::Key(row.key), row.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            } else {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
             settle();
             EXPECT_EQ(content->crashConsentDialog(), nullptr);
         }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using Phase = ExportSheetModel::Phase;
@@ -165,6 +167,22 @@ TEST(ExportController, DestroyingItCancelsItsJobsWithoutWaiting)
     script.end(0, [] { return QStringLiteral("/videos/a.mp4"); });
     ASSERT_TRUE(allExportsEnded());
     EXPECT_EQ(script.ended(), 2);
+}
+
+// The scripted engine sets itself no time limit, so that slowness ends in the suite's hang
+// guard and its message: a run nobody ends and that ignores its cancel waits until the test
+// lets go of the engine, and then ends, cancelled, touching nothing of the test.
+TEST(ScriptedEngine, ARunWaitsUntilTheTestLetsGoOfTheEngine)
+{
+    {
+        auto script = std::make_unique<ScriptedEngine>();
+        script->ignoreCancel(0);
+        ExportController controller(script->engine());
+        controller.start(request(QStringLiteral("/videos/out.mp4")));
+        ASSERT_TRUE(waitFor([&] { return script->requests().size() == 1u; }));
+        script.reset();
+    }
+    ASSERT_TRUE(allExportsEnded());
 }
 
 // With the real engine: an export stopped by closing its sheet, or by quitting, leaves no

@@ -1,5 +1,6 @@
 #include "Export/FakeScoreboard.h"
 #include "Media/MediaTestSupport.h"
+#include "Platform/HandWrittenPng.h"
 
 #include "Export/ExportError.h"
 #include "Export/ExportManager.h"
@@ -338,6 +339,75 @@ TEST_F(ExportManagerTest, WatermarkSitsInItsCorner)
     }
 }
 
+// A flat picture as image tools write it (a 1-bit palette PNG of one colour) is exported in
+// that colour, not as the grey checkerboard Qt's scaling of such pictures makes.
+TEST_F(ExportManagerTest, AOneBitPaletteWatermarkKeepsItsColour)
+{
+    const QString source = makeClip(path("grey.mp4"),
+        { "-f", "lavfi", "-i", "color=gray:size=320x240:rate=25:duration=0.04", "-c:v", "libx264", "-preset",
+            "ultrafast", "-pix_fmt", "yuv420p" });
+    ASSERT_TRUE(HandWrittenPng::write(path("mark.png"), { 200, 100 }, 1, HandWrittenPng::palette, QByteArray(25, '\0'),
+        QByteArray("\xff\x00\xff", 3)));
+    Options o;
+    o.watermark = path("mark.png");
+    o.corner = WatermarkCorner::topLeft; // drawn 28.8 x 14.4 at (20, 20)
+    const auto frames = decodeFrames(exportClip(source, o), 320, 240);
+    ASSERT_FALSE(frames.empty());
+    for (const QPoint at : { QPoint(26, 24), QPoint(34, 27), QPoint(42, 30) }) {
+        const QColor c = frames[0].pixelColor(at);
+        EXPECT_TRUE(c.red() > 220 && c.green() < 40 && c.blue() > 220)
+            << at.x() << "," << at.y() << ": " << c.name().toStdString();
+    }
+}
+
+// The board's canvas stays inside the frame: where it would cross an edge it is moved in,
+// where it is larger than the frame it is centred. The card (100 x 40 in a 120 x 60 canvas
+// at scale 1) shows whole, or as much of it as the frame holds.
+TEST_F(ExportManagerTest, TheBoardStaysInsideTheFrame)
+{
+    const auto clip = [&](const char* name, const char* size) {
+        return makeClip(path(QString::fromLatin1(name)),
+            { "-f", "lavfi", "-i", QStringLiteral("color=gray:size=%1:rate=25:duration=0.04").arg(QLatin1String(size)),
+                "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
+    };
+    const QString portrait = clip("portrait.mp4", "180x320");
+    const QString small = clip("small.mp4", "320x180");
+    const struct {
+        const char* name;
+        QString source;
+        QSize size;
+        QPointF position;
+        double userScale;
+        QRect card;
+    } rows[] = {
+        // Centre (27, 32): the canvas would reach 33 px past the left edge.
+        { "default place on a portrait video", portrait, { 180, 320 }, { 0.15, 0.10 }, 1, { 10, 12, 100, 40 } },
+        { "near the bottom-right corner", small, { 320, 180 }, { 0.95, 0.95 }, 1, { 210, 130, 100, 40 } },
+        // 240 x 120 on a frame 180 wide: centred across, moved down from the top.
+        { "wider than the frame", portrait, { 180, 320 }, { 0.15, 0.10 }, 2, { 0, 20, 180, 80 } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Options o;
+        o.position = row.position;
+        o.userScale = row.userScale;
+        const QString out = exportClip(row.source, o);
+        const auto frames = decodeFrames(out, row.size.width(), row.size.height());
+        ASSERT_FALSE(frames.empty());
+        QRect card;
+        for (int y = 0; y < row.size.height(); ++y)
+            for (int x = 0; x < row.size.width(); ++x)
+                if (scoreShown(frames[0], { x, y }) == 0)
+                    card |= QRect(x, y, 1, 1);
+        // Within a pixel at each edge: the chroma of 4:2:0 is shared by pairs of pixels.
+        EXPECT_NEAR(card.left(), row.card.left(), 1);
+        EXPECT_NEAR(card.top(), row.card.top(), 1);
+        EXPECT_NEAR(card.right(), row.card.right(), 1);
+        EXPECT_NEAR(card.bottom(), row.card.bottom(), 1);
+        QFile::remove(out);
+    }
+}
+
 TEST_F(ExportManagerTest, TemplateDrawsTheScoreboardWithTheMatchLogo)
 {
     const QString source = makeClip(path("grey.mp4"),
@@ -548,7 +618,7 @@ TEST_F(ExportManagerTest, MirroredSourceIsWrittenAsShown)
         QFile::copy(plain, source);
         ASSERT_TRUE(setDisplayMatrix(source, c.a, c.b, c.c, c.d));
         Options o;
-        o.position = { 3, 3 }; // no scoreboard in the picture
+        o.position = { 3, 3 }; // the scoreboard in the bottom-right corner, clear of the probes
         const QString out = exportClip(source, o, QStringLiteral("out.mp4"));
         const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
         EXPECT_EQ(QSize(v["width"].toInt(), v["height"].toInt()), c.shown) << c.name;

@@ -210,7 +210,7 @@ TEST_F(ExportRequestTest, ScaleIsBoundedAndPositionUsable)
     state.setScoreboardPosition({ std::nan(""), 0.5 });
     EXPECT_EQ(ExportRequest::fromAppState(state, ExportFormat::h264, ExportPreset::original, "x")->scoreboardPosition,
         QPointF(0.15, 0.10));
-    state.setScoreboardPosition({ -1e15, 0.5 }); // far off, but a number: kept, and drawn at no cost
+    state.setScoreboardPosition({ -1e15, 0.5 }); // far off, but a number: kept (the board is drawn at the edge)
     EXPECT_EQ(ExportRequest::fromAppState(state, ExportFormat::h264, ExportPreset::original, "x")->scoreboardPosition,
         QPointF(-1e15, 0.5));
 }

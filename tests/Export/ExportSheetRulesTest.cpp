@@ -1,5 +1,6 @@
 #include "ScopedHome.h"
 
+#include "Export/ExportLocation.h"
 #include "Export/Sheet/ExportSheetRules.h"
 #include "Models/AppState.h"
 
@@ -65,6 +66,9 @@ TEST(ExportSheetRules, OutputPathInTheDownloadsFolderWithTheFormatsExtension)
     const ScopedHome home;
     ASSERT_FALSE(QFileInfo::exists(home.downloads()));
     const QDateTime at(QDate(2024, 3, 7), QTime(9, 5, 2));
+    const auto outputPath = [](ExportFormat format, const QDateTime& now) {
+        return ExportLocation::shownPath(ExportLocation::outputURL(format, now));
+    };
     EXPECT_EQ(outputPath(ExportFormat::h264, at), QStringLiteral("~/Downloads/scoreboard_2024-03-07_09-05-02.mp4"));
     EXPECT_FALSE(QFileInfo::exists(home.downloads())); // showing the place makes no folder
     EXPECT_EQ(outputPath(ExportFormat::hevc, at), QStringLiteral("~/Downloads/scoreboard_2024-03-07_09-05-02.mp4"));

@@ -1,6 +1,7 @@
 #include "Help/HelpView.h"
 
 #include "Components/SheetHeader.h"
+#include "EventLoop.h"
 #include "Utils/L10n.h"
 
 #include <QLabel>
@@ -8,7 +9,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +65,32 @@ TEST(HelpView, DownloadKeepsTheSheetOpenAndCloseDoesNotDownload)
     QTest::mouseClick(sheet.findChild<SheetHeader*>()->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(downloads, 1);
+}
+
+// Return and the keypad's Enter press the focused button, as Space does: Download keeps the
+// sheet open, the close button closes it.
+TEST(HelpView, ReturnAndEnterPressTheFocusedButton)
+{
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        int downloads = 0;
+        HelpView sheet(Language::en, [&downloads] { ++downloads; });
+        sheet.show();
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet, kHangMs));
+        sheet.downloadButton()->setFocus();
+        ASSERT_TRUE(sheet.downloadButton()->hasFocus());
+        QTest::keyClick(sheet.downloadButton(), key, modifiers);
+        EXPECT_EQ(downloads, 1);
+        EXPECT_TRUE(sheet.isVisible());
+        QWidget* close = sheet.findChild<SheetHeader*>()->closeButton();
+        close->setFocus();
+        ASSERT_TRUE(close->hasFocus());
+        QTest::keyClick(close, key, modifiers);
+        EXPECT_FALSE(sheet.isVisible());
+        EXPECT_EQ(downloads, 1);
+    }
 }
 
 // A fixed 560 x 600 sheet: the content scrolls under the title row, which stays put.

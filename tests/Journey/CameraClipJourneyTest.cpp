@@ -81,8 +81,10 @@ TEST_F(CameraClipJourneyTest, APhoneClipOpensUprightInTheEditorAsItIsExported)
     VideoPlayerView* view = editor->videoView();
     Player* player = editor->player();
 
-    // The export of the same clip, with the scoreboard out of the picture.
+    // The export of the same clip, with the scoreboard as small as it is drawn, in a corner:
+    // it stays in the picture, but its few pixels hardly count in the comparisons below.
     state->setScoreboardPosition(QPointF(3, 3));
+    state->setScoreboardUserScale(0.1);
     const auto request = ExportRequest::fromAppState(
         *state, ExportFormat::h264, ExportPreset::original, path(QStringLiteral("exported.mp4")));
     ASSERT_TRUE(request);

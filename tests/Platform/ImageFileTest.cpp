@@ -1,3 +1,5 @@
+#include "Platform/HandWrittenPng.h"
+
 #include "Platform/ImageFile.h"
 
 #include <QFile>
@@ -10,18 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-// PNG's chunk checksum (CRC-32 of the chunk's type and data).
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 class ImageFileTest : public ::testing::Test {
 protected:
@@ -97,7 +87,7 @@ TEST_F(ImageFileTest, RefusesWhatIsNoPlainImageFile)
     QByteArray bytes = giant.readAll();
     const char size[8] = { 0, 0, char(0xEA), 0x60, 0, 0, char(0xEA), 0x60 };
     bytes.replace(16, 8, QByteArray(size, 8)); // the IHDR width and height, then its checksum
-    const quint32 crc = crc32(bytes.mid(12, 17));
+    const quint32 crc = HandWrittenPng::crc32(bytes.mid(12, 17));
     for (int i = 0; i < 4; ++i)
         bytes[29 + i] = char((crc >> (24 - 8 * i)) & 0xff);
     giant.seek(0);

@@ -1,16 +1,17 @@
 #include "Preferences/PreferencesView.h"
 
 #include "Components/SheetHeader.h"
+#include "EventLoop.h"
 #include "Platform/MemorySettings.h"
 #include "Platform/Settings.h"
 #include "Utils/DesignTokens.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,23 @@ TEST_F(PreferencesViewTest, CheckboxHasAVisibleBorder)
         for (const QPoint edge : { QPoint(indicator.left(), indicator.center().y()),
                  QPoint(indicator.center().x(), indicator.top()), QPoint(indicator.right(), indicator.center().y()) })
             EXPECT_EQ(image.pixelColor(edge), DS::textSecondary) << checked << " " << edge.x() << ", " << edge.y();
+    }
+}
+
+// Return and the keypad's Enter press the focused close button, as Space does.
+TEST_F(PreferencesViewTest, ReturnAndEnterPressTheFocusedCloseButton)
+{
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        PreferencesView sheet;
+        sheet.show();
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet, kHangMs));
+        QWidget* close = sheet.findChild<SheetHeader*>()->closeButton();
+        close->setFocus();
+        ASSERT_TRUE(close->hasFocus());
+        QTest::keyClick(close, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(sheet.isVisible());
     }
 }
 

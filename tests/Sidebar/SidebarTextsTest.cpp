@@ -1,8 +1,22 @@
+#include "Components/TextLabel.h"
+#include "Models/AppState.h"
 #include "Sidebar/LiveScoreSection.h"
 #include "Sidebar/MarkerRowView.h"
+#include "Sidebar/SidebarStyle.h"
 #include "SidebarFixtures.h"
+#include "Utils/DesignTokens.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace SidebarFixtures;
 
@@ -79,6 +93,91 @@ TEST(MarkerRow, LabelAndTime)
         EXPECT_EQ(view.shownLabel(), QString::fromUtf8(row.shownLabel));
         EXPECT_EQ(view.timeText(), QString::fromUtf8(row.time));
         EXPECT_EQ(view.accessibleName(), QString::fromUtf8(row.shownLabel) + ", " + row.time);
+    }
+}
+
+// How many rows of pixels two drawings clearly differ in: drawn with "Étoile" and with
+// "Etoile", the rows of the accent.
+int rowsThatDiffer(const QImage& a, const QImage& b)
+{
+    std::vector<int> rowDifference(std::size_t(a.height()), 0);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            rowDifference[std::size_t(y)]
+                = std::max(rowDifference[std::size_t(y)], std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))));
+    const int most = *std::max_element(rowDifference.begin(), rowDifference.end());
+    return int(std::count_if(rowDifference.begin(), rowDifference.end(), [most](int d) { return d > most / 4; }));
+}
+
+// The widget as shown, without the keyboard focus (a focus ring would differ too).
+QImage drawn(QWidget& widget)
+{
+    widget.resize(240, widget.sizeHint().height());
+    widget.show();
+    settle();
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The text alone, with room all round.
+QImage drawnAlone(const QString& text, const QFont& font)
+{
+    QImage image(160, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QPointF(10, 40), text);
+    return image;
+}
+
+// Names keep the marks over their capitals where the sidebar shows them: the accent of
+// "Étoile" and the tilde of "Ñuñoa" take as many rows as they do drawn with nothing to cut
+// them (they were cut at the top of the line, or of the label).
+TEST(SidebarTexts, MarksOverCapitalsAreDrawnWhole)
+{
+    std::vector<std::unique_ptr<AppState>> states;
+    const auto stateNamed = [&states](const QString& name) -> AppState& {
+        MatchConfig match = config();
+        match.team1.player1 = name;
+        states.push_back(std::make_unique<AppState>());
+        states.back()->setMatchConfig(match);
+        return *states.back();
+    };
+    const struct {
+        const char* place;
+        QFont font;
+        std::function<std::unique_ptr<QWidget>(const QString&)> make;
+    } places[] = {
+        { "marker row", SidebarStyle::caption(QFont::Medium),
+            [](const QString& text) -> std::unique_ptr<QWidget> {
+                return std::make_unique<MarkerRowView>(marker(10, 1, text), false, MarkerRowView::Action(),
+                    MarkerRowView::Action(), QStringLiteral("Marker"), QStringLiteral("Delete"));
+            } },
+        { "live score", SidebarStyle::caption(),
+            [&](const QString& text) -> std::unique_ptr<QWidget> {
+                return std::make_unique<LiveScoreSection>(stateNamed(text));
+            } },
+        // As the score editors' labels ("Équipe 1") are made.
+        { "label", SidebarStyle::caption(),
+            [](const QString& text) -> std::unique_ptr<QWidget> {
+                return std::unique_ptr<QWidget>(TextLabel::make(text, SidebarStyle::caption(), DS::textSecondary));
+            } },
+    };
+    const std::pair<QString, QString> names[] = {
+        { QStringLiteral(u"Étoile"), QStringLiteral("Etoile") },
+        { QStringLiteral(u"Ñuñoa"), QStringLiteral("Nunoa") },
+    };
+    for (const auto& place : places) {
+        for (const auto& [marked, plain] : names) {
+            SCOPED_TRACE(place.place + (": " + marked.toStdString()));
+            EXPECT_EQ(rowsThatDiffer(drawn(*place.make(marked)), drawn(*place.make(plain))),
+                rowsThatDiffer(drawnAlone(marked, place.font), drawnAlone(plain, place.font)));
+        }
     }
 }
 

@@ -44,47 +44,68 @@ TEST(OverlayGeometry, DisplayRectAndPreviewScale)
     }
 }
 
+// The board is kept inside the picture as the export keeps it inside the frame; a board of
+// no size is its centre alone.
 TEST(OverlayGeometry, DisplayPositionFollowsTheDragInsideTheVideo)
 {
     const QRectF r(0, 90, 960, 540);
+    const QSizeF point(0, 0), board(200, 60);
     const struct {
         const char* name;
-        QPointF position, offset, expected;
+        QPointF position;
+        QSizeF size;
+        QPointF offset, expected;
     } rows[] = {
-        { "default position", { 0.15, 0.10 }, {}, { 144, 144 } },
-        { "with the drag", { 0.15, 0.10 }, { 96, -27 }, { 240, 117 } },
-        { "stops at the right edge", { 0.15, 0.10 }, { 10000, 0 }, { 960, 144 } },
-        { "stops at the top edge", { 0.15, 0.10 }, { 0, -1000 }, { 144, 90 } },
-        { "a stored position outside the picture shows at its edge", { 1.7, -0.4 }, {}, { 960, 90 } },
-        { "a position that is no number shows at the default", { kNaN, 0.5 }, {}, { 144, 144 } },
+        { "default position", { 0.15, 0.10 }, point, {}, { 144, 144 } },
+        { "with the drag", { 0.15, 0.10 }, point, { 96, -27 }, { 240, 117 } },
+        { "stops at the right edge", { 0.15, 0.10 }, point, { 10000, 0 }, { 960, 144 } },
+        { "stops at the top edge", { 0.15, 0.10 }, point, { 0, -1000 }, { 144, 90 } },
+        { "a stored position outside the picture shows at its edge", { 1.7, -0.4 }, point, {}, { 960, 90 } },
+        { "a position that is no number shows at the default", { kNaN, 0.5 }, point, {}, { 144, 144 } },
+        { "a board inside the picture", { 0.15, 0.10 }, board, {}, { 144, 144 } },
+        { "its drag stops with its edge on the picture's", { 0.15, 0.10 }, board, { 96, -27 }, { 240, 120 } },
+        { "far right", { 0.15, 0.10 }, board, { 10000, 0 }, { 860, 144 } },
+        { "far up and left", { 0.15, 0.10 }, board, { -1000, -1000 }, { 100, 120 } },
+        { "stored off the bottom-right", { 1.7, 1.4 }, board, {}, { 860, 600 } },
+        { "stored hanging off the left", { 0.05, 0.5 }, board, {}, { 100, 360 } },
+        // The drag moves the board from where it shows, not from where it is stored.
+        { "which a drag moves at once", { 0.05, 0.5 }, board, { 20, 0 }, { 120, 360 } },
+        { "wider than the picture: centred", { 0.15, 0.10 }, { 1200, 60 }, { 30, 0 }, { 480, 144 } },
+        { "taller than the picture: centred", { 0.15, 0.10 }, { 200, 600 }, {}, { 144, 360 } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const QPointF p = displayPosition(r, row.position, row.offset);
+        const QPointF p = displayPosition(r, row.position, row.size, row.offset);
         EXPECT_DOUBLE_EQ(p.x(), row.expected.x());
         EXPECT_DOUBLE_EQ(p.y(), row.expected.y());
     }
 }
 
+// What a move stores is where the board shows at its end, within 0.02 to 0.98.
 TEST(OverlayGeometry, MoveStoresTheClampedPositionAndNeverANonNumber)
 {
     const QRectF r(0, 90, 960, 540);
+    const QSizeF point(0, 0), board(200, 60);
     const struct {
         const char* name;
         QRectF rect;
+        QSizeF size;
         QPointF translation;
         std::optional<QPointF> stored;
     } rows[] = {
-        { "a move", r, { 96, -27 }, QPointF(0.25, 0.05) },
-        { "far beyond the right edge", r, { 10000, 0 }, QPointF(0.98, 0.10) },
-        { "beyond the top-left corner", r, { -10000, -10000 }, QPointF(0.02, 0.02) },
-        { "a video rectangle without width", QRectF(0, 0, 0, 540), { 10, 10 }, std::nullopt },
-        { "a video rectangle without height", QRectF(0, 0, 960, 0), { 10, 10 }, std::nullopt },
-        { "a translation that is no number", r, { kNaN, 0 }, std::nullopt },
+        { "a move", r, point, { 96, -27 }, QPointF(0.25, 0.05) },
+        { "far beyond the right edge", r, point, { 10000, 0 }, QPointF(0.98, 0.10) },
+        { "beyond the top-left corner", r, point, { -10000, -10000 }, QPointF(0.02, 0.02) },
+        { "a board against the top edge", r, board, { 96, -27 }, QPointF(0.25, 30.0 / 540) },
+        { "a board far beyond the right edge", r, board, { 10000, 0 }, QPointF(860.0 / 960, 0.10) },
+        { "a board beyond the top-left corner", r, board, { -10000, -10000 }, QPointF(100.0 / 960, 30.0 / 540) },
+        { "a video rectangle without width", QRectF(0, 0, 0, 540), point, { 10, 10 }, std::nullopt },
+        { "a video rectangle without height", QRectF(0, 0, 960, 0), point, { 10, 10 }, std::nullopt },
+        { "a translation that is no number", r, board, { kNaN, 0 }, std::nullopt },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto stored = movedPosition(row.rect, QPointF(0.15, 0.10), row.translation);
+        const auto stored = movedPosition(row.rect, QPointF(0.15, 0.10), row.size, row.translation);
         ASSERT_EQ(stored.has_value(), row.stored.has_value());
         if (stored) {
             EXPECT_NEAR(stored->x(), row.stored->x(), 1e-12);

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -86,19 +87,86 @@ TEST_F(ScoreboardOverlayViewTest, AMoveFollowsThePointerAndStoresTheClampedPosit
     EXPECT_NEAR(state.scoreboardPosition().y(), 0.05, 1e-9);
     EXPECT_EQ(overlay->dragOffset(), QPointF());
 
-    // Far past the right edge: the board stops at the edge, the stored centre 2% inside.
+    // Far past the right edge: the board stops with its edge on the picture's, and stays
+    // there: the stored centre is where it shows.
     const QPoint again = centre();
     press(again);
     move(again + QPoint(5000, 0));
-    EXPECT_DOUBLE_EQ(board().center().x(), 960);
+    EXPECT_NEAR(board().right(), 960, 1e-9);
+    const QRectF stopped = board();
     release(again + QPoint(5000, 0));
-    EXPECT_DOUBLE_EQ(state.scoreboardPosition().x(), 0.98);
+    EXPECT_DOUBLE_EQ(state.scoreboardPosition().x(), stopped.center().x() / 960);
+    EXPECT_EQ(board(), stopped);
 
     // A press and release without moving 10 points moves nothing.
     const QPointF before = state.scoreboardPosition();
     press(centre());
     release(centre() + QPoint(6, 6));
     EXPECT_EQ(state.scoreboardPosition(), before);
+}
+
+// A volleyball board with flags on a portrait phone video: at the default place it would
+// hang off the picture's left edge. It shows whole, moved in, while the stored place stays
+// as it was; a drag moves it from where it shows and stops at every edge.
+TEST_F(ScoreboardOverlayViewTest, TheBoardStaysInsideAPortraitPictureAndADragStopsAtItsEdges)
+{
+    MatchConfig config = match();
+    config.sport = SportID::volleyball;
+    config.team1.player1 = QStringLiteral("Volley Club Étoile Rouge");
+    config.team1.flag1 = QStringLiteral("FR");
+    config.team2.player1 = QStringLiteral("Club Deportivo Ñuñoa");
+    config.team2.flag1 = QStringLiteral("CL");
+    state.setMatchConfig(config);
+    state.setSelectedTemplate(TemplateID::volleyArena);
+    state.setVideoWidth(1080);
+    state.setVideoHeight(1920);
+    const auto layout = overlay->layout();
+    ASSERT_TRUE(layout);
+    const QRectF r = layout->videoRect;
+    ASSERT_EQ(r, QRectF(277.5, 0, 405, 720));
+    const QRectF within = r.adjusted(-1e-9, -1e-9, 1e-9, 1e-9);
+    ASSERT_LT(r.left() + 0.15 * r.width() - layout->board.width() / 2, r.left()) << "the stored place hangs off";
+
+    EXPECT_NEAR(board().left(), r.left(), 1e-9);
+    EXPECT_TRUE(within.contains(board()));
+    EXPECT_EQ(state.scoreboardPosition(), QPointF(0.15, 0.10));
+    // The whole card is drawn: the picture is as wide as the canvas without its margins.
+    const auto& picture = overlay->image().picture();
+    ASSERT_TRUE(picture);
+    EXPECT_GE(picture->topLeft.x(), 0);
+    EXPECT_GE(picture->image.width(), (layout->canvas.width() - 20) * layout->scale - 1);
+
+    // At once from where it shows: 30 points right are 30 points right.
+    const QRectF before = board();
+    QPoint from = centre();
+    press(from);
+    move(from + QPoint(30, 0));
+    EXPECT_NEAR(board().left(), before.left() + 30, 1e-9);
+    const QRectF moved = board();
+    release(from + QPoint(30, 0));
+    EXPECT_EQ(board(), moved) << "what the move stored is what showed";
+
+    const struct {
+        const char* name;
+        QPoint by;
+        std::function<double(const QRectF&)> edge;
+    } edges[] = {
+        { "left", { -5000, 0 }, &QRectF::left },
+        { "right", { 5000, 0 }, &QRectF::right },
+        { "top", { 0, -5000 }, &QRectF::top },
+        { "bottom", { 0, 5000 }, &QRectF::bottom },
+    };
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(edge.name);
+        from = centre();
+        press(from);
+        move(from + edge.by);
+        const QRectF stopped = board();
+        EXPECT_NEAR(edge.edge(stopped), edge.edge(r), 1e-9);
+        EXPECT_TRUE(within.contains(stopped));
+        release(from + edge.by);
+        EXPECT_EQ(board(), stopped);
+    }
 }
 
 TEST_F(ScoreboardOverlayViewTest, TheHandleResizesAboutTheCentreAndADoubleClickResets)
@@ -118,17 +186,21 @@ TEST_F(ScoreboardOverlayViewTest, TheHandleResizesAboutTheCentreAndADoubleClickR
     EXPECT_TRUE(overlay->isResizing());
     move(from + QPoint(-600, -600));
     EXPECT_DOUBLE_EQ(state.scoreboardUserScale(), 0.3);
+    EXPECT_EQ(board().center(), centreBefore) << "the centre stays";
     move(from + QPoint(3000, 3000));
     EXPECT_DOUBLE_EQ(state.scoreboardUserScale(), 5.0);
+    // Grown past the picture's top-left corner: moved in from both edges.
+    EXPECT_NEAR(board().left(), 0, 1e-9);
+    EXPECT_NEAR(board().top(), 90, 1e-9);
     release(QPoint(5, 5));
     EXPECT_FALSE(overlay->isResizing());
     EXPECT_FALSE(overlay->isHovering()) << "released away from the board";
-    EXPECT_EQ(board().center(), centreBefore) << "the centre stays";
     EXPECT_EQ(state.scoreboardPosition(), QPointF(0.15, 0.10));
 
     QTest::mouseDClick(overlay.get(), Qt::LeftButton, {}, centre());
     EXPECT_EQ(state.scoreboardUserScale(), 1.0);
     EXPECT_EQ(state.scoreboardPosition(), QPointF(0.15, 0.10));
+    EXPECT_EQ(board().center(), centreBefore);
 }
 
 TEST_F(ScoreboardOverlayViewTest, TheHandleTakesNoPressWhileHidden)

@@ -29,6 +29,20 @@ template <typename Dialog, typename Act> void whenShown(Act act)
     });
 }
 
+// Focuses the box's destructive button and presses `key` on it (Enter from the keypad).
+void pressFocused(QMessageBox& box, Qt::Key key)
+{
+    for (QAbstractButton* button : box.buttons())
+        if (box.buttonRole(button) == QMessageBox::DestructiveRole) {
+            button->setFocus();
+            QTest::keyClick(button, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+    if (box.isVisible()) {
+        ADD_FAILURE() << "the key left the question open";
+        box.defaultButton()->click();
+    }
+}
+
 // A name typed without an extension gets the panel's default suffix.
 TEST(WidgetDialogs, SavePanelAddsTheDefaultSuffix)
 {
@@ -69,6 +83,17 @@ TEST(WidgetDialogs, AlertHasTitleMessageAndOneOK)
         WidgetDialogs().alert(row.style, QStringLiteral("Could not open project"), QStringLiteral("Not a project."));
         EXPECT_TRUE(seen);
     }
+    // Return and the keypad's Enter press OK.
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        whenShown<QMessageBox>([key](QMessageBox& box) {
+            QTest::keyClick(&box, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            if (box.isVisible()) {
+                ADD_FAILURE() << "the key left the alert open";
+                box.buttons()[0]->click();
+            }
+        });
+        WidgetDialogs().alert(Dialogs::AlertStyle::warning, QStringLiteral("Title"), QStringLiteral("Message"));
+    }
 }
 
 // The question before an action that cannot be undone: Cancel is the default and Escape.
@@ -92,6 +117,11 @@ TEST(WidgetDialogs, ConfirmationGoesAheadOnlyOnTheDestructiveButton)
         { "cancel button", [](QMessageBox& box) { box.defaultButton()->click(); }, false },
         { "Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false },
         { "Return", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, false },
+        { "Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Enter, Qt::KeypadModifier); }, false },
+        // As Space does, Return and Enter press the button that has the focus.
+        { "Return on the focused destructive button", [](QMessageBox& box) { pressFocused(box, Qt::Key_Return); },
+            true },
+        { "Enter on the focused destructive button", [](QMessageBox& box) { pressFocused(box, Qt::Key_Enter); }, true },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

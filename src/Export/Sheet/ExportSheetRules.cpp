@@ -28,11 +28,6 @@ QString durationString(const AppState& state)
     return durationString(state.trimStart(), state.trimEnd(), state.videoDuration());
 }
 
-QString outputPath(ExportFormat format, const QDateTime& now)
-{
-    return ExportLocation::shownPath(ExportLocation::outputURL(format, now));
-}
-
 WatermarkRow watermarkRow(const std::optional<QUrl>& watermark)
 {
     const bool chosen = watermark.has_value();

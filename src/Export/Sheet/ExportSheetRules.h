@@ -4,7 +4,6 @@
 #include "Export/ExportPreset.h"
 #include "Models/Types.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
@@ -32,10 +31,6 @@ QString templateName(std::optional<TemplateID> id);
 // the video, as "m:ss" or "h:mm:ss"; a negative or unknown length shows "0:00".
 QString durationString(double trimStart, std::optional<double> trimEnd, double videoDuration);
 QString durationString(const AppState& state);
-
-// The "Save to" row: where an export of the format started at `now` goes, a leading home
-// folder shown as "~".
-QString outputPath(ExportFormat format, const QDateTime& now = QDateTime::currentDateTime());
 
 // The watermark row and the corner row below it.
 struct WatermarkRow {

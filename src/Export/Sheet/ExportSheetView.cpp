@@ -13,6 +13,8 @@
 #include "Export/ExportRequest.h"
 #include "Models/AppState.h"
 #include "Platform/Dialogs.h"
+#include "Platform/StagedFile.h"
+#include "Platform/Threads.h"
 #include "Utils/DesignTokens.h"
 #include "Utils/TextStyle.h"
 
@@ -90,9 +92,9 @@ QPushButton* button(QWidget* parent, const char* objectName)
 {
     auto* result = new QPushButton(parent);
     result->setObjectName(QString::fromLatin1(objectName));
-    // No button of the sheet answers Return by itself: each is pressed on purpose (Space
-    // presses the focused one).
-    result->setAutoDefault(false);
+    // Return and Enter press the focused button, as Space does; with the focus on anything
+    // else they press the screen's main action, its default button.
+    result->setAutoDefault(true);
     result->setFont(TextStyle::font(TextStyle::Style::body));
     result->setCursor(Qt::PointingHandCursor);
     return result;
@@ -219,6 +221,7 @@ ExportSheetView::ExportSheetView(AppState& state, Dialogs& dialogs, ExportJob::E
              &AppState::videoDurationChanged, &AppState::trimStartChanged, &AppState::trimEndChanged,
              &AppState::markersChanged, &AppState::watermarkURLChanged, &AppState::watermarkCornerChanged })
         connect(&m_state, change, this, &ExportSheetView::render);
+    checkSaveTo(ExportLocation::outputURL(m_choices.format, m_openedAt));
     render();
 }
 
@@ -293,7 +296,7 @@ void ExportSheetView::addFormatRows(QWidget* box, QVBoxLayout* rows)
         if (index < 0)
             return;
         m_choices.format = allCases<ExportFormat>()[size_t(index)];
-        renderSettings();
+        checkSaveTo(ExportLocation::outputURL(m_choices.format, m_openedAt));
     });
 
     const QString presetText = QStringLiteral("Preset");
@@ -459,17 +462,22 @@ QWidget* ExportSheetView::makeFailedScreen()
 
 QWidget* ExportSheetView::currentScreen() const
 {
-    switch (m_controller->model().phase()) {
+    return screenOf(m_controller->model().phase()).screen;
+}
+
+ExportSheetView::PhaseScreen ExportSheetView::screenOf(ExportSheetModel::Phase phase) const
+{
+    switch (phase) {
     case Phase::idle:
-        return m_settings;
+        return { m_settings, m_start };
     case Phase::running:
-        return m_running;
+        return { m_running, m_stop };
     case Phase::done:
-        return m_done;
+        return { m_done, m_close };
     case Phase::error:
-        return m_failed;
+        return { m_failed, m_retry };
     }
-    return m_settings;
+    return { m_settings, m_start };
 }
 
 void ExportSheetView::render()
@@ -509,24 +517,12 @@ void ExportSheetView::render()
     setText(m_failedCancel, m_state.t(L10nKey::cancel));
     setText(m_retry, m_state.t(L10nKey::retry));
 
+    screenOf(model.phase()).mainAction->setDefault(true);
     // A new screen takes the focus on its main action; the settings screen keeps it where
     // the user left it when first shown.
     if (model.phase() != m_shownPhase) {
         m_shownPhase = model.phase();
-        switch (m_shownPhase) {
-        case Phase::idle:
-            m_start->setFocus(Qt::OtherFocusReason);
-            break;
-        case Phase::running:
-            m_stop->setFocus(Qt::OtherFocusReason);
-            break;
-        case Phase::done:
-            m_close->setFocus(Qt::OtherFocusReason);
-            break;
-        case Phase::error:
-            m_retry->setFocus(Qt::OtherFocusReason);
-            break;
-        }
+        screenOf(m_shownPhase).mainAction->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -564,7 +560,7 @@ void ExportSheetView::renderSettings()
     }
 
     m_saveToCaption->setText(m_state.t(L10nKey::saveTo));
-    m_saveToPath->setText(ExportSheetRules::outputPath(m_choices.format, m_openedAt));
+    m_saveToPath->setText(ExportLocation::shownPath(m_saveTo));
     m_saveToPath->setAccessibleName(m_saveToCaption->text() + QLatin1Char(' ') + m_saveToPath->text());
 
     setText(m_cancel, m_state.t(L10nKey::cancel));
@@ -594,6 +590,23 @@ void ExportSheetView::startExport()
     // The folder shown in "Save to" is made now, when a file is about to be written into it.
     request->outputPath = ExportLocation::prepared(request->outputPath);
     m_controller->start(*request);
+    // The name may have been taken since the sheet opened: the row shows the one the export
+    // takes. The request keeps the name itself, to which the export adds the suffix.
+    checkSaveTo(request->outputPath);
+}
+
+void ExportSheetView::checkSaveTo(const QString& path)
+{
+    m_saveTo = path;
+    const quint64 check = ++m_saveToChecks;
+    Threads::deliver(Threads::run([path] { return StagedFile::publishedName(path); }), this,
+        [this, check](const QString& published) {
+            if (check != m_saveToChecks || published.isEmpty())
+                return;
+            m_saveTo = published;
+            renderSettings();
+        });
+    renderSettings();
 }
 
 void ExportSheetView::pickWatermark()

@@ -67,6 +67,19 @@ private:
     QWidget* makeDoneScreen();
     QWidget* makeFailedScreen();
 
+    // "Save to" shows `path` at once, then, once a worker has looked at its folder, the name
+    // the export will write there: `path`, or the "_2", "_3", ... it takes when that is taken.
+    void checkSaveTo(const QString& path);
+
+    // A phase's screen, and its main action: the button that takes the focus when the screen
+    // is shown and that Return presses there while no other button has the focus (Start
+    // Export, Cancel, Done, Retry).
+    struct PhaseScreen {
+        QWidget* screen;
+        QPushButton* mainAction;
+    };
+    PhaseScreen screenOf(ExportSheetModel::Phase phase) const;
+
     // Shows the screen of the phase with what the state and the model hold now.
     void render();
     void renderSettings();
@@ -78,6 +91,10 @@ private:
     ExportSheetRules::Choices m_choices;
     // The time in the name of the file: the one "Save to" shows is the one written.
     const QDateTime m_openedAt = QDateTime::currentDateTime();
+    // The file "Save to" shows, and the number of its latest check: only that one's answer
+    // is shown.
+    QString m_saveTo;
+    quint64 m_saveToChecks = 0;
     ExportSheetModel::Phase m_shownPhase = ExportSheetModel::Phase::idle;
 
     QWidget* m_settings = nullptr;

@@ -51,12 +51,14 @@ double shownScale(double previewScale, double userScale, QSizeF canvas, QSizeF a
     return std::min(s, limit);
 }
 
-QPointF displayPosition(const QRectF& videoRect, QPointF position, QPointF dragOffset)
+QPointF displayPosition(const QRectF& videoRect, QPointF position, QSizeF board, QPointF dragOffset)
 {
     const QPointF p = BoardPlacement::position(position);
-    const double x = videoRect.left() + p.x() * videoRect.width() + dragOffset.x();
-    const double y = videoRect.top() + p.y() * videoRect.height() + dragOffset.y();
-    return { clamp(x, videoRect.left(), videoRect.right()), clamp(y, videoRect.top(), videoRect.bottom()) };
+    const QPointF stored(videoRect.left() + p.x() * videoRect.width(), videoRect.top() + p.y() * videoRect.height());
+    const QPointF shown = BoardPlacement::keptInside(stored, board, videoRect);
+    if (dragOffset.isNull())
+        return shown;
+    return BoardPlacement::keptInside(shown + dragOffset, board, videoRect);
 }
 
 QPointF clampNorm(QPointF position)
@@ -65,12 +67,13 @@ QPointF clampNorm(QPointF position)
         clamp(position.y(), kMinStoredFraction, kMaxStoredFraction) };
 }
 
-std::optional<QPointF> movedPosition(const QRectF& videoRect, QPointF position, QPointF translation)
+std::optional<QPointF> movedPosition(const QRectF& videoRect, QPointF position, QSizeF board, QPointF translation)
 {
     if (!(videoRect.width() > 0) || !(videoRect.height() > 0) || !finite(translation))
         return std::nullopt;
-    const QPointF p = BoardPlacement::position(position);
-    const QPointF moved(p.x() + translation.x() / videoRect.width(), p.y() + translation.y() / videoRect.height());
+    const QPointF shown = displayPosition(videoRect, position, board, translation);
+    const QPointF moved(
+        (shown.x() - videoRect.left()) / videoRect.width(), (shown.y() - videoRect.top()) / videoRect.height());
     if (!finite(moved))
         return std::nullopt;
     return clampNorm(moved);

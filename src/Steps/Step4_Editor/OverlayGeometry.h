@@ -39,16 +39,19 @@ double previewScale(const QRectF& videoRect, qint64 videoWidth);
 // shown.
 double shownScale(double previewScale, double userScale, QSizeF canvas, QSizeF area);
 
-// Where the scoreboard's centre shows: the stored position in the rectangle, plus the drag
-// under way, kept inside the rectangle.
-QPointF displayPosition(const QRectF& videoRect, QPointF position, QPointF dragOffset);
+// Where the centre of a scoreboard of `board` size shows: at the stored position in the
+// rectangle, kept inside it as the export keeps it inside the frame
+// (BoardPlacement::keptInside); during a drag, that place moved by the drag and kept inside
+// again, so that the board follows the pointer at once and stops at an edge.
+QPointF displayPosition(const QRectF& videoRect, QPointF position, QSizeF board, QPointF dragOffset);
 
 // Each coordinate within 0.02 to 0.98.
 QPointF clampNorm(QPointF position);
 
-// The position a move stores when it ends with `translation`: none when the rectangle has
-// no area (nothing sensible can be stored).
-std::optional<QPointF> movedPosition(const QRectF& videoRect, QPointF position, QPointF translation);
+// The position a move stores when it ends with `translation`: where the board shows then,
+// as fractions of the rectangle, within 0.02 to 0.98. None when the rectangle has no area
+// (nothing sensible can be stored).
+std::optional<QPointF> movedPosition(const QRectF& videoRect, QPointF position, QSizeF board, QPointF translation);
 
 // The user scale a resize stores at `translation` from its start, the board's shown width
 // at scale 1 being `base`: the width follows the mean of the two translations, within

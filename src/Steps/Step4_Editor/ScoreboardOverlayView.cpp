@@ -94,7 +94,7 @@ std::optional<ScoreboardOverlayView::Layout> ScoreboardOverlayView::layout() con
     l.canvas = scoreboard->canvasSize(qint64(sets(*score).size()), *config);
     l.scale = shownScale(l.previewScale, m_state.scoreboardUserScale(), l.canvas, QSizeF(size()));
     const QSizeF shown(std::max(1.0, l.canvas.width() * l.scale), std::max(1.0, l.canvas.height() * l.scale));
-    const QPointF centre = displayPosition(l.videoRect, m_state.scoreboardPosition(), m_dragOffset);
+    const QPointF centre = displayPosition(l.videoRect, m_state.scoreboardPosition(), shown, m_dragOffset);
     l.board = QRectF(centre - QPointF(shown.width() / 2, shown.height() / 2), shown);
     l.handle = QRectF(l.board.bottomRight() - QPointF(kHandleDiameter / 2, kHandleDiameter / 2),
         QSizeF(kHandleDiameter, kHandleDiameter));
@@ -244,12 +244,14 @@ void ScoreboardOverlayView::mouseReleaseEvent(QMouseEvent* event)
     }
     const Press press = std::exchange(m_press, Press::none);
     if (press == Press::move && m_dragging) {
-        const QRectF video
-            = OverlayGeometry::videoDisplayRect(QSizeF(size()), m_state.videoWidth(), m_state.videoHeight());
+        const std::optional<Layout> shown = layout();
         const QPointF translation = event->position() - m_pressPoint;
         m_dragOffset = {};
-        if (const auto position = OverlayGeometry::movedPosition(video, m_state.scoreboardPosition(), translation))
-            m_state.setScoreboardPosition(*position);
+        if (shown) {
+            if (const auto position = OverlayGeometry::movedPosition(
+                    shown->videoRect, m_state.scoreboardPosition(), shown->board.size(), translation))
+                m_state.setScoreboardPosition(*position);
+        }
     }
     m_dragging = false;
     m_resizing = false;

@@ -436,6 +436,59 @@ TEST_F(ExportSheetTest, EscapeClosesTheSheetAndStopsItsExport)
     ASSERT_TRUE(waitFor([&] { return sheet->controller().unfinishedJobs() == 0; }));
 }
 
+// Return and the keypad's Enter press the focused button, as Space does; with the focus on
+// a picker they press the screen's main action.
+TEST_F(ExportSheetTest, ReturnAndEnterPressTheFocusedOrTheMainButton)
+{
+    const auto press = [](QWidget* focused, int key) {
+        ASSERT_NE(focused, nullptr);
+        focused->setFocus();
+        ASSERT_TRUE(focused->hasFocus()) << focused->objectName().toStdString();
+        QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    };
+    int runs = 0; // the scripted exports started so far
+    for (const int key : { int(Qt::Key_Return), int(Qt::Key_Enter) }) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        dialogs.revealed.clear();
+        dialogs.panels.clear();
+
+        // Settings: a picker has the focus, Start Export runs.
+        open();
+        press(find<QComboBox>("exportFormatPicker"), key);
+        ASSERT_EQ(screen(), QStringLiteral("ExportRunningScreen"));
+        ASSERT_TRUE(waitFor([&] { return text("exportPercentLabel") == QStringLiteral("25%"); }));
+        // Running: Cancel, which has the focus, stops it.
+        press(QApplication::focusWidget(), key);
+        EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
+        // Failed: Retry, which has the focus, goes back to the settings.
+        press(find<QComboBox>("exportPresetPicker"), key);
+        script.end(runs + 1, []() -> QString { throw ExportError::exportFailed(QStringLiteral("x")); });
+        ASSERT_TRUE(waitFor([&] { return screen() == QStringLiteral("ExportFailedScreen"); }));
+        press(QApplication::focusWidget(), key);
+        EXPECT_EQ(screen(), QStringLiteral("ExportSettingsScreen"));
+        // Done: Show in Folder when focused; Done closes.
+        press(button("startExportButton"), key);
+        script.end(runs + 2, [&] { return home.downloads() + QStringLiteral("/out.mp4"); });
+        ASSERT_TRUE(waitFor([&] { return screen() == QStringLiteral("ExportDoneScreen"); }));
+        press(button("showInFolderButton"), key);
+        EXPECT_EQ(dialogs.revealed, std::vector<QString> { home.downloads() + QStringLiteral("/out.mp4") });
+        press(button("exportDoneButton"), key);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(sheet->result(), QDialog::Accepted);
+
+        // Cancel on the settings closes the sheet; "Add logo…" opens its panel.
+        open();
+        dialogs.panelAnswers = { std::nullopt };
+        press(button("watermarkPickButton"), key);
+        EXPECT_EQ(dialogs.panels.size(), 1u);
+        press(button("exportSettingsCancelButton"), key);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(sheet->result(), QDialog::Rejected);
+        runs += 3;
+        EXPECT_EQ(script.requests().size(), size_t(runs));
+    }
+}
+
 // Tab reaches every control of each screen, and each tells assistive technology what it is.
 TEST_F(ExportSheetTest, EveryControlIsReachedByTabAndNamed)
 {
@@ -498,50 +551,60 @@ protected:
 };
 
 // The real engine, held at its first progress report at or above `at` until the test lets
-// it go (or a minute has passed, a guard against a hang): what the test does meanwhile
-// happens while the export is provably still at that point.
+// it go: what the test does meanwhile happens while the export is provably still at that
+// point. The hold sets itself no time limit (the suite's hang guard is the one limit); a
+// run still held when the test lets go of this goes on.
 class HeldEngine {
 public:
     explicit HeldEngine(double at)
         : m_at(at)
     {
     }
+    HeldEngine(const HeldEngine&) = delete;
+    HeldEngine& operator=(const HeldEngine&) = delete;
+    ~HeldEngine() { release(); }
 
+    // Runs share the hold with the engine, not the engine itself: one may still be on its
+    // way out when the test is over.
     ExportJob::Engine engine()
     {
-        return [this](const ExportRequest& request, ExportCancelToken& cancel,
+        return [hold = m_hold, at = m_at](const ExportRequest& request, ExportCancelToken& cancel,
                    const ExportManager::OnProgress& onProgress) {
             bool wasHeld = false;
             return ExportManager().exportVideo(request, cancel, [&](double progress) {
                 onProgress(progress);
-                if (wasHeld || progress < m_at)
+                if (wasHeld || progress < at)
                     return;
                 wasHeld = true;
-                std::unique_lock lock(m_mutex);
-                m_holding = true;
-                m_wake.wait_for(lock, std::chrono::minutes(1), [this] { return m_released; });
-                m_holding = false;
+                std::unique_lock lock(hold->mutex);
+                hold->holding = true;
+                hold->wake.wait(lock, [&] { return hold->released; });
+                hold->holding = false;
             });
         };
     }
     bool holding() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_holding;
+        std::lock_guard lock(m_hold->mutex);
+        return m_hold->holding;
     }
     void release()
     {
-        std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_wake.notify_all();
+        std::lock_guard lock(m_hold->mutex);
+        m_hold->released = true;
+        m_hold->wake.notify_all();
     }
 
 private:
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool holding = false;
+        bool released = false;
+    };
+
     const double m_at;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_holding = false;
-    bool m_released = false;
+    const std::shared_ptr<Hold> m_hold = std::make_shared<Hold>();
 };
 
 // Closing the sheet (Escape) at the start of an export, midway and at its last frames: the
@@ -571,6 +634,30 @@ TEST_F(ExportSheetOnMedia, ClosingAtAnyMomentReturnsAtOnceAndLeavesNoFile)
         ASSERT_TRUE(waitFor([] { return ExportJob::running() == 0; }));
         EXPECT_TRUE(downloads().isEmpty()) << downloads().join(' ').toStdString();
     }
+}
+
+// A file appears under the name "Save to" shows after the sheet opened: at Start the row
+// shows the name the export takes instead ("_2"), and that is the file written.
+TEST_F(ExportSheetOnMedia, SaveToShowsTheNameTakenAtStart)
+{
+    useClip(1);
+    open(ExportJob::realEngine());
+    ASSERT_TRUE(finishWorkers());
+    const QString shown = text("exportSaveToPath");
+    ASSERT_TRUE(shown.endsWith(QStringLiteral(".mp4"))) << shown.toStdString();
+    ASSERT_TRUE(QDir().mkpath(home.downloads()));
+    QFile taken(home.downloads() + QLatin1Char('/') + QFileInfo(shown).fileName());
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+
+    click(button("startExportButton"));
+    ASSERT_TRUE(finishWorkers());
+    const QString written = shown.chopped(4) + QStringLiteral("_2.mp4");
+    EXPECT_EQ(text("exportSaveToPath").toStdString(), written.toStdString());
+    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }));
+    ASSERT_EQ(screen(), QStringLiteral("ExportDoneScreen")) << text("exportErrorText").toStdString();
+    EXPECT_EQ(text("exportDoneFilePath"), written);
+    EXPECT_EQ(QFileInfo(taken).size(), 0);
 }
 
 // Showing "Save to" makes no folder: the Downloads folder appears when an export starts,
