@@ -397,7 +397,7 @@ TEST_F(ExportManagerTest, TheBoardStaysInsideTheFrame)
         QRect card;
         for (int y = 0; y < row.size.height(); ++y)
             for (int x = 0; x < row.size.width(); ++x)
-                if (scoreShown(frames[0], { x, y }) == 0)
+                if (FakeScoreboard::scoreShown(frames[0], { x, y }) == 0)
                     card |= QRect(x, y, 1, 1);
         // Within a pixel at each edge: the chroma of 4:2:0 is shared by pairs of pixels.
         EXPECT_NEAR(card.left(), row.card.left(), 1);
