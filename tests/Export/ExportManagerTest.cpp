@@ -750,6 +750,34 @@ TEST_F(ExportManagerTest, BoardOnHdrSourcesSitsAtTheReferenceWhite)
     }
 }
 
+// What cameras write beside MP4 exports like any other file: every frame of raw DV, of MPEG
+// program streams under the names DVD camcorders give them and of MXF, with the sound.
+TEST_F(ExportManagerTest, CameraContainersExport)
+{
+    struct Case {
+        const char* name;
+        QSize shown;
+    };
+    const Case cases[] = {
+        { "clip.dv", { 768, 576 } },
+        { "clip.mpg", { 320, 240 } },
+        { "clip.vob", { 320, 240 } },
+        { "clip.mod", { 320, 240 } },
+        { "clip.mxf", { 320, 240 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = makeCameraClip(path(c.name), 0.4);
+        const QString out = exportClip(source, {}, QStringLiteral("%1.mp4").arg(c.name));
+        const QJsonObject probe = ffprobe(out);
+        const QJsonObject v = streamsOfType(probe, "video").at(0);
+        EXPECT_EQ(QSize(v["width"].toInt(), v["height"].toInt()), c.shown);
+        EXPECT_EQ(frameTimes(out).size(), frameTimes(source).size());
+        EXPECT_EQ(streamsOfType(probe, "audio").size(), 1u);
+        QFile::remove(out);
+    }
+}
+
 // A Matroska file written to a pipe has no length in its header: the export finds it by
 // reading the file.
 TEST_F(ExportManagerTest, SourceWithoutALengthInItsHeader)
