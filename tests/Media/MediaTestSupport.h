@@ -170,13 +170,14 @@ inline std::vector<QImage> decodeFrames(const QString& path, int width, int heig
     return frames;
 }
 
-// The first video frame's luma as a fraction of the range from black to white (limited
-// range), read from the samples themselves: no conversion to RGB, whatever the transfer.
-inline std::vector<double> decodeLuma(const QString& path, int width, int height)
+// A video frame's luma (the first's, or that of frame number `frame`) as a fraction of the
+// range from black to white (limited range), read from the samples themselves: no
+// conversion to RGB, whatever the transfer.
+inline std::vector<double> decodeLuma(const QString& path, int width, int height, int frame = 0)
 {
     const QByteArray raw = runTool(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-i", path, "-map", "0:v:0", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p10le",
-            "-" });
+        { "-v", "error", "-i", path, "-map", "0:v:0", "-vf", QStringLiteral("select=eq(n\\,%1)").arg(frame),
+            "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p10le", "-" });
     std::vector<double> luma;
     if (raw.size() < qsizetype(width) * height * 2)
         return luma;

@@ -42,8 +42,8 @@ VideoShaper::VideoShaper(const Geometry& geometry)
 
 bool VideoShaper::needed(const Geometry& g, AVPixelFormat format, int width, int height)
 {
-    return g.mirrored || g.quarterTurns != 0 || format != g.format || width != g.outputWidth || height != g.outputHeight
-        || g.picture != QRect(0, 0, g.outputWidth, g.outputHeight);
+    return g.deinterlace || g.mirrored || g.quarterTurns != 0 || format != g.format || width != g.outputWidth
+        || height != g.outputHeight || g.picture != QRect(0, 0, g.outputWidth, g.outputHeight);
 }
 
 void VideoShaper::build(const AVFrame* frame)
@@ -67,6 +67,10 @@ void VideoShaper::build(const AVFrame* frame)
         &m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, m_graph.get()));
 
     QStringList chain;
+    // Fields first woven into whole frames, one for each, before any line moves.
+    if (m_geometry.deinterlace)
+        chain << QStringLiteral("bwdif=mode=send_frame:parity=%1:deint=all")
+                     .arg(QLatin1String(m_geometry.fields.topFirst ? "tff" : "bff"));
     // The mirror first, then the clockwise turns, each pair as one filter.
     static const char* const kTurns[2][4] = {
         { nullptr, "transpose=clock", "hflip,vflip", "transpose=cclock" },
@@ -78,11 +82,15 @@ void VideoShaper::build(const AVFrame* frame)
     const char* inRange = frame->color_range == AVCOL_RANGE_JPEG ? "pc" : "auto";
     const char* outRange = m_geometry.outputRange == AVCOL_RANGE_JPEG ? "pc" : "tv";
     const QLatin1String matrix(scaleMatrixName(m_geometry.matrix));
-    chain << QStringLiteral("scale=w=%1:h=%2:flags=bicubic:in_range=%3:out_range=%4:in_color_matrix=%5:"
-                            "out_color_matrix=%5")
-                 .arg(pic.width())
-                 .arg(pic.height())
-                 .arg(QLatin1String(inRange), QLatin1String(outRange), matrix);
+    // Kept fields have their chroma converted each on its own, not mixed with the other's.
+    const bool keepsFields = m_geometry.fields.interlaced && !m_geometry.deinterlace;
+    const QString scale = QStringLiteral("scale=w=%1:h=%2:flags=bicubic:in_range=%3:out_range=%4:in_color_matrix=%5:"
+                                         "out_color_matrix=%5%6")
+                              .arg(pic.width())
+                              .arg(pic.height())
+                              .arg(QLatin1String(inRange), QLatin1String(outRange), matrix,
+                                  QLatin1String(keepsFields ? ":interl=1" : ""));
+    chain << scale;
     if (pic != QRect(0, 0, m_geometry.outputWidth, m_geometry.outputHeight))
         chain << QStringLiteral("pad=w=%1:h=%2:x=%3:y=%4:color=black")
                      .arg(m_geometry.outputWidth)
@@ -97,13 +105,43 @@ void VideoShaper::build(const AVFrame* frame)
     m_inHeight = frame->height;
 }
 
-FramePtr VideoShaper::shape(const AVFrame* frame)
+void VideoShaper::drainGraph()
 {
-    if (!m_graph || frame->format != m_inFormat || frame->width != m_inWidth || frame->height != m_inHeight)
+    MediaError::check(av_buffersrc_add_frame_flags(m_source, nullptr, 0));
+    while (FramePtr frame = fromSink())
+        m_drained.push_back(std::move(frame));
+    m_graph.reset();
+    m_source = m_sink = nullptr;
+}
+
+void VideoShaper::send(const AVFrame* frame)
+{
+    if (m_graph && (!frame || frame->format != m_inFormat || frame->width != m_inWidth || frame->height != m_inHeight))
+        drainGraph();
+    if (!frame)
+        return;
+    if (!m_graph)
         build(frame);
     FramePtr input = cloneFrame(frame);
     MediaError::check(av_buffersrc_add_frame_flags(m_source, input.get(), AV_BUFFERSRC_FLAG_KEEP_REF));
+}
+
+FramePtr VideoShaper::receive()
+{
+    if (!m_drained.empty()) {
+        FramePtr frame = std::move(m_drained.front());
+        m_drained.pop_front();
+        return frame;
+    }
+    return m_graph ? fromSink() : nullptr;
+}
+
+FramePtr VideoShaper::fromSink()
+{
     FramePtr output = makeFrame();
-    MediaError::check(av_buffersink_get_frame(m_sink, output.get()));
+    const int rc = av_buffersink_get_frame(m_sink, output.get());
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+        return {};
+    MediaError::check(rc);
     return output;
 }
