@@ -868,6 +868,25 @@ TEST_F(ExportManagerTest, CameraContainersExport)
     }
 }
 
+// A picture turned and scaled down is scaled before it is turned: the same picture as
+// ffmpeg's turn, then scale, within the encoder's noise.
+TEST_F(ExportManagerTest, TurnedAndScaledDownAsFfmpegTurnsAndScales)
+{
+    const QString plain = makeTestClip(path("plain.mp4"), "1280x720", 0.2, 25, false);
+    const QString rotated
+        = makeClip(path("rotated.mp4"), { "-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=90" });
+    // Upright 720 x 1280 (the CLI turns it by its matrix first), fitted into 1920 x 1080:
+    // 608 x 1080 at x 656.
+    const QString expected = makeClip(path("expected.mkv"),
+        { "-i", rotated, "-vf", "scale=608:1080:flags=bicubic,pad=1920:1080:656:0", "-c:v", "libx264", "-preset",
+            "ultrafast", "-qp", "0" });
+    Options o;
+    o.preset = ExportPreset::twitter1080p;
+    o.position = { 3, 3 }; // no scoreboard in the picture
+    const QString out = exportClip(rotated, o);
+    EXPECT_LT(lumaDifference(decodeLuma(out, 1920, 1080), decodeLuma(expected, 1920, 1080), 1920, 0), 1.5);
+}
+
 // A Matroska file written to a pipe has no length in its header: the export finds it by
 // reading the file.
 TEST_F(ExportManagerTest, SourceWithoutALengthInItsHeader)

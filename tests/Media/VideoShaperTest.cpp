@@ -30,6 +30,36 @@ VideoShaper::Geometry geometry(QSize output, QRect picture, int quarterTurns = 0
     return g;
 }
 
+// A picture turned and scaled down is scaled first, so that the turn moves the fewer pixels;
+// one scaled up is turned first. Either way the frame comes out at the output's size.
+TEST(VideoShaper, TheTurnWorksOnTheSmallerPicture)
+{
+    struct Case {
+        const char* name;
+        QSize source;
+        int quarterTurns;
+        QSize output;
+        QRect picture;
+        QSize turned; // what the turn is given, stored orientation
+    };
+    const Case cases[] = {
+        { "1280 x 720 held upright into 1080p: scaled down, then turned", { 1280, 720 }, 1, { 1920, 1080 },
+            { 656, 0, 608, 1080 }, { 1080, 608 } },
+        { "640 x 360 held upright into 1080p: turned, then scaled up", { 640, 360 }, 1, { 1920, 1080 },
+            { 656, 0, 608, 1080 }, { 640, 360 } },
+        { "1280 x 720 upside down into 640 x 360", { 1280, 720 }, 2, { 640, 360 }, { 0, 0, 640, 360 }, { 640, 360 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoShaper shaper(geometry(c.output, c.picture, c.quarterTurns));
+        shaper.send(greyFrame(c.source, 0).get());
+        const FramePtr shaped = shaper.receive();
+        ASSERT_TRUE(shaped);
+        EXPECT_EQ(QSize(shaped->width, shaped->height), c.output);
+        EXPECT_EQ(shaper.turnedSize(), c.turned);
+    }
+}
+
 // The deinterlacer holds a frame back until it has seen the next: every frame still comes
 // out once, in the order sent, the last one when the input ends, also across a change of
 // the decoded size, which rebuilds the filters.

@@ -76,9 +76,12 @@ void VideoShaper::build(const AVFrame* frame)
         { nullptr, "transpose=clock", "hflip,vflip", "transpose=cclock" },
         { "hflip", "transpose=clock_flip", "vflip", "transpose=cclock_flip" },
     };
-    if (const char* turn = kTurns[m_geometry.mirrored ? 1 : 0][m_geometry.quarterTurns & 3])
-        chain << QLatin1String(turn);
+    const char* turn = kTurns[m_geometry.mirrored ? 1 : 0][m_geometry.quarterTurns & 3];
     const QRect& pic = m_geometry.picture;
+    // The turn works on the smaller picture: after a scale that shrinks it, before one that
+    // grows it. Both orders give the same picture.
+    const bool scaleFirst = turn && qint64(pic.width()) * pic.height() < qint64(frame->width) * frame->height;
+    const QSize scaled = scaleFirst && (m_geometry.quarterTurns & 1) ? pic.size().transposed() : pic.size();
     const char* inRange = frame->color_range == AVCOL_RANGE_JPEG ? "pc" : "auto";
     const char* outRange = m_geometry.outputRange == AVCOL_RANGE_JPEG ? "pc" : "tv";
     const QLatin1String matrix(scaleMatrixName(m_geometry.matrix));
@@ -86,11 +89,15 @@ void VideoShaper::build(const AVFrame* frame)
     const bool keepsFields = m_geometry.fields.interlaced && !m_geometry.deinterlace;
     const QString scale = QStringLiteral("scale=w=%1:h=%2:flags=bicubic:in_range=%3:out_range=%4:in_color_matrix=%5:"
                                          "out_color_matrix=%5%6")
-                              .arg(pic.width())
-                              .arg(pic.height())
+                              .arg(scaled.width())
+                              .arg(scaled.height())
                               .arg(QLatin1String(inRange), QLatin1String(outRange), matrix,
                                   QLatin1String(keepsFields ? ":interl=1" : ""));
+    if (turn && !scaleFirst)
+        chain << QLatin1String(turn);
     chain << scale;
+    if (turn && scaleFirst)
+        chain << QLatin1String(turn);
     if (pic != QRect(0, 0, m_geometry.outputWidth, m_geometry.outputHeight))
         chain << QStringLiteral("pad=w=%1:h=%2:x=%3:y=%4:color=black")
                      .arg(m_geometry.outputWidth)
@@ -144,4 +151,18 @@ FramePtr VideoShaper::fromSink()
         return {};
     MediaError::check(rc);
     return output;
+}
+
+std::optional<QSize> VideoShaper::turnedSize() const
+{
+    if (!m_graph)
+        return std::nullopt;
+    for (unsigned i = 0; i < m_graph->nb_filters; ++i) {
+        const AVFilterContext* filter = m_graph->filters[i];
+        const QLatin1String name(filter->filter->name);
+        if ((name == QLatin1String("transpose") || name == QLatin1String("hflip") || name == QLatin1String("vflip"))
+            && filter->nb_inputs > 0)
+            return QSize(filter->inputs[0]->w, filter->inputs[0]->h);
+    }
+    return std::nullopt;
 }
