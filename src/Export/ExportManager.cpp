@@ -30,6 +30,7 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -366,15 +367,35 @@ private:
     {
         VideoShaper shaper(m_plan.geometry);
         std::unique_ptr<FramePool> pool;
-        while (std::optional<ExportVideo::Frame> item = workers.decoded.pop()) {
-            if (workers.stopping)
-                break;
-            const AVFrame* source = item->frame.get();
-            FramePtr frame;
-            try {
+        // Frames given to the shaper whose pictures are not out yet: the deinterlacer holds
+        // one back until it has seen the next.
+        std::deque<ExportVideo::Frame> shaping;
+        const auto composeShaped = [&] {
+            while (!shaping.empty()) {
+                FramePtr frame = shaper.receive();
+                if (!frame)
+                    break;
+                if (!compose(workers, std::move(frame), shaping.front()))
+                    return false;
+                shaping.pop_front();
+            }
+            return true;
+        };
+        try {
+            while (std::optional<ExportVideo::Frame> item = workers.decoded.pop()) {
+                if (workers.stopping)
+                    break;
+                const AVFrame* source = item->frame.get();
                 if (!m_plan.passesThrough(AVPixelFormat(source->format), source->width, source->height)) {
-                    frame = shaper.shape(source);
-                } else if (av_frame_is_writable(item->frame.get())) {
+                    shaper.send(source);
+                    item->frame.reset(); // the shaper holds its own reference
+                    shaping.push_back(std::move(*item));
+                    if (!composeShaped())
+                        break;
+                    continue;
+                }
+                FramePtr frame;
+                if (av_frame_is_writable(item->frame.get())) {
                     frame = std::move(item->frame);
                 } else {
                     // The decoder still refers to this picture: draw on a pooled copy.
@@ -384,22 +405,34 @@ private:
                     av_frame_copy(frame.get(), source);
                     av_frame_copy_props(frame.get(), source);
                 }
-            } catch (const MediaError& e) {
-                fail(QStringLiteral("Append failed: "), e.message(), outputFile());
+                if (!compose(workers, std::move(frame), *item))
+                    break;
             }
-            frame->pts = item->outputPts;
-            frame->pict_type = AV_PICTURE_TYPE_NONE; // let the encoder place its own key frames
-            frame->colorspace = m_plan.video.matrix;
-            frame->color_range = m_plan.geometry.outputRange;
-            if (m_watermark)
-                m_watermark->blendInto(frame.get());
-            const SportScoreState* score = m_timeline->scoreAt(item->time);
-            if (const YuvOverlay* overlay = m_sprites->overlayFor(score ? score : &m_request.initialScore))
-                overlay->blendInto(frame.get());
-            if (!workers.composed.push(std::move(frame)))
-                break;
+            if (!workers.stopping) {
+                shaper.send(nullptr);
+                composeShaped();
+            }
+        } catch (const MediaError& e) {
+            fail(QStringLiteral("Append failed: "), e.message(), outputFile());
         }
         workers.composed.close();
+    }
+
+    // Gives a frame shaped for the encoder its time and fields, blends the watermark and the
+    // scoreboard of its score in and hands it on; false when the export is stopping.
+    bool compose(Workers& workers, FramePtr frame, const ExportVideo::Frame& item)
+    {
+        frame->pts = item.outputPts;
+        frame->pict_type = AV_PICTURE_TYPE_NONE; // let the encoder place its own key frames
+        frame->colorspace = m_plan.video.matrix;
+        frame->color_range = m_plan.geometry.outputRange;
+        m_plan.video.fields.mark(frame.get());
+        if (m_watermark)
+            m_watermark->blendInto(frame.get());
+        const SportScoreState* score = m_timeline->scoreAt(item.time);
+        if (const YuvOverlay* overlay = m_sprites->overlayFor(score ? score : &m_request.initialScore))
+            overlay->blendInto(frame.get());
+        return workers.composed.push(std::move(frame));
     }
 
     // Encodes on the caller's thread, which also answers cancellation; true when stopped by it.

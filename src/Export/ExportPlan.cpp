@@ -30,6 +30,7 @@ SourceVideo SourceVideo::of(const MediaInput& input, const MediaInfo& info)
     source.transfer = par->color_trc;
     source.timeBase = stream->time_base;
     source.frameRate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    source.fields = FieldOrder::of(input, info.video->streamIndex);
     return source;
 }
 
@@ -79,6 +80,12 @@ ExportPlan ExportPlan::make(const ExportRequest& request, const SourceVideo& sou
     g.outputHeight = plan.outputSize.height();
     g.picture = FrameDrawing::fitRectEven(plan.displaySize, plan.outputSize);
     g.format = encoderFormat;
+    // Interlaced pictures keep their fields where every line stays in its place: not turned,
+    // not scaled or moved up or down (stretching across, as for non-square pixels, keeps each
+    // line in its field). Anywhere else each is made one progressive frame first.
+    const bool linesStay = video.quarterTurns == 0 && g.picture.height() == video.height && g.picture.y() % 2 == 0;
+    g.fields = source.fields;
+    g.deinterlace = source.fields.interlaced && !linesStay;
     // Frames that need no shaping keep their range; shaped ones are converted to limited.
     const bool passThrough = !VideoShaper::needed(g, source.pixelFormat, video.width, video.height);
     g.outputRange = passThrough && source.range == AVCOL_RANGE_JPEG ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
@@ -95,11 +102,19 @@ ExportPlan ExportPlan::make(const ExportRequest& request, const SourceVideo& sou
     s.range = g.outputRange;
     s.primaries = source.primaries;
     s.transfer = source.transfer;
+    s.fields = g.deinterlace ? FieldOrder {} : source.fields;
     if (request.format == ExportFormat::hevc) {
         s.codecTag = MKTAG('h', 'v', 'c', '1'); // what QuickTime-family players accept
+        // x265 codes interlaced pictures only as separate fields, each a picture of its own
+        // (FFmpeg decodes them into half-height frames): an interlaced picture is coded as
+        // one whole frame, both fields intact, its order named by the stream's tag.
         s.options = { { "x265-params", "log-level=error" } };
     } else if (request.format == ExportFormat::prores) {
         s.options = { { "profile", "standard" }, { "vendor", "apl0" } };
+    } else if (s.fields.interlaced) {
+        // x264 writes the order it is opened with into the stream's picture timing; a
+        // change the frames ask for later reaches only some of what it writes.
+        s.options = { { "x264-params", s.fields.topFirst ? "tff=1" : "bff=1" } };
     }
 
     plan.scoreboard = FrameDrawing::ScoreboardPlacement::make(

@@ -2,6 +2,7 @@
 
 #include "Export/ExportRequest.h"
 #include "Export/FrameDrawing.h"
+#include "Platform/Media/FieldOrder.h"
 #include "Platform/Media/MediaInfo.h"
 #include "Platform/Media/MediaWriter.h"
 #include "Platform/Media/VideoShaper.h"
@@ -24,6 +25,7 @@ struct SourceVideo {
     AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
     AVRational timeBase { 1, 90000 };
     AVRational frameRate { 0, 1 }; // average, else the stream's base rate
+    FieldOrder fields; // progressive, or which field of its interlaced pictures comes first
 
     // The first video stream of an opened input as probed into `info`.
     static SourceVideo of(const MediaInput& input, const MediaInfo& info);

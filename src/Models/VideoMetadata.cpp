@@ -1,5 +1,6 @@
 #include "Models/VideoMetadata.h"
 
+#include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaProbe.h"
 #include "Platform/Threads.h"
 
@@ -11,23 +12,29 @@ QFuture<VideoMetadata::ProbeResult> VideoMetadata::probe(const QString& path, co
     return Threads::run([path, stillWanted]() -> ProbeResult {
         try {
             return MediaProbe::probe(path, [&stillWanted] { return stillWanted && !stillWanted(); });
+        } catch (const MediaError& error) {
+            ProbeResult refused;
+            if (error.kind() == MediaError::Kind::unsupportedContainer)
+                refused.refusedContainer = error.container();
+            return refused;
         } catch (const std::exception&) {
             return std::nullopt;
         }
     });
 }
 
-std::variant<VideoMetadata, L10nKey> VideoMetadata::evaluate(const ProbeResult& result)
+std::variant<VideoMetadata, VideoMetadata::Failure> VideoMetadata::evaluate(const ProbeResult& result)
 {
-    if (!result)
-        return L10nKey::couldNotReadMetadata;
-    if (!result->duration || !std::isfinite(*result->duration) || !(*result->duration > 0))
+    const std::optional<MediaInfo>& media = result.media;
+    if (!media)
+        return Failure(L10nKey::couldNotReadMetadata, result.refusedContainer);
+    if (!media->duration || !std::isfinite(*media->duration) || !(*media->duration > 0))
         return L10nKey::couldNotReadDuration;
     VideoMetadata metadata;
-    metadata.duration = *result->duration;
-    if (result->video) {
-        metadata.width = std::abs(result->video->displayWidth());
-        metadata.height = std::abs(result->video->displayHeight());
+    metadata.duration = *media->duration;
+    if (media->video) {
+        metadata.width = std::abs(media->video->displayWidth());
+        metadata.height = std::abs(media->video->displayHeight());
     }
     return metadata;
 }

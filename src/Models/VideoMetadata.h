@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <variant>
 
 // What the state keeps of a video besides its file: its length and the size of its picture
@@ -19,8 +20,29 @@ struct VideoMetadata {
     qint64 height = 0;
     bool operator==(const VideoMetadata&) const = default;
 
-    // What a file holds; none when it cannot be read as media at all.
-    using ProbeResult = std::optional<MediaInfo>;
+    // What a file holds; none when it cannot be read as media at all, with the name of its
+    // container when the media layer does not open that kind.
+    struct ProbeResult {
+        ProbeResult(std::nullopt_t = std::nullopt) { }
+        ProbeResult(MediaInfo info)
+            : media(std::move(info))
+        {
+        }
+        std::optional<MediaInfo> media;
+        QString refusedContainer;
+    };
+    // Why a file is not taken: the text's key, and the refused container's name, if that was
+    // the reason.
+    struct Failure {
+        Failure(L10nKey textKey, QString refusedContainer = {})
+            : key(textKey)
+            , container(std::move(refusedContainer))
+        {
+        }
+        L10nKey key;
+        QString container;
+        bool operator==(const Failure&) const = default;
+    };
     // Asked on the worker: whether the result can still be used. A long read may stop when
     // it cannot; an empty one always can.
     using StillWanted = std::function<bool()>;
@@ -33,6 +55,6 @@ struct VideoMetadata {
     // What a probe's result makes of the metadata: the duration must be a finite number of
     // seconds above 0; the size is the first video track's as it is shown (its pixel aspect
     // applied, in square pixels, then turned by its rotation), 0 x 0 without one. Else the
-    // failure's text key.
-    static std::variant<VideoMetadata, L10nKey> evaluate(const ProbeResult& result);
+    // failure.
+    static std::variant<VideoMetadata, Failure> evaluate(const ProbeResult& result);
 };

@@ -60,6 +60,7 @@ enum class L10nKey {
     selectVideoFile,
     couldNotReadDuration,
     couldNotReadMetadata,
+    containerNotSupported,
     sets,
     setLabel,
     gameScore,

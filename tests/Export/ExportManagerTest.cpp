@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -806,6 +809,140 @@ TEST_F(ExportManagerTest, BoardOnHdrSourcesSitsAtTheReferenceWhite)
         EXPECT_NEAR(luma[90 * 320 + 160], c.white, 0.02) << c.name; // the card's centre
         QFile::remove(out);
     }
+}
+
+// What each video frame says of its fields as ffprobe decodes it: "tff", "bff" or
+// "progressive".
+std::vector<std::string> frameFields(const QString& path)
+{
+    const QByteArray out = runTool(QStringLiteral("ffprobe"),
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "frame=interlaced_frame,top_field_first", "-of",
+            "csv=p=0", path });
+    std::vector<std::string> fields;
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> flags = line.trimmed().split(',');
+        if (flags.size() >= 2)
+            fields.push_back(flags[0] == "0" ? "progressive" : flags[1] == "1" ? "tff" : "bff");
+    }
+    return fields;
+}
+
+// The mean difference of two pictures' luma in 8-bit levels, over the rows from `fromRow` on.
+double lumaDifference(const std::vector<double>& a, const std::vector<double>& b, int width, int fromRow)
+{
+    double sum = 0;
+    size_t count = 0;
+    for (size_t i = size_t(fromRow) * width; i < std::min(a.size(), b.size()); ++i, ++count)
+        sum += std::abs(a[i] - b[i]) * 219;
+    return count ? sum / double(count) : 255;
+}
+
+// Interlaced camcorder footage: at its own size each picture keeps its two fields, in their
+// order, and the file says so; scaled, each is first made one progressive picture, as
+// ffmpeg's bwdif makes it, instead of two fields scaled into one double image. The board is
+// drawn the same on both.
+TEST_F(ExportManagerTest, InterlacedSourcesKeepTheirFieldsOrAreDeinterlacedBeforeScaling)
+{
+    // Stripes that move 12 pixels a field: fields taken together comb on every edge.
+    const QString source = makeClip(path("camcorder.m2ts"),
+        { "-f", "lavfi", "-i",
+            "nullsrc=size=640x360:rate=50:duration=0.4,format=gray,geq=lum='255*gt(mod(X+N*12\\,64)\\,31)'", "-vf",
+            "format=yuv420p,tinterlace=interleave_top,setfield=tff", "-c:v", "libx264", "-preset", "ultrafast",
+            "-flags", "+ildct+ilme", "-x264opts", "tff=1", "-f", "mpegts" });
+    ASSERT_EQ(streamsOfType(ffprobe(source), "video").at(0)["field_order"].toString(), "tt") << "the fixture";
+    ASSERT_EQ(frameFields(source), std::vector<std::string>(10, "tff")) << "the fixture";
+    // What ffmpeg makes of it: the source's own pictures, and its deinterlace and scale.
+    const QString scaled = makeClip(path("bwdif.mkv"),
+        { "-i", source, "-vf", "bwdif=mode=send_frame,scale=1920:1080:flags=bicubic", "-c:v", "libx264", "-preset",
+            "ultrafast", "-qp", "0" });
+    constexpr int kFrame = 4; // one with frames on both sides
+    struct Case {
+        const char* name;
+        ExportFormat format;
+        ExportPreset preset;
+        const char* fieldOrder; // the stream's tag, as ffprobe reads it
+        const char* frames; // what each decoded frame says
+        QString expected; // the picture it must show
+        QSize size;
+    };
+    const Case cases[] = {
+        { "H.264 at its size", ExportFormat::h264, ExportPreset::original, "tt", "tff", source, { 640, 360 } },
+        { "ProRes at its size", ExportFormat::prores, ExportPreset::original, "tt", "tff", source, { 640, 360 } },
+        // x265 codes no interlaced frames: whole ones, both fields intact, their order in the tag.
+        { "HEVC at its size", ExportFormat::hevc, ExportPreset::original, "tt", "progressive", source, { 640, 360 } },
+        { "H.264 scaled into 1080p", ExportFormat::h264, ExportPreset::twitter1080p, "progressive", "progressive",
+            scaled, { 1920, 1080 } },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options o;
+        o.format = c.format;
+        o.preset = c.preset;
+        o.position = { 0.5, 0.2 }; // clear of the lower half, where the pictures are compared
+        const QString out = exportClip(source, o, QStringLiteral("out%1.%2").arg(n++).arg(fileExtension(c.format)));
+
+        const QJsonObject v = streamsOfType(ffprobe(out), "video").at(0);
+        EXPECT_EQ(v["field_order"].toString().toStdString(), c.fieldOrder);
+        EXPECT_EQ(frameFields(out), std::vector<std::string>(10, c.frames));
+        const int w = c.size.width(), h = c.size.height();
+        EXPECT_LT(lumaDifference(decodeLuma(out, w, h, kFrame), decodeLuma(c.expected, w, h, kFrame), w, h / 2), 4.0);
+        // The board, on the lines of both fields alike.
+        const QImage first = decodeFrames(out, w, h).at(0);
+        EXPECT_EQ(FakeScoreboard::scoreShown(first, { w / 2, h / 5 }), 0);
+        EXPECT_EQ(FakeScoreboard::scoreShown(first, { w / 2, h / 5 + 1 }), 0);
+        QFile::remove(out);
+    }
+}
+
+// What cameras write beside MP4 exports like any other file: every frame of raw DV, of MPEG
+// program streams under the names DVD camcorders give them and of MXF, with the sound. DV is
+// interlaced, bottom field first, and stays so at its size.
+TEST_F(ExportManagerTest, CameraContainersExport)
+{
+    struct Case {
+        const char* name;
+        QSize shown;
+        const char* fieldOrder;
+    };
+    const Case cases[] = {
+        { "clip.dv", { 768, 576 }, "bb" },
+        { "clip.mpg", { 320, 240 }, "progressive" },
+        { "clip.vob", { 320, 240 }, "progressive" },
+        { "clip.mod", { 320, 240 }, "progressive" },
+        { "clip.mxf", { 320, 240 }, "progressive" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = makeCameraClip(path(c.name), 0.4);
+        const QString out = exportClip(source, {}, QStringLiteral("%1.mp4").arg(c.name));
+        const QJsonObject probe = ffprobe(out);
+        const QJsonObject v = streamsOfType(probe, "video").at(0);
+        EXPECT_EQ(QSize(v["width"].toInt(), v["height"].toInt()), c.shown);
+        EXPECT_EQ(v["field_order"].toString().toStdString(), c.fieldOrder);
+        EXPECT_EQ(frameTimes(out).size(), frameTimes(source).size());
+        EXPECT_EQ(streamsOfType(probe, "audio").size(), 1u);
+        QFile::remove(out);
+    }
+}
+
+// A picture turned and scaled down is scaled before it is turned: the same picture as
+// ffmpeg's turn, then scale, within the encoder's noise.
+TEST_F(ExportManagerTest, TurnedAndScaledDownAsFfmpegTurnsAndScales)
+{
+    const QString plain = makeTestClip(path("plain.mp4"), "1280x720", 0.2, 25, false);
+    const QString rotated
+        = makeClip(path("rotated.mp4"), { "-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=90" });
+    // Upright 720 x 1280 (the CLI turns it by its matrix first), fitted into 1920 x 1080:
+    // 608 x 1080 at x 656.
+    const QString expected = makeClip(path("expected.mkv"),
+        { "-i", rotated, "-vf", "scale=608:1080:flags=bicubic,pad=1920:1080:656:0", "-c:v", "libx264", "-preset",
+            "ultrafast", "-qp", "0" });
+    Options o;
+    o.preset = ExportPreset::twitter1080p;
+    o.position = { 3, 3 }; // no scoreboard in the picture
+    const QString out = exportClip(rotated, o);
+    EXPECT_LT(lumaDifference(decodeLuma(out, 1920, 1080), decodeLuma(expected, 1920, 1080), 1920, 0), 1.5);
 }
 
 // A Matroska file written to a pipe has no length in its header: the export finds it by

@@ -159,6 +159,62 @@ TEST(ExportPlan, ColourTagsAndDepth)
     }
 }
 
+// Interlaced pictures keep their fields, in their order, wherever every line stays in its
+// place; turned, or scaled or moved up and down, they are deinterlaced first and written
+// progressive.
+TEST(ExportPlan, InterlacedSourcesKeepTheirFieldsWhereTheLinesStay)
+{
+    const FieldOrder topFirst { .interlaced = true, .topFirst = true };
+    const FieldOrder bottomFirst { .interlaced = true, .topFirst = false };
+    const auto interlaced = [](SourceVideo s, FieldOrder fields) {
+        s.fields = fields;
+        return s;
+    };
+    const SourceVideo hd = interlaced(source(1920, 1080), topFirst);
+    struct Case {
+        const char* name;
+        SourceVideo source;
+        ExportFormat format;
+        ExportPreset preset;
+        bool deinterlace;
+        FieldOrder written;
+    };
+    const Case cases[] = {
+        { "1080i at its size", hd, ExportFormat::h264, ExportPreset::original, false, topFirst },
+        { "1080i into 1080p: the same size", hd, ExportFormat::h264, ExportPreset::twitter1080p, false, topFirst },
+        { "ProRes", hd, ExportFormat::prores, ExportPreset::original, false, topFirst },
+        { "HEVC", hd, ExportFormat::hevc, ExportPreset::original, false, topFirst },
+        { "DV stretched across to square pixels", interlaced(anamorphic(720, 576, 16, 15), bottomFirst),
+            ExportFormat::h264, ExportPreset::original, false, bottomFirst },
+        { "1080i into 4K", hd, ExportFormat::h264, ExportPreset::youtube4k, true, {} },
+        { "1080i into the portrait preset", hd, ExportFormat::h264, ExportPreset::instagram916, true, {} },
+        { "DV into 1080p", interlaced(anamorphic(720, 576, 16, 15), bottomFirst), ExportFormat::h264,
+            ExportPreset::twitter1080p, true, {} },
+        { "1080i held upright", interlaced(source(1920, 1080, 25, 10.0, 1), topFirst), ExportFormat::h264,
+            ExportPreset::original, true, {} },
+        { "1080i upside down: the fields would swap", interlaced(source(1920, 1080, 25, 10.0, 2), topFirst),
+            ExportFormat::h264, ExportPreset::original, true, {} },
+        { "progressive into 4K", source(1920, 1080), ExportFormat::h264, ExportPreset::youtube4k, false, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ExportPlan plan = ExportPlan::make(request(c.format, c.preset), c.source);
+        EXPECT_EQ(plan.geometry.fields, c.source.fields);
+        EXPECT_EQ(plan.geometry.deinterlace, c.deinterlace);
+        EXPECT_EQ(plan.video.fields, c.written);
+    }
+    // x264 is opened with the order its frames come in.
+    const auto x264Params = [&](const SourceVideo& s) {
+        for (const auto& [key, value] : ExportPlan::make(request(), s).video.options)
+            if (key == "x264-params")
+                return value;
+        return std::string();
+    };
+    EXPECT_EQ(x264Params(hd), "tff=1");
+    EXPECT_EQ(x264Params(interlaced(source(1920, 1080), bottomFirst)), "bff=1");
+    EXPECT_EQ(x264Params(source(1920, 1080)), "");
+}
+
 TEST(ExportPlan, SpanAndExpectedFrames)
 {
     struct Case {

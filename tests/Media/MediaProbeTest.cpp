@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -250,8 +251,8 @@ TEST_F(MediaProbeTest, OpensOnlyLocalRegularMediaFiles)
         { m_dir.path(), MediaError::Kind::notRegularFile },
         { path("pipe"), MediaError::Kind::notRegularFile },
         { path("notes.txt"), MediaError::Kind::cannotOpen },
-        { path("list.m3u8"), MediaError::Kind::cannotOpen },
-        { path("list.ffconcat"), MediaError::Kind::cannotOpen },
+        { path("list.m3u8"), MediaError::Kind::unsupportedContainer },
+        { path("list.ffconcat"), MediaError::Kind::unsupportedContainer },
     };
     for (const Case& c : cases) {
         try {
@@ -260,6 +261,44 @@ TEST_F(MediaProbeTest, OpensOnlyLocalRegularMediaFiles)
         } catch (const MediaError& e) {
             EXPECT_EQ(e.kind(), c.kind) << c.path.toStdString() << ": " << e.what();
         }
+    }
+}
+
+// What cameras write beside MP4 is read: raw DV, MPEG program streams under the names DVD
+// camcorders give them, and MXF. A container still refused is named as the reason.
+TEST_F(MediaProbeTest, ReadsCameraContainersAndNamesOneItRefuses)
+{
+    struct Case {
+        const char* name;
+        QSize stored, shown;
+    };
+    const Case cases[] = {
+        { "clip.dv", { 720, 576 }, { 768, 576 } },
+        { "clip.mpg", { 320, 240 }, { 320, 240 } },
+        { "clip.vob", { 320, 240 }, { 320, 240 } },
+        { "clip.mod", { 320, 240 }, { 320, 240 } },
+        { "clip.mxf", { 320, 240 }, { 320, 240 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MediaInfo info = MediaProbe::probe(makeCameraClip(path(c.name)));
+        ASSERT_TRUE(info.video);
+        EXPECT_EQ(QSize(info.video->width, info.video->height), c.stored);
+        EXPECT_EQ(QSize(info.video->displayWidth(), info.video->displayHeight()), c.shown);
+        ASSERT_TRUE(info.duration);
+        EXPECT_NEAR(*info.duration, 1.0, 0.05);
+        ASSERT_EQ(info.audio.size(), 1u);
+        EXPECT_EQ(info.audio[0].channels, 2);
+    }
+
+    const QString flv = makeCameraClip(path("clip.flv"));
+    try {
+        MediaProbe::probe(flv);
+        ADD_FAILURE() << "opened an FLV file";
+    } catch (const MediaError& e) {
+        EXPECT_EQ(e.kind(), MediaError::Kind::unsupportedContainer);
+        EXPECT_EQ(e.container(), QStringLiteral("flv"));
+        EXPECT_EQ(e.message(), QStringLiteral("The flv container is not supported."));
     }
 }
 

@@ -53,6 +53,28 @@ inline QString makeTestClip(const QString& out, const QString& size = QStringLit
     return makeClip(out, args);
 }
 
+// A clip of `seconds` with a tone, in a container cameras write beside MP4, chosen by the
+// name's suffix: raw DV ("dv": PAL, 720 x 576 as all DV is, 4:3 pixels, interlaced bottom
+// field first), an MPEG program stream ("mpg", or "vob" and "mod" as DVD camcorders name
+// theirs) or MXF ("mxf"); or FLV ("flv"), a container the media layer does not open.
+inline QString makeCameraClip(const QString& out, double seconds = 1)
+{
+    const QString suffix = out.section(QLatin1Char('.'), -1);
+    const QString size = suffix == QLatin1String("dv") ? QStringLiteral("720x576") : QStringLiteral("320x240");
+    QStringList args { "-f", "lavfi", "-i",
+        QStringLiteral("testsrc2=size=%1:rate=25:duration=%2").arg(size).arg(seconds), "-f", "lavfi", "-i",
+        QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds), "-ac", "2" };
+    if (suffix == QLatin1String("dv"))
+        args += { "-c:v", "dvvideo", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le" };
+    else if (suffix == QLatin1String("mxf"))
+        args += { "-c:v", "mpeg2video", "-c:a", "pcm_s16le" };
+    else if (suffix == QLatin1String("flv"))
+        args += { "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac" };
+    else // a program stream, as DVD camcorders write it whatever its name
+        args += { "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob" };
+    return makeClip(out, args);
+}
+
 // Writes a display matrix into an MP4's first track header ("tkhd"): a stored pixel (x, y)
 // is shown at (a x + c y, b x + d y). The ffmpeg 5.1 CLI has no option for a mirrored
 // matrix, so the test sets the header's bytes itself. False when there is no track header.
@@ -213,13 +235,14 @@ inline std::vector<QImage> decodeFrames(const QString& path, int width, int heig
     return frames;
 }
 
-// The first video frame's luma as a fraction of the range from black to white (limited
-// range), read from the samples themselves: no conversion to RGB, whatever the transfer.
-inline std::vector<double> decodeLuma(const QString& path, int width, int height)
+// A video frame's luma (the first's, or that of frame number `frame`) as a fraction of the
+// range from black to white (limited range), read from the samples themselves: no
+// conversion to RGB, whatever the transfer.
+inline std::vector<double> decodeLuma(const QString& path, int width, int height, int frame = 0)
 {
     const QByteArray raw = runTool(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-i", path, "-map", "0:v:0", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p10le",
-            "-" });
+        { "-v", "error", "-i", path, "-map", "0:v:0", "-vf", QStringLiteral("select=eq(n\\,%1)").arg(frame),
+            "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p10le", "-" });
     std::vector<double> luma;
     if (raw.size() < qsizetype(width) * height * 2)
         return luma;

@@ -33,12 +33,16 @@ TEST(VideoMetadata, ProbeResultsBecomeTheMetadataOrAFailure)
     hdv.pixelAspectDen = 3;
     VideoStreamInfo hdvUpright = hdv;
     hdvUpright.quarterTurns = 3;
+    VideoMetadata::ProbeResult refused;
+    refused.refusedContainer = QStringLiteral("flv");
     const struct {
         const char* name;
         VideoMetadata::ProbeResult probe;
-        std::variant<VideoMetadata, L10nKey> outcome;
+        std::variant<VideoMetadata, VideoMetadata::Failure> outcome;
     } rows[] = {
         { "unreadable", std::nullopt, L10nKey::couldNotReadMetadata },
+        { "a container not read", refused,
+            VideoMetadata::Failure(L10nKey::couldNotReadMetadata, QStringLiteral("flv")) },
         { "no duration", media(std::nullopt, landscape), L10nKey::couldNotReadDuration },
         { "zero", media(0.0, landscape), L10nKey::couldNotReadDuration },
         { "negative", media(-1.0, landscape), L10nKey::couldNotReadDuration },

@@ -202,6 +202,30 @@ TEST_F(MpvPlayerTest, RefusesWhatIsNoLocalMediaFile)
     }
 }
 
+// What cameras write beside MP4 plays, as the export reads it: raw DV, MPEG program streams
+// under the names DVD camcorders give them, and MXF.
+TEST_F(MpvPlayerTest, PlaysCameraContainers)
+{
+    for (const char* name : { "tape.dv", "clip.mpg", "VTS_01_1.VOB", "MOV001.MOD", "clip.mxf" }) {
+        SCOPED_TRACE(name);
+        const QString clip = makeCameraClip(s_dir->filePath(name));
+        const QJsonObject stored = streamsOfType(ffprobe(clip), "video").at(0);
+        const QImage first
+            = decodeFrames(clip, stored["width"].toInt(), stored["height"].toInt()).at(0).scaled(160, 120);
+        MpvPlayer player;
+        Recorder recorder(player);
+        player.setFrameSize(QSize(160, 120));
+        player.open(clip);
+        ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && !recorder.frames.empty(); }));
+        EXPECT_TRUE(recorder.failures.isEmpty());
+        EXPECT_NEAR(recorder.duration, 1.0, 0.05);
+        EXPECT_LT(difference(recorder.frames.front(), first), 12.0);
+        player.play();
+        ASSERT_TRUE(waitFor([&] { return !recorder.times.empty() && recorder.times.back() > 0.3; }));
+        EXPECT_TRUE(recorder.failures.isEmpty());
+    }
+}
+
 // Where the picture's last frame starts, as the file's own frame times say; also where
 // frames are stored out of showing order. A file without a picture has none.
 TEST_F(MpvPlayerTest, KnowsWhenTheLastFrameStarts)

@@ -75,9 +75,9 @@ protected:
     void SetUp() override { Settings::install(std::make_shared<MemorySettings>()); }
 
     // The loads each report their failure here, tagged with the file's name.
-    std::function<void(L10nKey)> failureOf(const QString& name)
+    VideoLoader::OnFailure failureOf(const QString& name)
     {
-        return [this, name](L10nKey key) { failures.emplace_back(name, key); };
+        return [this, name](const VideoMetadata::Failure& failure) { failures.emplace_back(name, failure.key); };
     }
 
     AppState state;
@@ -199,8 +199,9 @@ TEST_F(VideoLoaderTest, FailuresKeepTheVideoAndReachOnlyALiveScreen)
     EXPECT_EQ(state.videoURL(), file(QStringLiteral("z.mp4")));
 }
 
-// The real probe, on files made here: a clip, an audio file, a rotated phone clip, a file
-// that is no media and a pipe, which must not hang the worker.
+// The real probe, on files made here: a clip, an audio file, a rotated phone clip, what
+// cameras write beside MP4 (DV, MPEG program streams, MXF), a file that is no media, one in
+// a container not read, which is named, and a pipe, which must not hang the worker.
 TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
 {
     QTemporaryDir dir;
@@ -222,27 +223,36 @@ TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
     const QString pipe = dir.filePath(QStringLiteral("pipe.mp4"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
+    const auto camera = [&](const char* name) { return MediaTestSupport::makeCameraClip(dir.filePath(name)); };
+
     AppState real;
     VideoLoader& probing = VideoLoader::of(real);
+    using Failure = VideoMetadata::Failure;
     const struct {
         QString path;
-        std::optional<L10nKey> failure;
+        std::optional<Failure> failure;
         qint64 width;
         qint64 height;
     } rows[] = {
         { clip, std::nullopt, 320, 240 },
         { sound, std::nullopt, 0, 0 },
         { portrait, std::nullopt, 108, 192 },
-        { text, L10nKey::couldNotReadMetadata, 0, 0 },
-        { pipe, L10nKey::couldNotReadMetadata, 0, 0 },
+        { camera("tape.dv"), std::nullopt, 768, 576 },
+        { camera("clip.mpg"), std::nullopt, 320, 240 },
+        { camera("VTS_01_1.VOB"), std::nullopt, 320, 240 },
+        { camera("MOV001.MOD"), std::nullopt, 320, 240 },
+        { camera("clip.mxf"), std::nullopt, 320, 240 },
+        { text, Failure(L10nKey::couldNotReadMetadata), 0, 0 },
+        { camera("clip.flv"), Failure(L10nKey::couldNotReadMetadata, QStringLiteral("flv")), 0, 0 },
+        { pipe, Failure(L10nKey::couldNotReadMetadata), 0, 0 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path.toStdString());
         real.setVideoURL(std::nullopt);
-        std::optional<L10nKey> failure;
+        std::optional<Failure> failure;
         bool failed = false;
-        probing.load(QUrl::fromLocalFile(row.path), &screen, [&](L10nKey key) {
-            failure = key;
+        probing.load(QUrl::fromLocalFile(row.path), &screen, [&](const Failure& f) {
+            failure = f;
             failed = true;
         });
         // The screen goes on at once (a read of the pipe here would never return); the
@@ -293,7 +303,7 @@ TEST_F(VideoLoaderTest, TheLengthIsReadAsTheExportReadsIt)
         ASSERT_EQ(format.contains(QStringLiteral("duration")), row.lengthInHeader);
         real.setVideoURL(std::nullopt);
         std::optional<L10nKey> failure;
-        probing.load(QUrl::fromLocalFile(row.path), &screen, [&](L10nKey key) { failure = key; });
+        probing.load(QUrl::fromLocalFile(row.path), &screen, [&](const VideoMetadata::Failure& f) { failure = f.key; });
         ASSERT_TRUE(waitFor([&] { return failure || real.videoURL().has_value(); }));
         EXPECT_EQ(failure, std::nullopt);
         EXPECT_NEAR(real.videoDuration(), 3.0, 0.1);

@@ -493,6 +493,13 @@ TEST_F(WizardTest, VideoImportByMenuAndDropWithItsFailures)
     CommandBridge::shared().openVideo.run();
     EXPECT_EQ(dialogs->panels.size(), 2u);
     EXPECT_FALSE(import->errorMessage().isEmpty());
+    // A video in a container that is not read: the failure names it.
+    dialogs->panelAnswers.push_back(MediaTestSupport::makeCameraClip(path(QStringLiteral("clip.flv")), 0.4));
+    CommandBridge::shared().openVideo.run();
+    ASSERT_TRUE(waitFor([&] { return import->errorMessage().contains(QLatin1String("flv")); }));
+    EXPECT_EQ(
+        import->errorMessage(), QStringLiteral("Could not read video metadata. The flv container is not supported."));
+    EXPECT_EQ(state->videoURL(), std::nullopt);
 
     // A drop of three files loads the first, and its start clears the failure.
     QMimeData data;

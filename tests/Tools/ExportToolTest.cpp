@@ -119,6 +119,8 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
 
     // A tennis match with a table tennis template, which would draw no scoreboard.
     writeProject(s_clip, m_dir.filePath("othersport.tvp"), TemplateID::ttClassic);
+    // A video in a container the export does not read.
+    writeProject(MediaTestSupport::makeCameraClip(m_dir.filePath("clip.flv"), 0.2), m_dir.filePath("flv.tvp"));
 
     struct Case {
         const char* name;
@@ -139,6 +141,8 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
         { "missing document", { m_dir.filePath("none.tvp"), "-o", out("x.mp4") }, 1, { "does not exist" } },
         { "another sport's template", { m_dir.filePath("othersport.tvp"), "-o", out("x.mp4") }, 1,
             { "Export failed: The template \u201CClassic\u201D is made for table tennis, not for tennis.\n" } },
+        { "a container not read", { m_dir.filePath("flv.tvp"), "-o", out("x.mp4") }, 1,
+            { "Export failed: Could not create AVAssetReader.\n", "clip.flv: The flv container is not supported.\n" } },
     };
     for (const Case& c : cases) {
         const ToolRun r = run(c.args);

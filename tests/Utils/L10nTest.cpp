@@ -65,15 +65,17 @@ TEST(L10n, PlaceholdersMatchEnglishAndNoOtherPercentSign)
                 << where(language, key) << ": stray percent sign";
         }
     }
-    // Exactly the five format keys carry a placeholder, one each.
+    // Exactly the six format keys carry a placeholder, one each.
     QStringList formatKeys;
     for (L10nKey key : allKeys())
         if (text(Language::en, key).contains(QLatin1Char('%')))
             formatKeys << L10n::caseName(key);
-    EXPECT_EQ(u8(formatKeys.join(QLatin1Char(' '))), "templatesCount markersSection couldNotReadFile stepUp stepDown");
+    EXPECT_EQ(u8(formatKeys.join(QLatin1Char(' '))),
+        "templatesCount containerNotSupported markersSection couldNotReadFile stepUp stepDown");
     EXPECT_EQ(text(Language::en, L10nKey::templatesCount).count(number), 1);
     EXPECT_EQ(text(Language::en, L10nKey::markersSection).count(number), 1);
     EXPECT_EQ(text(Language::en, L10nKey::couldNotReadFile).count(textArg), 1);
+    EXPECT_EQ(text(Language::en, L10nKey::containerNotSupported).count(textArg), 1);
     EXPECT_EQ(text(Language::en, L10nKey::stepUp).count(textArg), 1);
     EXPECT_EQ(text(Language::en, L10nKey::stepDown).count(textArg), 1);
 }
@@ -310,7 +312,7 @@ TEST(L10n, CaseNames)
     EXPECT_EQ(u8(L10n::caseName(L10nKey::optional_)), "optional_");
     EXPECT_EQ(u8(L10n::caseName(L10nKey::importMarkersCSVTooltip)), "importMarkersCSVTooltip");
     EXPECT_EQ(u8(L10n::caseName(L10nKey::downloadSampleCSV)), "downloadSampleCSV");
-    EXPECT_EQ(L10n::kKeyCount, 115u);
+    EXPECT_EQ(L10n::kKeyCount, 116u);
 }
 
 TEST(L10n, MissingTextFallsBackToEnglishThenToTheCaseName)

@@ -30,6 +30,9 @@ struct FilterGraphDeleter {
 struct InputContextDeleter {
     void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
 };
+struct IoContextDeleter {
+    void operator()(AVIOContext* p) const { avio_closep(&p); }
+};
 // An output context closes its file, if it opened one, then frees itself.
 struct OutputContextDeleter {
     void operator()(AVFormatContext* f) const
@@ -64,6 +67,7 @@ using PacketPtr = std::unique_ptr<AVPacket, LibavPtr::PacketDeleter>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, LibavPtr::CodecContextDeleter>;
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, LibavPtr::FilterGraphDeleter>;
 using InputContextPtr = std::unique_ptr<AVFormatContext, LibavPtr::InputContextDeleter>;
+using IoContextPtr = std::unique_ptr<AVIOContext, LibavPtr::IoContextDeleter>;
 using OutputContextPtr = std::unique_ptr<AVFormatContext, LibavPtr::OutputContextDeleter>;
 
 inline FramePtr makeFrame()

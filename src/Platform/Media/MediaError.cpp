@@ -10,6 +10,13 @@ MediaError::MediaError(Kind kind, const QString& message)
 {
 }
 
+MediaError MediaError::unsupported(const QString& container)
+{
+    MediaError error(Kind::unsupportedContainer, QStringLiteral("The %1 container is not supported.").arg(container));
+    error.m_container = container;
+    return error;
+}
+
 QString MediaError::describe(int averror)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

@@ -10,14 +10,19 @@ public:
     enum class Kind {
         notFound, // no such file
         notRegularFile, // a folder, device, pipe or socket
-        cannotOpen, // not a media file, or a format we do not open
+        cannotOpen, // not a media file
+        unsupportedContainer, // a media file in a container we do not open
         cannotRead, // opened, but the streams or packets cannot be read
     };
 
     MediaError(Kind kind, const QString& message);
+    // A file in the container libav names `container` ("flv"), which we do not open.
+    static MediaError unsupported(const QString& container);
 
     Kind kind() const { return m_kind; }
     QString message() const { return QString::fromUtf8(what()); }
+    // The container's name, for unsupportedContainer.
+    QString container() const { return m_container; }
 
     // libav's text for an error code ("Invalid data found when processing input").
     static QString describe(int averror);
@@ -26,4 +31,5 @@ public:
 
 private:
     Kind m_kind;
+    QString m_container;
 };

@@ -4,7 +4,32 @@
 
 #include <QFileInfo>
 
+extern "C" {
+#include <libavutil/avstring.h>
+}
+
 #include <sys/stat.h>
+
+namespace {
+
+// The container libav finds in the file at `url` when it is not one we open; empty when it
+// is, or when libav finds none. Probing reads the file's first bytes and opens nothing else.
+QString refusedContainer(const QByteArray& url)
+{
+    Dictionary options;
+    av_dict_set(&options.d, "protocol_whitelist", "file", 0);
+    AVIOContext* io = nullptr;
+    if (avio_open2(&io, url.constData(), AVIO_FLAG_READ, nullptr, &options.d) < 0)
+        return {};
+    const IoContextPtr file(io);
+    const AVInputFormat* format = nullptr;
+    if (av_probe_input_buffer2(file.get(), &format, url.constData(), nullptr, 0, 0) < 0 || !format
+        || av_match_list(format->name, MediaInput::kFormatWhitelist, ',') > 0)
+        return {};
+    return QString::fromLatin1(format->name);
+}
+
+} // namespace
 
 QByteArray MediaInput::localFilePath(const QString& path)
 {
@@ -32,8 +57,11 @@ MediaInput::MediaInput(const QString& path)
     // The file: prefix keeps a name such as "concat:a|b" or "http:..." a plain file name.
     const QByteArray url = "file:" + local;
     int rc = avformat_open_input(&context, url.constData(), nullptr, &options.d);
-    if (rc < 0) // avformat_open_input frees the context on failure
+    if (rc < 0) { // avformat_open_input frees the context on failure
+        if (const QString container = refusedContainer(url); !container.isEmpty())
+            throw MediaError::unsupported(container);
         throw MediaError(MediaError::Kind::cannotOpen, MediaError::describe(rc));
+    }
     m_context.reset(context);
 
     rc = avformat_find_stream_info(context, nullptr);

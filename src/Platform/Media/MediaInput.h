@@ -9,11 +9,14 @@
 // cannot pull in other files or URLs (no playlists, concat scripts or image patterns).
 class MediaInput {
 public:
-    // Containers that hold their media themselves (libav demuxer names). The mov demuxer's
-    // external data references stay off (its default).
-    static constexpr const char* kFormatWhitelist = "mov,matroska,webm,avi,mpegts,mp3,wav,aiff,aac,flac,ogg";
+    // Containers that hold their media themselves (libav demuxer names), camera files among
+    // them: raw DV ("dv"), MPEG program streams of DVD camcorders (.mpg, .vob, .mod: "mpeg")
+    // and MXF. The mov demuxer's external data references stay off (its default).
+    static constexpr const char* kFormatWhitelist
+        = "mov,matroska,webm,avi,mpegts,dv,mpeg,mxf,mp3,wav,aiff,aac,flac,ogg";
 
-    // Opens and reads the stream information; throws MediaError.
+    // Opens and reads the stream information; throws MediaError: unsupportedContainer, naming
+    // the container, for a media file in one not on the list.
     explicit MediaInput(const QString& path);
 
     AVFormatContext* context() const { return m_context.get(); }

@@ -43,6 +43,9 @@ void MediaWriter::addVideo(const VideoSettings& s)
     c->color_range = s.range;
     c->color_primaries = s.primaries;
     c->color_trc = s.transfer;
+    c->field_order = s.fields.tag();
+    if (s.fields.interlaced)
+        c->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
     c->thread_count = 0;
     if (s.codecTag)
         c->codec_tag = s.codecTag;

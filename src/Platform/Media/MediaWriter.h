@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Media/FieldOrder.h"
 #include "Platform/Media/LibavPtr.h"
 #include "Platform/Media/VideoColour.h"
 
@@ -28,6 +29,9 @@ public:
         AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
         AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
         uint32_t codecTag = 0; // 0: the muxer's default
+        // The pictures' fields, named on the stream; interlaced pictures are coded as such by
+        // the encoders that can (x264, ProRes), in the order each frame's flags give.
+        FieldOrder fields;
         VideoColour colour() const { return { matrix, range, primaries, transfer }; }
         std::vector<std::pair<std::string, std::string>> options; // private encoder options
     };

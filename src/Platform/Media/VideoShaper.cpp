@@ -42,8 +42,8 @@ VideoShaper::VideoShaper(const Geometry& geometry)
 
 bool VideoShaper::needed(const Geometry& g, AVPixelFormat format, int width, int height)
 {
-    return g.mirrored || g.quarterTurns != 0 || format != g.format || width != g.outputWidth || height != g.outputHeight
-        || g.picture != QRect(0, 0, g.outputWidth, g.outputHeight);
+    return g.deinterlace || g.mirrored || g.quarterTurns != 0 || format != g.format || width != g.outputWidth
+        || height != g.outputHeight || g.picture != QRect(0, 0, g.outputWidth, g.outputHeight);
 }
 
 void VideoShaper::build(const AVFrame* frame)
@@ -67,22 +67,37 @@ void VideoShaper::build(const AVFrame* frame)
         &m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, m_graph.get()));
 
     QStringList chain;
+    // Fields first woven into whole frames, one for each, before any line moves.
+    if (m_geometry.deinterlace)
+        chain << QStringLiteral("bwdif=mode=send_frame:parity=%1:deint=all")
+                     .arg(QLatin1String(m_geometry.fields.topFirst ? "tff" : "bff"));
     // The mirror first, then the clockwise turns, each pair as one filter.
     static const char* const kTurns[2][4] = {
         { nullptr, "transpose=clock", "hflip,vflip", "transpose=cclock" },
         { "hflip", "transpose=clock_flip", "vflip", "transpose=cclock_flip" },
     };
-    if (const char* turn = kTurns[m_geometry.mirrored ? 1 : 0][m_geometry.quarterTurns & 3])
-        chain << QLatin1String(turn);
+    const char* turn = kTurns[m_geometry.mirrored ? 1 : 0][m_geometry.quarterTurns & 3];
     const QRect& pic = m_geometry.picture;
+    // The turn works on the smaller picture: after a scale that shrinks it, before one that
+    // grows it. Both orders give the same picture.
+    const bool scaleFirst = turn && qint64(pic.width()) * pic.height() < qint64(frame->width) * frame->height;
+    const QSize scaled = scaleFirst && (m_geometry.quarterTurns & 1) ? pic.size().transposed() : pic.size();
     const char* inRange = frame->color_range == AVCOL_RANGE_JPEG ? "pc" : "auto";
     const char* outRange = m_geometry.outputRange == AVCOL_RANGE_JPEG ? "pc" : "tv";
     const QLatin1String matrix(scaleMatrixName(m_geometry.matrix));
-    chain << QStringLiteral("scale=w=%1:h=%2:flags=bicubic:in_range=%3:out_range=%4:in_color_matrix=%5:"
-                            "out_color_matrix=%5")
-                 .arg(pic.width())
-                 .arg(pic.height())
-                 .arg(QLatin1String(inRange), QLatin1String(outRange), matrix);
+    // Kept fields have their chroma converted each on its own, not mixed with the other's.
+    const bool keepsFields = m_geometry.fields.interlaced && !m_geometry.deinterlace;
+    const QString scale = QStringLiteral("scale=w=%1:h=%2:flags=bicubic:in_range=%3:out_range=%4:in_color_matrix=%5:"
+                                         "out_color_matrix=%5%6")
+                              .arg(scaled.width())
+                              .arg(scaled.height())
+                              .arg(QLatin1String(inRange), QLatin1String(outRange), matrix,
+                                  QLatin1String(keepsFields ? ":interl=1" : ""));
+    if (turn && !scaleFirst)
+        chain << QLatin1String(turn);
+    chain << scale;
+    if (turn && scaleFirst)
+        chain << QLatin1String(turn);
     if (pic != QRect(0, 0, m_geometry.outputWidth, m_geometry.outputHeight))
         chain << QStringLiteral("pad=w=%1:h=%2:x=%3:y=%4:color=black")
                      .arg(m_geometry.outputWidth)
@@ -97,13 +112,57 @@ void VideoShaper::build(const AVFrame* frame)
     m_inHeight = frame->height;
 }
 
-FramePtr VideoShaper::shape(const AVFrame* frame)
+void VideoShaper::drainGraph()
 {
-    if (!m_graph || frame->format != m_inFormat || frame->width != m_inWidth || frame->height != m_inHeight)
+    MediaError::check(av_buffersrc_add_frame_flags(m_source, nullptr, 0));
+    while (FramePtr frame = fromSink())
+        m_drained.push_back(std::move(frame));
+    m_graph.reset();
+    m_source = m_sink = nullptr;
+}
+
+void VideoShaper::send(const AVFrame* frame)
+{
+    if (m_graph && (!frame || frame->format != m_inFormat || frame->width != m_inWidth || frame->height != m_inHeight))
+        drainGraph();
+    if (!frame)
+        return;
+    if (!m_graph)
         build(frame);
     FramePtr input = cloneFrame(frame);
     MediaError::check(av_buffersrc_add_frame_flags(m_source, input.get(), AV_BUFFERSRC_FLAG_KEEP_REF));
+}
+
+FramePtr VideoShaper::receive()
+{
+    if (!m_drained.empty()) {
+        FramePtr frame = std::move(m_drained.front());
+        m_drained.pop_front();
+        return frame;
+    }
+    return m_graph ? fromSink() : nullptr;
+}
+
+FramePtr VideoShaper::fromSink()
+{
     FramePtr output = makeFrame();
-    MediaError::check(av_buffersink_get_frame(m_sink, output.get()));
+    const int rc = av_buffersink_get_frame(m_sink, output.get());
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+        return {};
+    MediaError::check(rc);
     return output;
+}
+
+std::optional<QSize> VideoShaper::turnedSize() const
+{
+    if (!m_graph)
+        return std::nullopt;
+    for (unsigned i = 0; i < m_graph->nb_filters; ++i) {
+        const AVFilterContext* filter = m_graph->filters[i];
+        const QLatin1String name(filter->filter->name);
+        if ((name == QLatin1String("transpose") || name == QLatin1String("hflip") || name == QLatin1String("vflip"))
+            && filter->nb_inputs > 0)
+            return QSize(filter->inputs[0]->w, filter->inputs[0]->h);
+    }
+    return std::nullopt;
 }

@@ -10,6 +10,7 @@
 #include "Steps/SymbolIcon.h"
 #include "Steps/WizardFrame.h"
 #include "Utils/DesignTokens.h"
+#include "Utils/L10n.h"
 #include "Utils/TextStyle.h"
 
 #include <QFileInfo>
@@ -33,7 +34,8 @@ constexpr int kZonePadding = 32;
 QString movieFilter()
 {
     QStringList patterns;
-    for (const char* suffix : { "mp4", "m4v", "mov", "qt", "mkv", "webm", "avi", "ts", "mts", "m2ts" }) {
+    for (const char* suffix : { "mp4", "m4v", "mov", "qt", "mkv", "webm", "avi", "ts", "mts", "m2ts", "dv", "mpg",
+             "mpeg", "vob", "mod", "mxf" }) {
         patterns << QStringLiteral("*.%1").arg(QLatin1String(suffix));
         patterns << QStringLiteral("*.%1").arg(QLatin1String(suffix).toString().toUpper());
     }
@@ -149,7 +151,12 @@ void VideoImportView::openPanel()
 void VideoImportView::loadVideo(const QUrl& url)
 {
     showError(QString());
-    VideoLoader::of(m_state).load(url, this, [this](L10nKey failure) { showError(m_state.t(failure)); });
+    VideoLoader::of(m_state).load(url, this, [this](const VideoMetadata::Failure& failure) {
+        QString text = m_state.t(failure.key);
+        if (!failure.container.isEmpty())
+            text += QLatin1Char(' ') + L10n::format(m_state.t(L10nKey::containerNotSupported), failure.container);
+        showError(text);
+    });
 }
 
 void VideoImportView::showError(const QString& message)

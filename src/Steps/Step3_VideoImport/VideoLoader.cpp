@@ -24,7 +24,7 @@ VideoLoader::~VideoLoader()
     ++*m_latest;
 }
 
-void VideoLoader::load(const QUrl& url, QObject* requester, std::function<void(L10nKey)> onFailure)
+void VideoLoader::load(const QUrl& url, QObject* requester, OnFailure onFailure)
 {
     const quint64 request = ++*m_latest;
     const QPointer<QObject> guard(requester);
@@ -38,12 +38,12 @@ void VideoLoader::load(const QUrl& url, QObject* requester, std::function<void(L
 }
 
 void VideoLoader::finish(quint64 request, const QUrl& url, const VideoMetadata::ProbeResult& result,
-    const QPointer<QObject>& requester, const std::function<void(L10nKey)>& onFailure)
+    const QPointer<QObject>& requester, const OnFailure& onFailure)
 {
     if (request != *m_latest)
         return;
     const auto outcome = VideoMetadata::evaluate(result);
-    if (const auto* failure = std::get_if<L10nKey>(&outcome)) {
+    if (const auto* failure = std::get_if<VideoMetadata::Failure>(&outcome)) {
         if (requester && onFailure)
             onFailure(*failure);
         return;

@@ -35,15 +35,17 @@ public:
     VideoLoader(AppState& state, Probe probe);
     ~VideoLoader() override;
 
+    using OnFailure = std::function<void(const VideoMetadata::Failure&)>;
+
     // Starts loading `url` and returns at once. When this load is still the latest one on
     // finishing, the state gets the URL, duration and size and an untrimmed range; when it
-    // failed, `onFailure` is called with the failure's text key, if `requester` still
-    // exists. A URL that is not a local file fails as unreadable.
-    void load(const QUrl& url, QObject* requester, std::function<void(L10nKey)> onFailure);
+    // failed, `onFailure` is called with the failure, if `requester` still exists. A URL
+    // that is not a local file fails as unreadable.
+    void load(const QUrl& url, QObject* requester, OnFailure onFailure);
 
 private:
     void finish(quint64 request, const QUrl& url, const VideoMetadata::ProbeResult& result,
-        const QPointer<QObject>& requester, const std::function<void(L10nKey)>& onFailure);
+        const QPointer<QObject>& requester, const OnFailure& onFailure);
 
     AppState& m_state;
     Probe m_probe;
