@@ -24,10 +24,6 @@ SourceVideo SourceVideo::of(const MediaInput& input, const MediaInfo& info)
     const AVStream* stream = input.context()->streams[info.video->streamIndex];
     const AVCodecParameters* par = stream->codecpar;
     source.pixelFormat = AVPixelFormat(par->format);
-    source.range = par->color_range;
-    source.matrix = par->color_space;
-    source.primaries = par->color_primaries;
-    source.transfer = par->color_trc;
     source.timeBase = stream->time_base;
     source.frameRate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     source.fields = FieldOrder::of(input, info.video->streamIndex);
@@ -71,7 +67,7 @@ ExportPlan ExportPlan::make(const ExportRequest& request, const SourceVideo& sou
     AVPixelFormat encoderFormat = AV_PIX_FMT_YUV420P;
     if (request.format == ExportFormat::prores)
         encoderFormat = AV_PIX_FMT_YUV422P10LE;
-    else if (request.format == ExportFormat::hevc && VideoColour { .transfer = source.transfer }.isHdr())
+    else if (request.format == ExportFormat::hevc && video.colour.isHdr())
         encoderFormat = AV_PIX_FMT_YUV420P10LE;
     VideoShaper::Geometry& g = plan.geometry;
     g.quarterTurns = video.quarterTurns;
@@ -88,7 +84,7 @@ ExportPlan ExportPlan::make(const ExportRequest& request, const SourceVideo& sou
     g.deinterlace = source.fields.interlaced && !linesStay;
     // Frames that need no shaping keep their range; shaped ones are converted to limited.
     const bool passThrough = !VideoShaper::needed(g, source.pixelFormat, video.width, video.height);
-    g.outputRange = passThrough && source.range == AVCOL_RANGE_JPEG ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    g.outputRange = passThrough && video.colour.range == AVCOL_RANGE_JPEG ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
 
     MediaWriter::VideoSettings& s = plan.video;
     s.encoder = encoderName(request.format);
@@ -97,11 +93,11 @@ ExportPlan ExportPlan::make(const ExportRequest& request, const SourceVideo& sou
     s.format = encoderFormat;
     s.timeBase = source.timeBase;
     s.frameRate = source.frameRate;
-    s.matrix = YuvOverlay::effectiveMatrix(source.matrix, plan.orientedSize.width(), plan.orientedSize.height());
+    s.matrix = YuvOverlay::effectiveMatrix(video.colour.matrix, plan.orientedSize.width(), plan.orientedSize.height());
     g.matrix = s.matrix;
     s.range = g.outputRange;
-    s.primaries = source.primaries;
-    s.transfer = source.transfer;
+    s.primaries = video.colour.primaries;
+    s.transfer = video.colour.transfer;
     s.fields = g.deinterlace ? FieldOrder {} : source.fields;
     if (request.format == ExportFormat::hevc) {
         s.codecTag = MKTAG('h', 'v', 'c', '1'); // what QuickTime-family players accept

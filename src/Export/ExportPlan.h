@@ -14,15 +14,12 @@
 
 class MediaInput;
 
-// What the plan needs to know of the source's video beyond its size and orientation.
+// What the plan needs to know of the source's video beyond what the probe read of it (size,
+// orientation, colour).
 struct SourceVideo {
     VideoStreamInfo stream;
     std::optional<double> duration; // seconds; none when the file does not say
     AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
-    AVColorRange range = AVCOL_RANGE_UNSPECIFIED;
-    AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
-    AVColorPrimaries primaries = AVCOL_PRI_UNSPECIFIED;
-    AVColorTransferCharacteristic transfer = AVCOL_TRC_UNSPECIFIED;
     AVRational timeBase { 1, 90000 };
     AVRational frameRate { 0, 1 }; // average, else the stream's base rate
     FieldOrder fields; // progressive, or which field of its interlaced pictures comes first

@@ -146,9 +146,9 @@ TEST(ExportPlan, ColourTagsAndDepth)
     };
     for (const Case& c : cases) {
         SourceVideo s = source(c.size.width(), c.size.height());
-        s.matrix = c.sourceMatrix;
-        s.transfer = c.transfer;
-        s.primaries = AVCOL_PRI_BT2020;
+        s.stream.colour.matrix = c.sourceMatrix;
+        s.stream.colour.transfer = c.transfer;
+        s.stream.colour.primaries = AVCOL_PRI_BT2020;
         const ExportPlan plan = ExportPlan::make(request(c.format), s);
         EXPECT_EQ(plan.video.matrix, c.matrix) << c.name;
         EXPECT_EQ(plan.geometry.matrix, c.matrix) << c.name;

@@ -353,11 +353,16 @@ TEST_F(MpvPlayerTest, SeeksShowTheFrameAtTheirTargetInEveryContainer)
             QString::number(bFrames), "-pix_fmt", "yuv420p" };
     };
     const QStringList interlaced { "-flags", "+ildct+ilme" }; // MBAFF, as camcorders write
+    // Grain keeps each picture larger than a pack, so that every one starts a packet of its
+    // own and carries its time, as camcorders' pictures do.
+    const QStringList mpeg2 { "-vf", "noise=alls=12:allf=t", "-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-b:v",
+        "6M" };
     const struct {
         const char* name;
         const char* file;
         double seconds;
         QStringList encode;
+        QSize size { 160, 96 }; // as stored
     } rows[] = {
         { "mp4, 50-frame GOP, B-frames", "gop50.mp4", 6, h264(50, 2) },
         { "mp4, 12-frame GOP, B-frames, interlaced", "interlaced.mp4", 3, h264(12, 2) + interlaced },
@@ -374,11 +379,17 @@ TEST_F(MpvPlayerTest, SeeksShowTheFrameAtTheirTargetInEveryContainer)
                 "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-c:a", "ac3", "-ac", "6" }
                 + h264(12, 2) + interlaced },
         { "ts, timestamps wrap after 2.3 s", "wrap.ts", 5, h264(50, 2) + QStringList { "-output_ts_offset", "95440" } },
+        // What camcorders write besides: DV, MPEG program streams, MXF.
+        { "dv, PAL", "pal.dv", 2, { "-c:v", "dvvideo", "-pix_fmt", "yuv420p" }, { 720, 576 } },
+        { "mpg, MPEG-2, 12-frame GOP, B-frames", "gop12.mpg", 3, mpeg2 + QStringList { "-f", "mpeg" }, { 352, 288 } },
+        { "vob, MPEG-2, 12-frame GOP, B-frames", "gop12.vob", 3, mpeg2 + QStringList { "-f", "vob" }, { 352, 288 } },
+        { "mxf, MPEG-2, 12-frame GOP, B-frames", "gop12.mxf", 3, mpeg2, { 352, 288 } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const QString clip = makeNumberedClip(s_dir->filePath(row.file), row.seconds, 25, row.encode);
-        const std::vector<QImage> decoded = decodeFrames(clip, 160, 96);
+        const QString clip = makeNumberedClip(s_dir->filePath(row.file), row.seconds, 25, row.encode,
+            QStringLiteral("%1x%2").arg(row.size.width()).arg(row.size.height()));
+        const std::vector<QImage> decoded = decodeFrames(clip, row.size.width(), row.size.height());
         const std::vector<double> starts = frameTimes(clip);
         ASSERT_EQ(decoded.size(), starts.size());
         for (size_t i = 0; i < decoded.size(); ++i)

@@ -74,7 +74,7 @@ std::optional<double> measureDuration(const QString& path, const std::function<b
                 return std::nullopt;
             if (av_read_frame(fmt, packet.get()) < 0)
                 break;
-            const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            const int64_t pts = StreamClock::showOrder(packet.get());
             if (pts != AV_NOPTS_VALUE) {
                 const StreamClock clock(input, packet->stream_index);
                 end = std::max(end, clock.seconds(pts + std::max<int64_t>(0, packet->duration)));
@@ -163,8 +163,7 @@ std::optional<FrameTime> frameTimeAt(const MediaInput& input, int streamIndex, d
                 return true;
             MediaError::check(rc);
             const AVPacket& p = *packet;
-            // Without a showing time (AVI) the frames are stored in showing order.
-            const int64_t shown = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
+            const int64_t shown = StreamClock::showOrder(&p);
             const int64_t decoded = StreamClock::decodeOrder(&p);
             const bool more = p.stream_index != streamIndex || (p.flags & AV_PKT_FLAG_DISCARD)
                 || decoded == AV_NOPTS_VALUE || read(at(shown), at(decoded), p.flags & AV_PKT_FLAG_KEY);

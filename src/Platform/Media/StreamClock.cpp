@@ -23,6 +23,11 @@ int64_t StreamClock::decodeOrder(const AVPacket* packet)
     return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
 }
 
+int64_t StreamClock::showOrder(const AVPacket* packet)
+{
+    return packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+}
+
 std::optional<double> StreamClock::decodeTime(const AVPacket* packet) const
 {
     const int64_t ticks = decodeOrder(packet);

@@ -36,6 +36,9 @@ public:
     // Where a packet stands in decoding order: its dts, else its pts (AV_NOPTS_VALUE when it
     // has neither).
     static int64_t decodeOrder(const AVPacket* packet);
+    // Where it stands in showing order: its pts, else its dts (a file without showing times,
+    // AVI, stores its frames in showing order).
+    static int64_t showOrder(const AVPacket* packet);
     // The same in seconds; none for a packet without a time.
     std::optional<double> decodeTime(const AVPacket* packet) const;
 
