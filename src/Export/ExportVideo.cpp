@@ -1,5 +1,6 @@
 #include "Export/ExportVideo.h"
 
+#include "Models/ScoringEngine.h"
 #include "Platform/Diagnostics.h"
 #include "Platform/Media/MediaDecoder.h"
 #include "Platform/Media/MediaInput.h"
@@ -62,9 +63,9 @@ std::optional<ExportVideo::Frame> ExportVideo::next()
             return ready;
         frame = makeFrame();
     }
-    // Drained: the last frame shows until the source ends.
+    // Drained: the last frame shows until the span ends.
     if (m_done)
-        return std::exchange(m_held, std::nullopt);
+        return release(m_span.end);
     return std::nullopt;
 }
 
@@ -74,15 +75,25 @@ std::optional<ExportVideo::Frame> ExportVideo::take(FramePtr frame)
 {
     const int64_t pts = presentationPts(frame.get());
     const double time = m_clock.seconds(pts);
-    std::optional<Frame> previous = std::exchange(m_held, std::nullopt);
-    if (previous && !m_span.startsBefore(time))
-        previous.reset();
+    std::optional<Frame> previous = m_span.startsBefore(time) ? release(std::min(time, m_span.end)) : std::nullopt;
+    m_held.reset();
     if (!m_span.endsBefore(time)) {
-        // The frame on screen at the span's start shows from it, with the score in force there.
+        // The frame on screen at the span's start shows from it.
         const int64_t outputPts = std::max<int64_t>(0, pts * m_outputScale - m_outputOrigin);
         m_held = Frame { std::move(frame), std::max(time, m_span.start), outputPts };
     }
     return previous;
+}
+
+// The score a frame carries is the one in force at its last moment on screen. A marker
+// within the tolerance of the next frame's start belongs to the next frame: read twice the
+// tolerance before the end, since the rule counts a marker up to one tolerance later as begun.
+std::optional<ExportVideo::Frame> ExportVideo::release(double end)
+{
+    std::optional<Frame> frame = std::exchange(m_held, std::nullopt);
+    if (frame)
+        frame->time = std::max(frame->time, end - 2 * ScoringEngine::kStartTolerance);
+    return frame;
 }
 
 // The frame's time in the stream's time base; a frame without one follows the last.

@@ -11,18 +11,22 @@ class MediaDecoder;
 class MediaInput;
 
 // The video of one export: the source's video stream decoded, cut to the span, each frame
-// given its time on the source's timeline (where the score in force is read) and its time in
-// the output, on the thread that reads the input.
+// given the time on the source's timeline whose score it carries and its time in the output,
+// on the thread that reads the input.
 //
 // A frame shows until the next one starts: the frame on screen at the span's start begins the
 // output at 0, and a frame is known to lie in the span only once the next one is decoded.
-// Output times keep the source's spacing from the span's start, in a time base fine enough
-// to hold it where the span starts between two ticks of the source's.
+// It carries the score in force at the last moment it is on screen, as the editor shows it
+// wherever its playhead stands while that frame is shown: a marker placed there, at the
+// frame's start as playback leaves it or inside the frame as a seek does, changes the board
+// on that very frame. Output times keep the source's spacing from the span's start, in a time
+// base fine enough to hold it where the span starts between two ticks of the source's.
 class ExportVideo {
 public:
     struct Frame {
         FramePtr frame;
-        double time = 0; // seconds on the source's timeline from which the output shows it
+        // Seconds on the source's timeline: where the score it carries is read (see above).
+        double time = 0;
         int64_t outputPts = 0; // in outputTimeBase(), the span starting at 0
     };
     // The video stream `streamIndex` of `input`. Throws MediaError when it cannot be decoded.
@@ -46,6 +50,8 @@ public:
 
 private:
     std::optional<Frame> take(FramePtr frame);
+    // The held frame, now known to show until `end`.
+    std::optional<Frame> release(double end);
     int64_t presentationPts(const AVFrame* frame);
 
     int m_streamIndex;
@@ -55,7 +61,9 @@ private:
     AVRational m_outputTimeBase {};
     int64_t m_outputScale = 1; // output ticks per source tick
     int64_t m_outputOrigin = 0; // the span's start in output ticks
-    std::optional<Frame> m_held; // the last frame, until the next one tells where it ends
+    // The last frame, until the next one tells where it ends; its time is where it starts
+    // showing until then.
+    std::optional<Frame> m_held;
     int64_t m_lastPts = AV_NOPTS_VALUE;
     bool m_done = false;
 };

@@ -103,7 +103,9 @@ TEST_F(ExportManagerTest, EachFrameShowsTheScoreInForce)
 {
     const QString source = makeTestClip(path("src.mp4"), "320x240", 2, 25, true);
     Options o;
-    // Out of order, with a tie at 1.0 s that the first in the list wins.
+    // Out of order, with a tie at 1.0 s that the first in the list wins. A frame carries the
+    // score in force while it is on screen: the marker at 0.5 s, inside the frame shown from
+    // 0.48 s, changes that frame; the one at 1.0 s, a frame's start, the frame from there.
     o.markers = { marker(1.0, 2), marker(0.5, 1), marker(1.0, 3) };
     const QString out = exportClip(source, o);
     EXPECT_EQ(out, path("out.mp4"));
@@ -111,8 +113,8 @@ TEST_F(ExportManagerTest, EachFrameShowsTheScoreInForce)
     const auto frames = decodeFrames(out, 320, 240);
     ASSERT_EQ(frames.size(), 50u);
     for (size_t i = 0; i < frames.size(); ++i) {
-        const double t = i / 25.0;
-        const int want = t < 0.5 ? 0 : t < 1.0 ? 1 : 2;
+        const double end = (i + 1) / 25.0;
+        const int want = end <= 0.5 ? 0 : end <= 1.0 ? 1 : 2;
         EXPECT_EQ(FakeScoreboard::scoreShown(frames[i], { 160, 120 }), want) << "frame " << i;
     }
     EXPECT_EQ(m_scoreboard.draws, 3); // once per distinct score

@@ -260,10 +260,12 @@ TEST_F(ExportReadingTest, TrimsStartWithTheFrameOnScreen)
     }
 }
 
-// A marker put on a frame in the editor changes the board on that frame in the export: the
-// marker's time is the one the player gives for the frame, however the file's clock runs
-// (a start time that is no whole number of microseconds, video that starts half a second
-// after its sound, frames at uneven times, NTSC's rate).
+// A marker put on a frame in the editor changes the board on that frame in the export,
+// however the file's clock runs (a start time that is no whole number of microseconds, video
+// that starts half a second after its sound, frames at uneven times, NTSC's rate), and
+// wherever the playhead stood while the editor showed the frame: at the time the player gives
+// for it (playing), inside it (after a seek, the playhead stays at the seek's target), or a
+// hair after its start (the sum of a few 5 s skips).
 TEST_F(ExportReadingTest, TheBoardChangesOnTheFrameTheEditorShowed)
 {
     const QStringList picture { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3" };
@@ -291,7 +293,8 @@ TEST_F(ExportReadingTest, TheBoardChangesOnTheFrameTheEditorShowed)
         SCOPED_TRACE(name);
         const std::vector<double> starts = frameTimes(source);
         ASSERT_GE(starts.size(), 70u);
-        // Markers on three frames, at the times the player gives for them.
+        // Markers on three frames: at the time the player gives for the frame, inside it, and
+        // a hair after that time.
         const std::vector<size_t> marked { 9, 37, 61 };
         std::vector<Marker> markers;
         {
@@ -299,12 +302,12 @@ TEST_F(ExportReadingTest, TheBoardChangesOnTheFrameTheEditorShowed)
             const int video = MediaProbe::describe(input).video->streamIndex;
             for (size_t k = 0; k < marked.size(); ++k) {
                 const size_t i = marked[k];
-                const std::optional<MediaProbe::FrameTime> shown
-                    = MediaProbe::frameTimeAt(input, video, (starts[i] + starts[i + 1]) / 2);
+                const double inside = (starts[i] + starts[i + 1]) / 2;
+                const std::optional<MediaProbe::FrameTime> shown = MediaProbe::frameTimeAt(input, video, inside);
                 ASSERT_TRUE(shown) << i;
                 ASSERT_NEAR(shown->start, starts[i], 1e-6) << i;
-                markers.push_back(
-                    { QUuid::createUuid(), shown->start, FakeScoreboard::score(qint64(k) + 1), std::nullopt });
+                const double placed[] = { shown->start, inside, shown->start + 1e-12 };
+                markers.push_back({ QUuid::createUuid(), placed[k], FakeScoreboard::score(qint64(k) + 1), std::nullopt });
             }
         }
         const QString out
