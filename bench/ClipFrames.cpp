@@ -26,12 +26,20 @@ std::optional<ClipFrames> ClipFrames::decode(const QString& clip, const VideoCol
         filters += QStringLiteral(",zscale=t=linear:npl=203,format=gbrpf32le,zscale=p=bt709,tonemap=mobius:desat=0:"
                                   "peak=%1,zscale=t=bt709,format=gbrp")
                        .arg(colour.transfer == AVCOL_TRC_SMPTE2084 ? 10000.0 / 203 : 1000.0 / 203);
-    // showinfo tells each frame's time, in the order the frames come out.
+    // showinfo tells each frame's time, in the order the frames come out: the file's own
+    // (-copyts), measured here from the container's start as the player measures it. (The
+    // CLI would otherwise measure from the video's first frame, which may start later.)
     filters += QStringLiteral(",showinfo");
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+        { "-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0", clip });
+    if (!ffprobe.waitForFinished(-1) || ffprobe.exitStatus() != QProcess::NormalExit || ffprobe.exitCode() != 0)
+        return std::nullopt;
+    const double start = ffprobe.readAllStandardOutput().trimmed().toDouble(); // 0 when the file gives none
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-        { "-hide_banner", "-nostats", "-v", "info", "-t", QString::number(seconds, 'f', 6), "-i", clip, "-map", "0:v:0",
-            "-fps_mode", "passthrough", "-vf", filters, "-f", "rawvideo", "-pix_fmt", "rgb24", "-" });
+        { "-hide_banner", "-nostats", "-v", "info", "-copyts", "-t", QString::number(seconds, 'f', 6), "-i", clip,
+            "-map", "0:v:0", "-fps_mode", "passthrough", "-vf", filters, "-f", "rawvideo", "-pix_fmt", "rgb24", "-" });
     if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         return std::nullopt;
     const QByteArray pictures = ffmpeg.readAllStandardOutput();
@@ -41,7 +49,7 @@ std::optional<ClipFrames> ClipFrames::decode(const QString& clip, const VideoCol
     static const QRegularExpression frameLine(
         QStringLiteral("showinfo.*\\sn:\\s*\\d+\\s+pts:\\s*-?\\d+\\s+pts_time:(\\S+)"));
     for (auto match = frameLine.globalMatch(log); match.hasNext();)
-        frames.m_starts.push_back(match.next().captured(1).toDouble());
+        frames.m_starts.push_back(match.next().captured(1).toDouble() - start);
     const qsizetype bytes = qsizetype(kWidth) * kHeight * 3;
     if (frames.m_starts.empty() || pictures.size() != bytes * qsizetype(frames.m_starts.size()))
         return std::nullopt;
@@ -63,7 +71,10 @@ QImage ClipFrames::reduce(const QImage& frame)
 
 int ClipFrames::frameAt(double seconds) const
 {
-    const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), seconds);
+    // A time that names a frame's start counts as at that start, as the player takes it: the
+    // sum that made 1.04 may fall a hair short of the frame starting there.
+    constexpr double kSlack = 1e-6;
+    const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), seconds + kSlack);
     return std::max(0, int(after - m_starts.begin()) - 1);
 }
 
