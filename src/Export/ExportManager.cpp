@@ -45,9 +45,10 @@ using namespace std::chrono_literals;
 // Frames in flight between decoding, drawing and encoding: enough to keep every stage
 // busy, few enough to keep memory near a plain transcode's. Each queue holds at most
 // kQueueDepth frames and at most the bytes of kQueueFrames pictures of its size, so large
-// frames pass two or three at a time (the decoder's buffers carry some padding).
+// frames pass one or two at a time (a frame's buffers carry some padding beyond its picture):
+// as fast as more, with 4K frames of 25 MB each.
 constexpr size_t kQueueDepth = 8;
-constexpr size_t kQueueFrames = 3;
+constexpr size_t kQueueFrames = 2;
 // How far past the span's end reading goes for an audio track that has not got there: its
 // packets may have run out (a short second track). Muxers store the streams of a file
 // within a second or so of each other, so a track that still has packets shows them by then.
