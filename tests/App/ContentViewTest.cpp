@@ -1,3 +1,4 @@
+#include "KeyPress.h"
 #include "ShellFixture.h"
 
 #include "Commands/CommandBridge.h"
@@ -141,8 +142,7 @@ TEST_F(ContentViewTest, ConsentIsAskedOnceAndTheAnswerStored)
             ASSERT_NE(button, nullptr);
             if (row.key) {
                 button->setFocus();
-                QTest::keyClick(
-                    button, Qt::Key(row.key), row.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+                pressKey(button, Qt::Key(row.key));
             } else {
                 QTest::mouseClick(button, Qt::LeftButton);
             }

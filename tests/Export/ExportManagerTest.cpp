@@ -53,6 +53,15 @@ class ExportManagerTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
+    // A flat grey clip of `frames` frames at 25 fps, of `size` ("320x240").
+    QString greyClip(const QString& name, const char* size, int frames) const
+    {
+        return makeClip(path(name),
+            { "-f", "lavfi", "-i",
+                QStringLiteral("color=gray:size=%1:rate=25:duration=%2").arg(QLatin1String(size)).arg(frames / 25.0),
+                "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
+    }
+
     ExportRequest request(const QString& source, const Options& o, const QString& output) const
     {
         ExportRequest r;
@@ -307,14 +316,13 @@ TEST_F(ExportManagerTest, RotatedSourceIsWrittenUpright)
         const QColor a = actual[0].pixelColor(p), e = expected[0].pixelColor(p);
         EXPECT_LT(std::abs(a.red() - e.red()) + std::abs(a.green() - e.green()) + std::abs(a.blue() - e.blue()), 60);
     }
-    EXPECT_EQ(FakeScoreboard::scoreShown(actual[0], { 120, 64 }), 0); // the card centred at (0.5, 0.2) of the upright frame
+    // The card centred at (0.5, 0.2) of the upright frame.
+    EXPECT_EQ(FakeScoreboard::scoreShown(actual[0], { 120, 64 }), 0);
 }
 
 TEST_F(ExportManagerTest, WatermarkSitsInItsCorner)
 {
-    const QString source = makeClip(path("grey.mp4"),
-        { "-f", "lavfi", "-i", "color=gray:size=320x240:rate=25:duration=0.12", "-c:v", "libx264", "-preset",
-            "ultrafast", "-pix_fmt", "yuv420p" });
+    const QString source = greyClip(QStringLiteral("grey.mp4"), "320x240", 3);
     QImage mark(40, 20, QImage::Format_RGB32); // landscape: drawn 28.8 x 14.4 on 320 x 240
     mark.fill(Qt::red);
     ASSERT_TRUE(mark.save(path("mark.png")));
@@ -348,9 +356,7 @@ TEST_F(ExportManagerTest, WatermarkSitsInItsCorner)
 // that colour, not as the grey checkerboard Qt's scaling of such pictures makes.
 TEST_F(ExportManagerTest, AOneBitPaletteWatermarkKeepsItsColour)
 {
-    const QString source = makeClip(path("grey.mp4"),
-        { "-f", "lavfi", "-i", "color=gray:size=320x240:rate=25:duration=0.04", "-c:v", "libx264", "-preset",
-            "ultrafast", "-pix_fmt", "yuv420p" });
+    const QString source = greyClip(QStringLiteral("grey.mp4"), "320x240", 1);
     ASSERT_TRUE(HandWrittenPng::write(path("mark.png"), { 200, 100 }, 1, HandWrittenPng::palette, QByteArray(25, '\0'),
         QByteArray("\xff\x00\xff", 3)));
     Options o;
@@ -370,13 +376,8 @@ TEST_F(ExportManagerTest, AOneBitPaletteWatermarkKeepsItsColour)
 // at scale 1) shows whole, or as much of it as the frame holds.
 TEST_F(ExportManagerTest, TheBoardStaysInsideTheFrame)
 {
-    const auto clip = [&](const char* name, const char* size) {
-        return makeClip(path(QString::fromLatin1(name)),
-            { "-f", "lavfi", "-i", QStringLiteral("color=gray:size=%1:rate=25:duration=0.04").arg(QLatin1String(size)),
-                "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
-    };
-    const QString portrait = clip("portrait.mp4", "180x320");
-    const QString small = clip("small.mp4", "320x180");
+    const QString portrait = greyClip(QStringLiteral("portrait.mp4"), "180x320", 1);
+    const QString small = greyClip(QStringLiteral("small.mp4"), "320x180", 1);
     const struct {
         const char* name;
         QString source;
@@ -415,9 +416,7 @@ TEST_F(ExportManagerTest, TheBoardStaysInsideTheFrame)
 
 TEST_F(ExportManagerTest, TemplateDrawsTheScoreboardWithTheMatchLogo)
 {
-    const QString source = makeClip(path("grey.mp4"),
-        { "-f", "lavfi", "-i", "color=gray:size=640x360:rate=25:duration=0.08", "-c:v", "libx264", "-preset",
-            "ultrafast", "-pix_fmt", "yuv420p" });
+    const QString source = greyClip(QStringLiteral("grey.mp4"), "640x360", 2);
     QImage logo(32, 32, QImage::Format_RGB32);
     logo.fill(Qt::green);
     ASSERT_TRUE(logo.save(path("logo.png")));

@@ -307,7 +307,8 @@ TEST_F(ExportReadingTest, TheBoardChangesOnTheFrameTheEditorShowed)
                 ASSERT_TRUE(shown) << i;
                 ASSERT_NEAR(shown->start, starts[i], 1e-6) << i;
                 const double placed[] = { shown->start, inside, shown->start + 1e-12 };
-                markers.push_back({ QUuid::createUuid(), placed[k], FakeScoreboard::score(qint64(k) + 1), std::nullopt });
+                markers.push_back(
+                    { QUuid::createUuid(), placed[k], FakeScoreboard::score(qint64(k) + 1), std::nullopt });
             }
         }
         const QString out

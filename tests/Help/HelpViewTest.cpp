@@ -2,6 +2,7 @@
 
 #include "Components/SheetHeader.h"
 #include "EventLoop.h"
+#include "KeyPress.h"
 #include "Utils/L10n.h"
 
 #include <QLabel>
@@ -73,7 +74,6 @@ TEST(HelpView, ReturnAndEnterPressTheFocusedButton)
 {
     for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
         SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
-        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
         int downloads = 0;
         HelpView sheet(Language::en, [&downloads] { ++downloads; });
         sheet.show();
@@ -81,13 +81,13 @@ TEST(HelpView, ReturnAndEnterPressTheFocusedButton)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet, kHangMs));
         sheet.downloadButton()->setFocus();
         ASSERT_TRUE(sheet.downloadButton()->hasFocus());
-        QTest::keyClick(sheet.downloadButton(), key, modifiers);
+        pressKey(sheet.downloadButton(), key);
         EXPECT_EQ(downloads, 1);
         EXPECT_TRUE(sheet.isVisible());
         QWidget* close = sheet.findChild<SheetHeader*>()->closeButton();
         close->setFocus();
         ASSERT_TRUE(close->hasFocus());
-        QTest::keyClick(close, key, modifiers);
+        pressKey(close, key);
         EXPECT_FALSE(sheet.isVisible());
         EXPECT_EQ(downloads, 1);
     }

@@ -2,6 +2,7 @@
 
 #include "Components/SheetHeader.h"
 #include "EventLoop.h"
+#include "KeyPress.h"
 #include "Platform/MemorySettings.h"
 #include "Platform/Settings.h"
 #include "Utils/DesignTokens.h"
@@ -106,7 +107,7 @@ TEST_F(PreferencesViewTest, ReturnAndEnterPressTheFocusedCloseButton)
         QWidget* close = sheet.findChild<SheetHeader*>()->closeButton();
         close->setFocus();
         ASSERT_TRUE(close->hasFocus());
-        QTest::keyClick(close, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        pressKey(close, key);
         EXPECT_FALSE(sheet.isVisible());
     }
 }

@@ -1,5 +1,6 @@
 #include "Window/WidgetDialogs.h"
 
+#include "KeyPress.h"
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -35,7 +36,7 @@ void pressFocused(QMessageBox& box, Qt::Key key)
     for (QAbstractButton* button : box.buttons())
         if (box.buttonRole(button) == QMessageBox::DestructiveRole) {
             button->setFocus();
-            QTest::keyClick(button, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            pressKey(button, key);
         }
     if (box.isVisible()) {
         ADD_FAILURE() << "the key left the question open";
@@ -86,7 +87,7 @@ TEST(WidgetDialogs, AlertHasTitleMessageAndOneOK)
     // Return and the keypad's Enter press OK.
     for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
         whenShown<QMessageBox>([key](QMessageBox& box) {
-            QTest::keyClick(&box, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            pressKey(&box, key);
             if (box.isVisible()) {
                 ADD_FAILURE() << "the key left the alert open";
                 box.buttons()[0]->click();
@@ -117,7 +118,7 @@ TEST(WidgetDialogs, ConfirmationGoesAheadOnlyOnTheDestructiveButton)
         { "cancel button", [](QMessageBox& box) { box.defaultButton()->click(); }, false },
         { "Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false },
         { "Return", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, false },
-        { "Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Enter, Qt::KeypadModifier); }, false },
+        { "Enter", [](QMessageBox& box) { pressKey(&box, Qt::Key_Enter); }, false },
         // As Space does, Return and Enter press the button that has the focus.
         { "Return on the focused destructive button", [](QMessageBox& box) { pressFocused(box, Qt::Key_Return); },
             true },

@@ -1,5 +1,6 @@
 #include "EventLoop.h"
 #include "Export/ScriptedEngine.h"
+#include "KeyPress.h"
 #include "Media/MediaTestSupport.h"
 #include "Models/StateFixtures.h"
 #include "ScopedHome.h"
@@ -444,7 +445,7 @@ TEST_F(ExportSheetTest, ReturnAndEnterPressTheFocusedOrTheMainButton)
         ASSERT_NE(focused, nullptr);
         focused->setFocus();
         ASSERT_TRUE(focused->hasFocus()) << focused->objectName().toStdString();
-        QTest::keyClick(focused, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        pressKey(focused, Qt::Key(key));
     };
     int runs = 0; // the scripted exports started so far
     for (const int key : { int(Qt::Key_Return), int(Qt::Key_Enter) }) {
