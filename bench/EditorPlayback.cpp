@@ -105,10 +105,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s is no video of a known length and rate\n", argv[1]);
         return 1;
     }
-    double until = kPlaySeconds;
-    for (int i = 0; i < kSeeks; ++i)
-        until = std::max(until, PlaybackBench::seekTarget(i, *info.duration));
-    const auto frames = ClipFrames::decode(clip, info.video->colour, until + 1);
+    const auto frames
+        = ClipFrames::decode(clip, info.video->colour, PlaybackBench::reach(kPlaySeconds, kSeeks, *info.duration));
     if (!frames) {
         std::fprintf(stderr, "ffmpeg cannot decode %s\n", argv[1]);
         return 1;

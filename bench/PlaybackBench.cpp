@@ -49,6 +49,16 @@ double PlaybackBench::seekTarget(int i, double duration)
     return std::fmod(0.45 + i * 1.37, std::max(1.0, duration - 1.0));
 }
 
+double PlaybackBench::reach(double playSeconds, int seeks, double duration)
+{
+    double until = playSeconds;
+    for (int i = 0; i < seeks; ++i)
+        until = std::max(until, seekTarget(i, duration));
+    // A second more: playing stops a little after its time, and the frames next to a seek's
+    // are told too.
+    return std::min(until, duration) + 1;
+}
+
 void PlaybackBench::frameShown()
 {
     const QImage frame = m_player.frame();

@@ -37,6 +37,9 @@ public:
     // Where seek() number `i` goes in a file of `duration` seconds: spread over the file and
     // away from keyframes a whole second apart.
     static double seekTarget(int i, double duration);
+    // How far into a clip of `duration` seconds playing for `playSeconds` from its start, then
+    // `seeks` seeks, may show frames: the clip's frames to decode to tell them.
+    static double reach(double playSeconds, int seeks, double duration);
 
     // Opens the clip and waits for it and its first frame; false after `timeoutMs`.
     bool open(const QString& clip, int timeoutMs = 10000);

@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -74,10 +73,8 @@ struct Clip {
             std::fprintf(stderr, "%s is no video of a known length\n", qPrintable(path));
             return std::nullopt;
         }
-        double until = kPlaySeconds;
-        for (int i = 0; i < seeks; ++i)
-            until = std::max(until, PlaybackBench::seekTarget(i, *info.duration));
-        auto frames = ClipFrames::decode(path, info.video->colour, std::min(until + 1, *info.duration + 1));
+        auto frames
+            = ClipFrames::decode(path, info.video->colour, PlaybackBench::reach(kPlaySeconds, seeks, *info.duration));
         if (!frames) {
             std::fprintf(stderr, "ffmpeg cannot decode %s\n", qPrintable(path));
             return std::nullopt;
