@@ -1,5 +1,7 @@
 #include "ClipFrames.h"
 
+#include "Platform/Media/MediaTime.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -31,8 +33,8 @@ std::optional<ClipFrames> ClipFrames::decode(const QString& clip, const VideoCol
     // CLI would otherwise measure from the video's first frame, which may start later.)
     filters += QStringLiteral(",showinfo");
     QProcess ffprobe;
-    ffprobe.start(QStringLiteral("ffprobe"),
-        { "-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0", clip });
+    ffprobe.start(
+        QStringLiteral("ffprobe"), { "-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0", clip });
     if (!ffprobe.waitForFinished(-1) || ffprobe.exitStatus() != QProcess::NormalExit || ffprobe.exitCode() != 0)
         return std::nullopt;
     const double start = ffprobe.readAllStandardOutput().trimmed().toDouble(); // 0 when the file gives none
@@ -71,10 +73,10 @@ QImage ClipFrames::reduce(const QImage& frame)
 
 int ClipFrames::frameAt(double seconds) const
 {
-    // A time that names a frame's start counts as at that start, as the player takes it: the
-    // sum that made 1.04 may fall a hair short of the frame starting there.
-    constexpr double kSlack = 1e-6;
-    const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), seconds + kSlack);
+    // The last frame begun by then, as the player takes it: the sum that made 1.04 may fall a
+    // hair short of the frame starting there.
+    const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), seconds,
+        [](double time, double start) { return !MediaTime::begunBy(start, time); });
     return std::max(0, int(after - m_starts.begin()) - 1);
 }
 

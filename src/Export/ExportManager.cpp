@@ -1,23 +1,20 @@
 #include "Export/ExportManager.h"
 
 #include "Export/ExportAudio.h"
+#include "Export/ExportDrawing.h"
 #include "Export/ExportError.h"
 #include "Export/ExportPlan.h"
 #include "Export/ExportSpan.h"
 #include "Export/ExportVideo.h"
 #include "Export/FrameDrawing.h"
-#include "Export/ScoreboardSprites.h"
 #include "Export/SpanReader.h"
 #include "Export/TemplateScoreboardRenderer.h"
-#include "Models/ScoreTimeline.h"
 #include "Platform/BoundedQueue.h"
-#include "Platform/Media/FramePool.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaProbe.h"
 #include "Platform/Media/MediaWriter.h"
-#include "Platform/Media/VideoShaper.h"
-#include "Platform/Media/YuvOverlay.h"
+#include "Platform/Media/SourceTimeline.h"
 #include "Platform/StagedFile.h"
 #include "Platform/Threads.h"
 #include "Templates/TemplateRegistry.h"
@@ -30,7 +27,6 @@ extern "C" {
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -155,7 +151,8 @@ private:
 using ScoreboardFor = std::function<const ScoreboardRenderer&(const FrameDrawing::ScoreboardPlacement&)>;
 
 // One export, read top-down in run(): open the input, plan, open the output, run the
-// pipeline, finish the file, commit it under its name.
+// pipeline (reading and decoding, drawing, encoding, each on its own thread), finish the
+// file, commit it under its name.
 class ExportRun {
 public:
     ExportRun(const ExportRequest& request, const ScoreboardFor& scoreboard, ExportCancelToken& cancel,
@@ -173,7 +170,8 @@ public:
         m_plan = ExportPlan::make(m_request, m_source);
         openDecoders();
         openOutput();
-        prepareOverlays();
+        m_drawing = std::make_unique<ExportDrawing>(
+            m_request, m_plan, m_video->outputTimeBase(), m_scoreboard(m_plan.scoreboard));
         runPipeline();
         finish();
         return commit();
@@ -193,18 +191,18 @@ private:
     void openInput()
     {
         try {
-            m_input = std::make_unique<MediaInput>(m_request.videoPath);
+            m_timeline = std::make_unique<SourceTimeline>(std::make_unique<MediaInput>(m_request.videoPath));
         } catch (const MediaError& e) {
             fail(QStringLiteral("Could not create AVAssetReader."), inputFile() + QStringLiteral(": ") + e.message());
         }
         // The length as the import step and the editor read it, measured by reading when
         // the header gives none.
-        m_info = MediaProbe::describe(*m_input, [this] { return cancelled(); });
+        m_info = MediaProbe::describe(m_timeline->input(), [this] { return cancelled(); });
         if (cancelled())
             throw ExportCancelled();
         if (!m_info.video)
             throw ExportError::noVideoTrack(inputFile() + QStringLiteral(": no video stream"));
-        m_source = SourceVideo::of(*m_input, m_info);
+        m_source = SourceVideo::of(m_timeline->input(), m_info);
     }
 
     // Every audio stream goes into the mix; one that cannot be decoded fails the export by
@@ -213,7 +211,7 @@ private:
     {
         m_span = { m_plan.spanStart, m_plan.spanEnd };
         try {
-            m_video = std::make_unique<ExportVideo>(*m_input, m_info.video->streamIndex, m_span);
+            m_video = std::make_unique<ExportVideo>(*m_timeline, m_info.video->streamIndex, m_span);
         } catch (const MediaError& e) {
             fail(QStringLiteral("Cannot add video output."), inputFile() + QStringLiteral(": ") + e.message());
         }
@@ -221,7 +219,7 @@ private:
             return;
         try {
             m_audio = std::make_unique<ExportAudio>(
-                *m_input, m_info.audio, m_span, [this](const AVFrame* frame) { encodeAudio(frame); });
+                m_timeline->input(), m_info.audio, m_span, [this](const AVFrame* frame) { encodeAudio(frame); });
         } catch (const MediaError& e) {
             fail(QStringLiteral("Reader failed: "), e.message(), inputFile());
         }
@@ -242,9 +240,7 @@ private:
             fail(QStringLiteral("Could not create AVAssetWriter."), outputFile() + QStringLiteral(": ") + e.message());
         }
         try {
-            MediaWriter::VideoSettings video = m_plan.video;
-            video.timeBase = m_video->outputTimeBase();
-            m_writer->addVideo(video);
+            m_writer->addVideo(m_plan.video, m_video->outputTimeBase());
         } catch (const MediaError& e) {
             fail(QStringLiteral("Cannot add video input."), outputFile() + QStringLiteral(": ") + e.message());
         }
@@ -255,23 +251,6 @@ private:
         } catch (const MediaError& e) {
             fail(QStringLiteral("Writer failed: "), e.message(), outputFile());
         }
-    }
-
-    // ---- What goes over every frame, drawn once ----------------------------------------
-    void prepareOverlays()
-    {
-        const AVPixelFormat format = m_plan.video.format;
-        const VideoColour colour = m_plan.video.colour();
-        if (m_request.watermarkPath) {
-            // A file that cannot be read as PNG or JPEG is left out.
-            const QImage picture = FrameDrawing::loadWatermark(*m_request.watermarkPath, m_plan.outputSize);
-            if (const auto sprite
-                = FrameDrawing::watermarkSprite(picture, m_request.watermarkCorner, m_plan.outputSize))
-                m_watermark.emplace(sprite->image, sprite->topLeft, format, colour);
-        }
-        m_sprites
-            = std::make_unique<ScoreboardSprites>(m_scoreboard(m_plan.scoreboard), m_plan.scoreboard, format, colour);
-        m_timeline = std::make_unique<ScoreTimeline>(m_request.markers);
     }
 
     // ---- Decode, draw and encode on three threads ----------------------------------------
@@ -301,8 +280,8 @@ private:
     {
         try {
             // The input is the decoding thread's from here on.
-            SpanReader reader(std::move(m_input), m_video->streamIndex(), m_video->decoder(), m_span);
-            reader.start([&] { return workers.stopping.load(); });
+            SpanReader reader(std::move(m_timeline), m_video->streamIndex(), m_span);
+            reader.start();
             if (readSpan(workers, reader))
                 finishReading(workers);
         } catch (const MediaError& e) {
@@ -362,85 +341,28 @@ private:
         }
     }
 
-    // ---- Drawing, then encoding --------------------------------------------------------
-    // Shapes each frame for the encoder and blends the watermark and the scoreboard.
+    // ---- Drawing, on its own thread ----------------------------------------------------
     void draw(Workers& workers)
     {
-        VideoShaper shaper(m_plan.geometry);
-        std::unique_ptr<FramePool> pool;
-        // Frames given to the shaper whose pictures are not out yet: the deinterlacer holds
-        // one back until it has seen the next.
-        std::deque<ExportVideo::Frame> shaping;
-        const auto composeShaped = [&] {
-            while (!shaping.empty()) {
-                FramePtr frame = shaper.receive();
-                if (!frame)
-                    break;
-                if (!compose(workers, std::move(frame), shaping.front()))
-                    return false;
-                shaping.pop_front();
-            }
-            return true;
-        };
+        const auto handOn = [&](FramePtr frame) { return workers.composed.push(std::move(frame)); };
         try {
+            bool drawing = true;
             while (std::optional<ExportVideo::Frame> item = workers.decoded.pop()) {
-                if (workers.stopping)
-                    break;
-                const AVFrame* source = item->frame.get();
-                if (!m_plan.passesThrough(AVPixelFormat(source->format), source->width, source->height)) {
-                    shaper.send(source);
-                    item->frame.reset(); // the shaper holds its own reference
-                    shaping.push_back(std::move(*item));
-                    if (!composeShaped())
-                        break;
-                    continue;
-                }
-                FramePtr frame;
-                if (av_frame_is_writable(item->frame.get())) {
-                    frame = std::move(item->frame);
-                } else {
-                    // The decoder still refers to this picture: draw on a pooled copy.
-                    if (!pool)
-                        pool = std::make_unique<FramePool>(m_plan.video.format, source->width, source->height);
-                    frame = pool->acquire();
-                    av_frame_copy(frame.get(), source);
-                    av_frame_copy_props(frame.get(), source);
-                }
-                if (!compose(workers, std::move(frame), *item))
+                if (workers.stopping || !(drawing = m_drawing->draw(std::move(*item), handOn)))
                     break;
             }
-            if (!workers.stopping) {
-                shaper.send(nullptr);
-                composeShaped();
-            }
+            if (drawing && !workers.stopping)
+                m_drawing->finish(handOn);
         } catch (const MediaError& e) {
             fail(QStringLiteral("Append failed: "), e.message(), outputFile());
         }
         workers.composed.close();
     }
 
-    // Gives a frame shaped for the encoder its time and fields, blends the watermark and the
-    // scoreboard of its score in and hands it on; false when the export is stopping.
-    bool compose(Workers& workers, FramePtr frame, const ExportVideo::Frame& item)
-    {
-        frame->pts = item.outputPts;
-        frame->pict_type = AV_PICTURE_TYPE_NONE; // let the encoder place its own key frames
-        frame->colorspace = m_plan.video.matrix;
-        frame->color_range = m_plan.geometry.outputRange;
-        m_plan.video.fields.mark(frame.get());
-        if (m_watermark)
-            m_watermark->blendInto(frame.get());
-        const SportScoreState* score = m_timeline->scoreAt(item.time);
-        if (const YuvOverlay* overlay = m_sprites->overlayFor(score ? score : &m_request.initialScore))
-            overlay->blendInto(frame.get());
-        return workers.composed.push(std::move(frame));
-    }
-
     // Encodes on the caller's thread, which also answers cancellation; true when stopped by it.
     bool encode(Workers& workers)
     {
         int lastPercent = -1;
-        int64_t lastPts = INT64_MIN;
         for (;;) {
             if (cancelled())
                 return true;
@@ -450,9 +372,6 @@ private:
                     return false;
                 continue;
             }
-            if ((*frame)->pts <= lastPts)
-                continue; // a repeated time after a damaged packet: the encoder would refuse it
-            lastPts = (*frame)->pts;
             try {
                 m_writer->encodeVideo(frame->get());
             } catch (const MediaError& e) {
@@ -505,7 +424,7 @@ private:
     ExportCancelToken& m_cancel;
     const ExportManager::OnProgress& m_onProgress;
 
-    std::unique_ptr<MediaInput> m_input;
+    std::unique_ptr<SourceTimeline> m_timeline; // the decoding thread's once reading starts
     MediaInfo m_info;
     SourceVideo m_source;
     ExportPlan m_plan;
@@ -515,9 +434,7 @@ private:
     // Declared before the writer: the writer closes its file before the file is removed.
     std::unique_ptr<StagedFile> m_file;
     std::unique_ptr<MediaWriter> m_writer;
-    std::optional<YuvOverlay> m_watermark;
-    std::unique_ptr<ScoreboardSprites> m_sprites;
-    std::unique_ptr<ScoreTimeline> m_timeline;
+    std::unique_ptr<ExportDrawing> m_drawing; // the drawing thread's once the pipeline runs
     int64_t m_written = 0;
 };
 

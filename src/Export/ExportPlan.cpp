@@ -24,7 +24,6 @@ SourceVideo SourceVideo::of(const MediaInput& input, const MediaInfo& info)
     const AVStream* stream = input.context()->streams[info.video->streamIndex];
     const AVCodecParameters* par = stream->codecpar;
     source.pixelFormat = AVPixelFormat(par->format);
-    source.timeBase = stream->time_base;
     source.frameRate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     source.fields = FieldOrder::of(input, info.video->streamIndex);
     return source;
@@ -91,7 +90,6 @@ ExportPlan ExportPlan::make(const ExportRequest& request, const SourceVideo& sou
     s.width = plan.outputSize.width();
     s.height = plan.outputSize.height();
     s.format = encoderFormat;
-    s.timeBase = source.timeBase;
     s.frameRate = source.frameRate;
     s.matrix = YuvOverlay::effectiveMatrix(video.colour.matrix, plan.orientedSize.width(), plan.orientedSize.height());
     g.matrix = s.matrix;

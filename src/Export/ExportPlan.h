@@ -20,7 +20,6 @@ struct SourceVideo {
     VideoStreamInfo stream;
     std::optional<double> duration; // seconds; none when the file does not say
     AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
-    AVRational timeBase { 1, 90000 };
     AVRational frameRate { 0, 1 }; // average, else the stream's base rate
     FieldOrder fields; // progressive, or which field of its interlaced pictures comes first
 

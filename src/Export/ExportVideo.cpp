@@ -1,9 +1,10 @@
 #include "Export/ExportVideo.h"
 
-#include "Models/ScoringEngine.h"
 #include "Platform/Diagnostics.h"
 #include "Platform/Media/MediaDecoder.h"
 #include "Platform/Media/MediaInput.h"
+#include "Platform/Media/MediaTime.h"
+#include "Platform/Media/SourceTimeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,20 +17,20 @@ constexpr int64_t kFineTicksPerSecond = 90000;
 
 } // namespace
 
-ExportVideo::ExportVideo(const MediaInput& input, int streamIndex, const ExportSpan& span)
+ExportVideo::ExportVideo(const SourceTimeline& timeline, int streamIndex, const ExportSpan& span)
     : m_streamIndex(streamIndex)
-    , m_clock(input, streamIndex)
+    , m_clock(timeline.frameClock(streamIndex))
     , m_span(span)
-    , m_decoder(std::make_unique<MediaDecoder>(input.context()->streams[streamIndex]))
+    , m_decoder(std::make_unique<MediaDecoder>(timeline.input().context()->streams[streamIndex]))
 {
     // A source of one tick per frame (1/25) cannot place the frame after a start between
     // two ticks: it would land on the same output time as the frame before.
-    const AVRational source = m_clock.timeBase();
-    const double origin = m_clock.ticks(span.start);
-    if (std::abs(origin - std::round(origin)) > StreamClock::kTickNoise)
+    const StreamClock& clock = m_clock.clock();
+    const AVRational source = clock.timeBase();
+    if (!clock.onTick(span.start))
         m_outputScale = std::max<int64_t>(1, (kFineTicksPerSecond * source.num + source.den - 1) / source.den);
     m_outputTimeBase = { source.num, int(source.den * m_outputScale) };
-    m_outputOrigin = std::llround(origin * double(m_outputScale));
+    m_outputOrigin = std::llround(clock.ticks(span.start) * double(m_outputScale));
 }
 
 ExportVideo::~ExportVideo() = default;
@@ -38,7 +39,7 @@ void ExportVideo::read(const AVPacket* packet)
 {
     if (m_done)
         return;
-    const std::optional<double> time = m_clock.decodeTime(packet);
+    const std::optional<double> time = m_clock.clock().decodeTime(packet);
     if (time && m_span.endsBefore(*time)) {
         // A frame is decoded no later than it shows: nothing from here on shows in the span.
         finish();
@@ -63,45 +64,38 @@ std::optional<ExportVideo::Frame> ExportVideo::next()
             return ready;
         frame = makeFrame();
     }
-    // Drained: the last frame shows until the span ends.
-    if (m_done)
-        return release(m_span.end);
+    // Drained: the last frame shows until its own end, within the span.
+    if (m_done && m_held)
+        return release(std::min(m_span.end, m_held->end));
     return std::nullopt;
 }
 
 // The held frame ends where this one starts: it is in the span when that is past the span's
-// start. This one is held in its place unless it starts at or after the span's end.
+// start. This one is held in its place unless it starts at or after the span's end. A frame
+// that starts no later than the one before (a damaged packet's) is left out.
 std::optional<ExportVideo::Frame> ExportVideo::take(FramePtr frame)
 {
-    const int64_t pts = presentationPts(frame.get());
-    const double time = m_clock.seconds(pts);
+    const int64_t start = m_clock.start(frame.get());
+    if (m_lastStart && start <= *m_lastStart)
+        return std::nullopt;
+    m_lastStart = start;
+    const double time = m_clock.clock().seconds(start);
     std::optional<Frame> previous = m_span.startsBefore(time) ? release(std::min(time, m_span.end)) : std::nullopt;
     m_held.reset();
     if (!m_span.endsBefore(time)) {
         // The frame on screen at the span's start shows from it.
-        const int64_t outputPts = std::max<int64_t>(0, pts * m_outputScale - m_outputOrigin);
-        m_held = Frame { std::move(frame), std::max(time, m_span.start), outputPts };
+        frame->pts = std::max<int64_t>(0, start * m_outputScale - m_outputOrigin);
+        const double end = m_clock.clock().seconds(m_clock.end(start, frame->pkt_duration));
+        m_held = Held { Frame { std::move(frame), std::max(time, m_span.start) }, end };
     }
     return previous;
 }
 
-// The score a frame carries is the one in force at its last moment on screen. A marker
-// within the tolerance of the next frame's start belongs to the next frame: read twice the
-// tolerance before the end, since the rule counts a marker up to one tolerance later as begun.
 std::optional<ExportVideo::Frame> ExportVideo::release(double end)
 {
-    std::optional<Frame> frame = std::exchange(m_held, std::nullopt);
-    if (frame)
-        frame->time = std::max(frame->time, end - 2 * ScoringEngine::kStartTolerance);
-    return frame;
-}
-
-// The frame's time in the stream's time base; a frame without one follows the last.
-int64_t ExportVideo::presentationPts(const AVFrame* frame)
-{
-    int64_t pts = frame->best_effort_timestamp;
-    if (pts == AV_NOPTS_VALUE)
-        pts = m_lastPts == AV_NOPTS_VALUE ? m_clock.ticksAt(0) : m_lastPts + std::max<int64_t>(1, frame->pkt_duration);
-    m_lastPts = pts;
-    return pts;
+    std::optional<Held> held = std::exchange(m_held, std::nullopt);
+    if (!held)
+        return std::nullopt;
+    held->frame.time = MediaTime::lastMoment(held->frame.time, end);
+    return std::move(held->frame);
 }

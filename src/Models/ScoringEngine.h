@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Types.h"
+#include "Platform/Media/MediaTime.h"
 
 #include <optional>
 #include <vector>
@@ -8,15 +9,12 @@
 // The two rules every screen and the export agree on. Pure functions of their arguments.
 namespace ScoringEngine {
 
-// How far after a time a marker may start and still be in force at it: far below a frame, so
-// that a marker stored a hair after a frame's start (66.30000000000001 for 66.3, after a
-// few seeks) belongs to that frame.
-constexpr double kStartTolerance = 0.001;
-
-// The latest start time of a marker in force at `time`.
+// The latest start time of a marker in force at `time`: one that starts the same instant
+// (MediaTime::kSameInstant) has begun, so that a marker stored a hair after a frame's start
+// (66.30000000000001 for 66.3) belongs to that frame.
 constexpr double latestStartInForce(double time)
 {
-    return time + kStartTolerance;
+    return time + MediaTime::kSameInstant;
 }
 
 // The score of the latest marker whose start time is at or before `time` (within the

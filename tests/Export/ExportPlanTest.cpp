@@ -19,7 +19,6 @@ SourceVideo source(int width, int height, double frameRate = 25, std::optional<d
     s.stream.mirrored = mirrored;
     s.duration = duration;
     s.pixelFormat = AV_PIX_FMT_YUV420P;
-    s.timeBase = { 1, 12800 };
     s.frameRate = { int(std::lround(frameRate * 1000)), 1000 };
     return s;
 }

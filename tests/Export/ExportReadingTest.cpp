@@ -8,6 +8,7 @@
 #include "Export/ExportManager.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaProbe.h"
+#include "Platform/Media/SourceTimeline.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -298,12 +299,12 @@ TEST_F(ExportReadingTest, TheBoardChangesOnTheFrameTheEditorShowed)
         const std::vector<size_t> marked { 9, 37, 61 };
         std::vector<Marker> markers;
         {
-            const MediaInput input(source);
-            const int video = MediaProbe::describe(input).video->streamIndex;
+            SourceTimeline timeline(std::make_unique<MediaInput>(source));
+            const int video = MediaProbe::describe(timeline.input()).video->streamIndex;
             for (size_t k = 0; k < marked.size(); ++k) {
                 const size_t i = marked[k];
                 const double inside = (starts[i] + starts[i + 1]) / 2;
-                const std::optional<MediaProbe::FrameTime> shown = MediaProbe::frameTimeAt(input, video, inside);
+                const std::optional<FrameTime> shown = timeline.frameAt(video, inside);
                 ASSERT_TRUE(shown) << i;
                 ASSERT_NEAR(shown->start, starts[i], 1e-6) << i;
                 const double placed[] = { shown->start, inside, shown->start + 1e-12 };

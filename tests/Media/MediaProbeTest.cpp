@@ -14,29 +14,11 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <map>
 #include <optional>
 
 using namespace MediaTestSupport;
 
 namespace {
-
-// The first video packet that ffprobe reads after seeking as players do, to the last place
-// to read from at or before `seconds` from the file's start, which is at `origin` on its
-// clock. ffprobe seeks so only to times from zero on: none before.
-std::optional<VideoPacket> firstPacketAfterSeek(const QString& path, double origin, double seconds)
-{
-    if (origin + seconds < 0)
-        return std::nullopt;
-    const QList<QByteArray> fields = runTool(QStringLiteral("ffprobe"),
-        { "-v", "error", "-read_intervals", QString::number(origin + seconds, 'f', 6) + "%+#1", "-select_streams",
-            "v:0", "-show_entries", "packet=pts_time,dts_time,flags", "-of", "csv=p=0", path })
-                                         .trimmed()
-                                         .split(',');
-    if (fields.size() < 3)
-        return std::nullopt;
-    return VideoPacket { fields[0].toDouble() - origin, fields[1].toDouble() - origin, fields[2].contains('K') };
-}
 
 class MediaProbeTest : public ::testing::Test {
 protected:
@@ -152,62 +134,6 @@ TEST_F(MediaProbeTest, MirrorsComeFromTheDisplayMatrix)
 // are stored out of showing order and start at uneven times, and in transport streams, where
 // a seek lands on any packet, also across a timestamp wrap. Decoding it starts from the
 // latest keyframe shown by then.
-TEST_F(MediaProbeTest, FindsTheFrameOnScreenAtATime)
-{
-    const QStringList bFrames { "-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-bf", "2", "-pix_fmt",
-        "yuv420p", "-f", "mpegts" };
-    const struct {
-        QString clip;
-        bool everyTarget; // else a frame's start and just before the next one: each lookup there is slower
-    } rows[] = {
-        { makeTestClip(path("even.mp4"), "160x120", 2, 25, true), true },
-        { makeUnevenClip(path("uneven.mp4"), 2), true },
-        { makeNumberedClip(path("bframes.ts"), 3, 25, bFrames), false },
-        { makeNumberedClip(path("wrap.ts"), 3, 25, QStringList { "-output_ts_offset", "95440" } + bFrames), false },
-    };
-    for (const auto& row : rows) {
-        const QString& clip = row.clip;
-        SCOPED_TRACE(clip.toStdString());
-        const std::vector<VideoPacket> packets = videoPackets(clip);
-        const std::vector<double> starts = frameTimes(clip);
-        ASSERT_GE(starts.size(), 48u);
-        const MediaInput input(clip);
-        const MediaInfo info = MediaProbe::describe(input);
-        ASSERT_TRUE(info.video);
-        const auto frameAt
-            = [&](double seconds) { return MediaProbe::frameTimeAt(input, info.video->streamIndex, seconds); };
-        std::map<double, std::optional<VideoPacket>> seeks; // by time, as ffprobe made them
-        const double origin = startTime(clip);
-        for (size_t i = 0; i < starts.size(); ++i) {
-            const double next = i + 1 < starts.size() ? starts[i + 1] : starts[i] + 1;
-            std::vector<double> targets { starts[i], next - 0.0004 };
-            if (row.everyTarget)
-                targets.insert(targets.end(), { starts[i] + 0.0004, (starts[i] + next) / 2 });
-            for (const double at : targets) {
-                const std::optional<MediaProbe::FrameTime> found = frameAt(at);
-                ASSERT_TRUE(found) << at;
-                EXPECT_NEAR(found->start, starts[i], 1e-6) << at; // ffprobe prints microseconds
-                // A seek to the keyframe's time reads first the latest keyframe shown by then.
-                std::optional<double> keyframe;
-                for (const VideoPacket& packet : packets)
-                    if (packet.keyframe && packet.shown <= at + 1e-6)
-                        keyframe = packet.decoded;
-                ASSERT_TRUE(keyframe);
-                auto [seek, fresh] = seeks.try_emplace(found->keyframeSeek);
-                if (fresh)
-                    seek->second = firstPacketAfterSeek(clip, origin, found->keyframeSeek + 1e-4);
-                if (origin + found->keyframeSeek < 0)
-                    continue; // before zero, on a wrapped clock, ffprobe seeks forward
-                ASSERT_TRUE(seek->second) << at;
-                EXPECT_TRUE(seek->second->keyframe) << at;
-                EXPECT_NEAR(seek->second->decoded, *keyframe, 1e-6) << at;
-            }
-        }
-        EXPECT_FALSE(frameAt(starts[0] - 0.01)) << "before the first frame";
-        EXPECT_FALSE(frameAt(std::nan(""))) << "no time at all";
-    }
-}
-
 TEST_F(MediaProbeTest, CoverArtIsNoVideoStream)
 {
     const QString cover

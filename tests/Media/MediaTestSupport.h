@@ -124,6 +124,7 @@ struct VideoPacket {
     double shown = 0;
     double decoded = 0;
     bool keyframe = false;
+    double duration = 0; // 0 when the file does not say
 };
 
 // The container's start time on the file's own clock, from which times are measured.
@@ -142,18 +143,19 @@ inline std::vector<VideoPacket> videoPackets(const QString& path)
 {
     const double origin = startTime(path);
     const QByteArray out = runTool(QStringLiteral("ffprobe"),
-        { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time,dts_time,flags", "-of", "csv=p=0",
-            path });
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time,dts_time,duration_time,flags",
+            "-of", "csv=p=0", path });
     std::vector<VideoPacket> packets;
     for (const QByteArray& line : out.split('\n')) {
         // Fields in the order asked for; MPEG-TS adds one of its program after them.
         const QList<QByteArray> fields = line.trimmed().split(',');
-        if (fields.size() < 3)
+        if (fields.size() < 4)
             continue;
         bool hasPts = false;
         const double pts = fields[0].toDouble(&hasPts);
         const double dts = fields[1].toDouble();
-        packets.push_back({ (hasPts ? pts : dts) - origin, dts - origin, fields[2].contains('K') });
+        packets.push_back(
+            { (hasPts ? pts : dts) - origin, dts - origin, fields[3].contains('K'), fields[2].toDouble() });
     }
     return packets;
 }

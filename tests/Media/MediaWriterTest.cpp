@@ -26,9 +26,8 @@ TEST(MediaWriter, FlushingStopsBetweenPacketsWhenAsked)
         MediaWriter::VideoSettings video;
         video.width = 320;
         video.height = 240;
-        video.timeBase = { 1, 25 };
         video.frameRate = { 25, 1 };
-        writer.addVideo(video);
+        writer.addVideo(video, { 1, 25 });
         writer.writeHeader();
         for (int i = 0; i < kFrames; ++i) {
             FramePtr frame = pool.acquire();

@@ -51,7 +51,7 @@ TEST(VideoShaper, TheTurnWorksOnTheSmallerPicture)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VideoShaper shaper(geometry(c.output, c.picture, c.quarterTurns));
+        VideoShaper shaper(geometry(c.output, c.picture, c.quarterTurns), { 1, 25 });
         shaper.send(greyFrame(c.source, 0).get());
         const FramePtr shaped = shaper.receive();
         ASSERT_TRUE(shaped);
@@ -68,7 +68,7 @@ TEST(VideoShaper, DeinterlacingGivesOneFrameForEachInOrder)
     VideoShaper::Geometry g = geometry({ 320, 180 }, { 0, 0, 320, 180 });
     g.fields = { .interlaced = true, .topFirst = true };
     g.deinterlace = true;
-    VideoShaper shaper(g);
+    VideoShaper shaper(g, { 1, 25 });
     std::vector<int64_t> times;
     const auto take = [&] {
         while (FramePtr frame = shaper.receive()) {

@@ -1,6 +1,7 @@
 #include "EventLoop.h"
 #include "Media/MediaTestSupport.h"
 
+#include "Platform/Media/MediaTime.h"
 #include "Platform/Player/MpvPlayer.h"
 
 #include <QDir>
@@ -226,18 +227,25 @@ TEST_F(MpvPlayerTest, PlaysCameraContainers)
     }
 }
 
-// Where the picture's last frame starts, as the file's own frame times say; also where
-// frames are stored out of showing order. A file without a picture has none.
-TEST_F(MpvPlayerTest, KnowsWhenTheLastFrameStarts)
+// When the picture's last frame is on screen, as the file's own frame times say: from its
+// start for its packet's duration; also where frames are stored out of showing order. A file
+// without a picture has none.
+TEST_F(MpvPlayerTest, KnowsWhenTheLastFrameIsOnScreen)
 {
     const QString sound = makeClip(s_dir->filePath("sound.m4a"),
         { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-c:a", "aac" });
+    const auto lastFrameOf = [](const QString& clip) {
+        const std::vector<VideoPacket> packets = videoPackets(clip);
+        const VideoPacket last = *std::max_element(packets.begin(), packets.end(),
+            [](const VideoPacket& a, const VideoPacket& b) { return a.shown < b.shown; });
+        return ShownFrame { last.shown, last.shown + last.duration };
+    };
     const struct {
         QString clip;
-        std::optional<double> lastFrame;
+        std::optional<ShownFrame> lastFrame;
     } rows[] = {
-        { s_pattern, frameTimes(s_pattern).back() },
-        { makeUnevenClip(s_dir->filePath("uneven-end.mp4"), 2), frameTimes(s_dir->filePath("uneven-end.mp4")).back() },
+        { s_pattern, lastFrameOf(s_pattern) },
+        { makeUnevenClip(s_dir->filePath("uneven-end.mp4"), 2), lastFrameOf(s_dir->filePath("uneven-end.mp4")) },
         { sound, std::nullopt },
     };
     for (const auto& row : rows) {
@@ -246,12 +254,13 @@ TEST_F(MpvPlayerTest, KnowsWhenTheLastFrameStarts)
         Recorder recorder(player);
         player.open(row.clip);
         ASSERT_TRUE(waitFor([&] { return recorder.loads == 1; }));
-        ASSERT_EQ(player.lastFrameTime().has_value(), row.lastFrame.has_value());
+        ASSERT_EQ(player.lastFrame().has_value(), row.lastFrame.has_value());
         if (row.lastFrame) {
-            EXPECT_NEAR(*player.lastFrameTime(), *row.lastFrame, 1e-6);
+            EXPECT_NEAR(player.lastFrame()->start, row.lastFrame->start, 1e-6);
+            EXPECT_NEAR(player.lastFrame()->end, row.lastFrame->end, 1e-6);
         }
         player.open(s_blue);
-        EXPECT_FALSE(player.lastFrameTime()) << "forgotten with its file";
+        EXPECT_FALSE(player.lastFrame()) << "forgotten with its file";
     }
 }
 
@@ -304,12 +313,16 @@ TEST_F(MpvPlayerTest, ExactSeekShowsTheFrameOnScreenAtItsTarget)
             size_t frame;
         };
         std::vector<Row> rows;
-        // On a frame, within the core's own 5 ms after it, half way, just before the next;
-        // frames mid-second, just before a keyframe, and the last.
+        // On a frame, within the core's own 5 ms after it, half way, a little before the next,
+        // and the same instant as the next one's start (that one); frames mid-second, just
+        // before a keyframe, and the last.
         for (const size_t i : { size_t(60), size_t(29), size_t(75), size_t(89), starts.size() - 1 }) {
-            const double next = i + 1 < starts.size() ? starts[i + 1] : starts[i] + 0.5;
-            for (const double at : { starts[i], starts[i] + 0.003, (starts[i] + next) / 2, next - 0.0004 })
+            const bool last = i + 1 == starts.size();
+            const double next = last ? starts[i] + 0.5 : starts[i + 1];
+            for (const double at : { starts[i], starts[i] + 0.003, (starts[i] + next) / 2, next - 0.002 })
                 rows.push_back({ at, i });
+            if (!last)
+                rows.push_back({ next - MediaTime::kSameInstant / 2, i + 1 });
         }
         for (const Row& row : rows) {
             recorder.times.clear();

@@ -2,6 +2,7 @@
 #include "Media/MediaTestSupport.h"
 
 #include "Models/ScoringEngine.h"
+#include "Platform/Media/MediaTime.h"
 #include "Platform/Player/MpvPlayer.h"
 
 #include <QTemporaryDir>
@@ -137,7 +138,7 @@ TEST_F(EditorControllerTest, SeeksAreExactAndMoveThePlayheadAtOnce)
     controller().seekTo(1.2345);
     EXPECT_EQ(state.currentTime(), 1.2345) << "the playhead moves to the time asked";
     ASSERT_EQ(player->seeks().size(), 1U);
-    EXPECT_DOUBLE_EQ(player->seeks()[0], 741.0 / 600) << "the player to the nearest 1/600 s";
+    EXPECT_EQ(player->seeks()[0], 1.2345) << "the player to the time itself";
 }
 
 // The player reports the time of the frame a seek shows, which may start before the time
@@ -277,31 +278,36 @@ TEST_F(EditorControllerTest, AMarkerAddedAfterASeekLandsWhereTheClockShows)
 }
 
 // The sound of a file may end after its picture, a little or by seconds, and the player's
-// position with it; the playhead stays within the picture: from the start of its last frame
-// on, which the player shows to the end, at that start.
+// position with it; the playhead stays within the picture: up to the last moment of its last
+// frame (the same instant before its end, twice over: a marker placed there is in force on
+// that frame, MediaTime::lastMoment), which the player shows from its start to the end.
 TEST_F(EditorControllerTest, TimesFromThePlayerStayWithinTheVideo)
 {
+    const ShownFrame lastFrame { 19.95, 20.0 };
     const struct {
         const char* name;
         double seconds, end;
-        std::optional<double> lastFrame;
+        std::optional<ShownFrame> lastFrame;
         double expected;
     } rows[] = {
-        { "inside", 12.5, 20, 19.95, 12.5 },
-        { "on the last frame", 19.95, 20, 19.95, 19.95 },
-        { "inside the last frame: its start", 19.98, 20, 19.95, 19.95 },
-        { "at the end", 20, 20, 19.95, 19.95 },
-        { "past the end: the last frame", 20.0107, 20, 19.95, 19.95 },
-        { "sound seconds longer than the picture", 21.4, 23, 19.96, 19.96 },
-        { "the length not known yet, the last frame is", 21.4, 0, 19.96, 19.96 },
-        { "a video of one frame", 0.5, 3, 0.0, 0.0 },
+        { "inside", 12.5, 20, lastFrame, 12.5 },
+        { "on the last frame", 19.95, 20, lastFrame, 19.95 },
+        { "inside the last frame", 19.98, 20, lastFrame, 19.98 },
+        { "at the end: the last frame's last moment", 20, 20, lastFrame, 19.998 },
+        { "past the end", 20.0107, 20, lastFrame, 19.998 },
+        { "sound seconds longer than the picture", 21.4, 23, ShownFrame { 19.96, 20.0 }, 19.998 },
+        { "the length not known yet, the last frame is", 21.4, 0, ShownFrame { 19.96, 20.0 }, 19.998 },
+        { "a last frame the video's end cuts short", 20, 19.99, lastFrame, 19.988 },
+        { "a video of one frame", 0.5, 3, ShownFrame { 0.0, 0.04 }, 0.038 },
+        { "a last frame of less than two instants: its start", 5, 4, ShownFrame { 3.9995, 4.0 }, 3.9995 },
         { "past the end, no picture", 20.0107, 20, std::nullopt, 20 },
-        { "a last frame past the end is not the video's", 21, 20, 20.5, 20 },
-        { "before the start", -0.02, 20, 19.95, 0 },
+        { "a last frame past the end is not the video's", 21, 20, ShownFrame { 20.5, 20.55 }, 20 },
+        { "before the start", -0.02, 20, lastFrame, 0 },
         { "the length not known yet", 25, 0, std::nullopt, 25 },
     };
     for (const auto& row : rows)
-        EXPECT_EQ(EditorController::timeWithinVideo(row.seconds, row.end, row.lastFrame), row.expected) << row.name;
+        EXPECT_NEAR(EditorController::timeWithinVideo(row.seconds, row.end, row.lastFrame), row.expected, 1e-12)
+            << row.name;
 }
 
 TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEnd)
@@ -312,7 +318,8 @@ TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEnd)
     // A report before the player knows its last frame stops at the end.
     player->setTime(20.0107);
     EXPECT_EQ(state.currentTime(), 20);
-    player->setLoaded(20, QSize(1920, 1080), 19.95);
+    player->setLoaded(20, QSize(1920, 1080), ShownFrame { 19.95, 20.0 });
+    const double lastMoment = 20.0 - 2 * MediaTime::kSameInstant;
 
     // Played to the end: the last position is the sound's, the picture is the last frame's.
     controller().seekTo(19.5);
@@ -321,36 +328,40 @@ TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEnd)
     for (const double report : { 19.9, 19.95, 20.0107 })
         player->setTime(report);
     player->reachEnd();
-    EXPECT_EQ(state.currentTime(), 19.95);
+    EXPECT_EQ(state.currentTime(), lastMoment);
     controller().addMarkerAtCurrentTime();
     ASSERT_EQ(state.markers().size(), 1U);
-    EXPECT_EQ(state.markers()[0].startTime, 19.95);
+    EXPECT_EQ(state.markers()[0].startTime, lastMoment);
 
-    // Paused, a seek into the last frame or past it, or the right arrow at the end, goes to
-    // the last frame's start.
+    // Paused, a seek into the last frame stays there; one past it, or the right arrow at the
+    // end, goes to the last frame's last moment.
     const struct {
         const char* name;
         std::function<void()> move;
+        double target;
     } rows[] = {
-        { "a seek into the last frame", [this] { controller().seekTo(19.98); } },
-        { "a seek past the end", [this] { controller().seekTo(20.3); } },
-        { "the right arrow at the end", [this] { controller().seekRelative(EditorController::kSkipSeconds); } },
+        { "a seek into the last frame", [this] { controller().seekTo(19.98); }, 19.98 },
+        { "a seek past the end", [this] { controller().seekTo(20.3); }, lastMoment },
+        { "the right arrow at the end", [this] { controller().seekRelative(EditorController::kSkipSeconds); },
+            lastMoment },
     };
     for (const auto& row : rows) {
         controller().seekTo(18);
         player->setTime(18);
         row.move();
-        EXPECT_EQ(player->seeks().back(), 19.95) << row.name;
-        EXPECT_EQ(state.currentTime(), 19.95) << row.name;
+        EXPECT_EQ(player->seeks().back(), row.target) << row.name;
+        EXPECT_EQ(state.currentTime(), row.target) << row.name;
         player->setTime(19.95);
+        EXPECT_EQ(state.currentTime(), row.target) << row.name;
         player->setTime(20.0107);
-        EXPECT_EQ(state.currentTime(), 19.95) << row.name;
+        EXPECT_EQ(state.currentTime(), lastMoment) << row.name;
     }
 }
 
 // The same with the real player, on a file with sound that ends just after its last frame,
 // on one whose sound goes on for a second after the picture, and on one without sound: the
-// clock never passes the last frame, playing, skipping or seeking.
+// clock never passes the last frame's last moment, playing, skipping or seeking, and a seek
+// inside the last frame stays there.
 TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEndWithTheRealPlayer)
 {
     QTemporaryDir dir;
@@ -371,7 +382,11 @@ TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEndWithTheRealPlayer
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const double lastFrame = MediaTestSupport::frameTimes(row.clip).back();
+        const std::vector<MediaTestSupport::VideoPacket> packets = MediaTestSupport::videoPackets(row.clip);
+        const MediaTestSupport::VideoPacket last = *std::max_element(
+            packets.begin(), packets.end(), [](const auto& a, const auto& b) { return a.shown < b.shown; });
+        const double lastFrame = last.shown;
+        const double lastMoment = MediaTime::lastMoment(last.shown, std::min(row.duration, last.shown + last.duration));
         importVideo(row.clip, row.duration, 320, 240);
         state.setMatchConfig(match());
         state.setMarkers({});
@@ -385,33 +400,38 @@ TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEndWithTheRealPlayer
         const std::unique_ptr<EditorController> loaded = realEditor(reports);
         ASSERT_TRUE(loaded);
         EditorController& editor = *loaded;
-        ASSERT_TRUE(waitFor([&] { return editor.player()->lastFrameTime().has_value(); }));
+        ASSERT_TRUE(waitFor([&] { return editor.player()->lastFrame().has_value(); }));
         const auto seekAndWait = [&](const std::function<void()>& move, double shown) {
             reports.clear();
             move();
             return waitFor([&] { return !reports.empty() && std::abs(reports.back() - shown) < 1e-6; });
         };
 
-        ASSERT_TRUE(seekAndWait([&] { editor.seekTo((lastFrame + 2.0) / 2); }, lastFrame));
-        EXPECT_NEAR(state.currentTime(), lastFrame, 1e-6) << "a seek into the last frame";
+        const double inside = (lastFrame + lastMoment) / 2;
+        ASSERT_TRUE(seekAndWait([&] { editor.seekTo(inside); }, lastFrame));
+        EXPECT_NEAR(state.currentTime(), inside, 1e-9) << "a seek into the last frame";
         ASSERT_TRUE(seekAndWait([&] { editor.seekTo(1.0); }, 1.0));
         ASSERT_TRUE(seekAndWait([&] { editor.seekTo((row.duration + 2.0) / 2); }, lastFrame));
-        EXPECT_NEAR(state.currentTime(), lastFrame, 1e-6) << "a marker row at the picture's end or after it";
+        EXPECT_NEAR(state.currentTime(), lastMoment, 1e-6) << "a marker row at the picture's end or after it";
         ASSERT_TRUE(seekAndWait([&] { editor.seekTo(1.0); }, 1.0));
         ASSERT_TRUE(seekAndWait([&] { editor.seekRelative(EditorController::kSkipSeconds); }, lastFrame));
-        EXPECT_NEAR(state.currentTime(), lastFrame, 1e-6) << "the right arrow at the end";
+        EXPECT_NEAR(state.currentTime(), lastMoment, 1e-6) << "the right arrow at the end";
+        // Played to the end, the playhead rests on the last frame: at the sound's end, within
+        // the picture, or where a file without sound reports its last frame.
+        const auto onTheLastFrame
+            = [&] { return state.currentTime() >= lastFrame - 1e-6 && state.currentTime() <= lastMoment + 1e-6; };
         editor.togglePlay();
         ASSERT_TRUE(waitFor([&] { return !state.isPlaying(); })) << "Space there plays to the end";
-        EXPECT_NEAR(state.currentTime(), lastFrame, 1e-6);
+        EXPECT_TRUE(onTheLastFrame()) << state.currentTime();
 
         ASSERT_TRUE(seekAndWait([&] { editor.seekTo(1.5); }, 1.5));
         editor.togglePlay();
         ASSERT_TRUE(waitFor([&] { return !state.isPlaying(); })) << "played to the end";
-        EXPECT_NEAR(state.currentTime(), lastFrame, 1e-6) << "the last frame is shown";
-        EXPECT_LE(latest, lastFrame + 1e-6) << "the playhead never passed the last frame";
+        EXPECT_TRUE(onTheLastFrame()) << "the last frame is shown: " << state.currentTime();
+        EXPECT_LE(latest, lastMoment + 1e-6) << "the playhead never passed the last frame";
         editor.addMarkerAtCurrentTime();
         ASSERT_EQ(state.markers().size(), 1U);
-        EXPECT_NEAR(state.markers()[0].startTime, lastFrame, 1e-6);
+        EXPECT_EQ(state.markers()[0].startTime, state.currentTime());
         editor.teardownPlayer();
     }
     MpvPlayer::waitForTeardowns();

@@ -12,6 +12,10 @@ extern "C" {
 
 namespace {
 
+// How often libav may answer "try again" without having moved through the file before the
+// file counts as unreadable there: a damaged stretch is searched through in a few dozen.
+constexpr int kStallLimit = 1000;
+
 // The container libav finds in the file at `url` when it is not one we open; empty when it
 // is, or when libav finds none. Probing reads the file's first bytes and opens nothing else.
 QString refusedContainer(const QByteArray& url)
@@ -33,7 +37,7 @@ QString refusedContainer(const QByteArray& url)
 
 QByteArray MediaInput::localFilePath(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     const QByteArray local = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     if (path.isEmpty() || ::stat(local.constData(), &st) != 0)
         throw MediaError(MediaError::Kind::notFound, QStringLiteral("The file does not exist."));
@@ -72,4 +76,27 @@ double MediaInput::startTime() const
 {
     const int64_t start = m_context->start_time;
     return start == AV_NOPTS_VALUE ? 0.0 : double(start) / AV_TIME_BASE;
+}
+
+bool MediaInput::read(AVPacket* packet) const
+{
+    int stalls = 0;
+    int64_t lastPosition = -1;
+    for (;;) {
+        const int rc = av_read_frame(m_context.get(), packet);
+        if (rc >= 0)
+            return true;
+        if (rc == AVERROR_EOF)
+            return false;
+        if (rc != AVERROR(EAGAIN))
+            MediaError::check(rc);
+        const int64_t position = m_context->pb ? avio_tell(m_context->pb) : -1;
+        stalls = position == lastPosition ? stalls + 1 : 0;
+        lastPosition = position;
+        if (stalls >= kStallLimit)
+            throw MediaError(MediaError::Kind::cannotRead,
+                QStringLiteral("The file cannot be read on from byte %1: %2")
+                    .arg(position)
+                    .arg(MediaError::describe(rc)));
+    }
 }

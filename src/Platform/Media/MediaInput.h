@@ -27,6 +27,11 @@ public:
     // measured from it, as the player does.
     double startTime() const;
 
+    // The next packet into `packet`; false at the file's end. Throws MediaError. Across a
+    // damaged stretch (a transport stream that lost its sync) libav answers "try again" while
+    // it searches on: it is asked again as long as it moves through the file.
+    bool read(AVPacket* packet) const;
+
     // The absolute path, in the file system's encoding, of the existing local regular file
     // that `path` names; throws MediaError (notFound, notRegularFile) for anything else:
     // folders, devices, pipes, sockets, and URLs, which are no local path at all.

@@ -67,12 +67,11 @@ std::optional<double> measureDuration(const QString& path, const std::function<b
     double end = 0;
     try {
         const MediaInput input(path);
-        AVFormatContext* fmt = input.context();
         PacketPtr packet = makePacket();
         for (;;) {
             if (cancelled && cancelled())
                 return std::nullopt;
-            if (av_read_frame(fmt, packet.get()) < 0)
+            if (!input.read(packet.get()))
                 break;
             const int64_t pts = StreamClock::showOrder(packet.get());
             if (pts != AV_NOPTS_VALUE) {
@@ -137,88 +136,6 @@ MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancell
     if (!info.duration)
         info.duration = measureDuration(input.path(), cancelled);
     return info;
-}
-
-std::optional<FrameTime> frameTimeAt(const MediaInput& input, int streamIndex, double seconds)
-{
-    AVFormatContext* fmt = input.context();
-    if (streamIndex < 0 || unsigned(streamIndex) >= fmt->nb_streams || !std::isfinite(seconds))
-        return std::nullopt;
-    const StreamClock clock(input, streamIndex);
-    // A time that names a frame's start, as players report it, counts as at that start.
-    constexpr double kSlack = 1e-6;
-    const double last = seconds + kSlack;
-    const auto at = [&](int64_t ticks) { return clock.seconds(ticks); };
-
-    PacketPtr packet = makePacket();
-    // Seeks as players do, to the last place to read from at or before `to`, and reads the
-    // stream's packets from there, their showing and decode times, until `read` says stop.
-    const auto readFrom = [&](double to, const std::function<bool(double shown, double decoded, bool key)>& read) {
-        const int64_t seekTo = clock.ticksAt(to);
-        if (avformat_seek_file(fmt, streamIndex, INT64_MIN, seekTo, seekTo, 0) < 0)
-            return false;
-        for (;;) {
-            const int rc = av_read_frame(fmt, packet.get());
-            if (rc == AVERROR_EOF)
-                return true;
-            MediaError::check(rc);
-            const AVPacket& p = *packet;
-            const int64_t shown = StreamClock::showOrder(&p);
-            const int64_t decoded = StreamClock::decodeOrder(&p);
-            const bool more = p.stream_index != streamIndex || (p.flags & AV_PKT_FLAG_DISCARD)
-                || decoded == AV_NOPTS_VALUE || read(at(shown), at(decoded), p.flags & AV_PKT_FLAG_KEY);
-            av_packet_unref(packet.get());
-            if (!more)
-                return true;
-        }
-    };
-
-    // Where reading starts: the target first, then ever further back. A seek lands on a
-    // keyframe in an indexed file, but anywhere in a transport stream (a search by decode
-    // times), from where frames decoded earlier and shown by then are never read.
-    double aim = last;
-    double stepBack = 0.5;
-    std::optional<double> previousLanding;
-    for (;;) {
-        std::optional<double> landing, found, keyShown, keyDecoded;
-        const bool read = readFrom(aim, [&](double shown, double decoded, bool key) {
-            if (!landing)
-                landing = decoded;
-            // A frame is decoded no later than it is shown: once decoding passes the time,
-            // no later packet shows before it.
-            if (decoded > last)
-                return false;
-            if (shown <= last) {
-                found = std::max(found.value_or(shown), shown);
-                if (key) {
-                    keyShown = shown;
-                    keyDecoded = decoded;
-                }
-            }
-            return true;
-        });
-        if (!read)
-            return std::nullopt;
-        // From a keyframe shown by then on, every frame shown by then was read. A seek to
-        // the keyframe's showing time reads from it where the file's index lists keyframes
-        // by that time (MP4, Matroska); a search by decode times passes it there when it
-        // shows after frames decoded after it (B-frames), and needs its decode time.
-        if (keyShown) {
-            std::optional<double> reached;
-            readFrom(*keyShown, [&](double, double decoded, bool) {
-                reached = decoded;
-                return false;
-            });
-            const bool byShowing = reached && *reached <= *keyDecoded;
-            return FrameTime { *found, byShowing ? *keyShown : *keyDecoded };
-        }
-        // Back to the file's start without one: no frame shows that early.
-        if (!landing || (previousLanding && *landing >= *previousLanding))
-            return std::nullopt;
-        previousLanding = landing;
-        aim = std::min(aim, *landing) - stepBack;
-        stepBack *= 2;
-    }
 }
 
 } // namespace MediaProbe

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class MediaInput;
 
@@ -22,20 +21,5 @@ MediaInfo probe(const QString& path, const std::function<bool()>& cancelled = {}
 // What `input` holds; a length measured by reading goes through a second opening of the
 // file, so that `input` stays where it is.
 MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancelled = {});
-
-// A video frame as a seek finds it, in seconds measured as describe() measures times.
-struct FrameTime {
-    double start = 0; // when it is shown
-    // Where a seek by time (to the last place to read from at or before it) reads from the
-    // keyframe that decoding the frame starts from, and from nothing earlier: that
-    // keyframe's showing time or, where a seek there would pass it, its decode time.
-    double keyframeSeek = 0;
-    bool operator==(const FrameTime&) const = default;
-};
-
-// The frame of `streamIndex` on screen at `seconds`: the last one that starts at or before
-// it. None when no frame starts that early. Reads the packets from the latest keyframe
-// shown by then, without decoding; moves the input's read position.
-std::optional<FrameTime> frameTimeAt(const MediaInput& input, int streamIndex, double seconds);
 
 } // namespace MediaProbe

@@ -24,7 +24,7 @@ MediaWriter::MediaWriter(const QString& path, const char* container)
 
 MediaWriter::~MediaWriter() = default;
 
-void MediaWriter::addVideo(const VideoSettings& s)
+void MediaWriter::addVideo(const VideoSettings& s, AVRational timeBase)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name(s.encoder);
     if (!codec)
@@ -36,7 +36,7 @@ void MediaWriter::addVideo(const VideoSettings& s)
     c->width = s.width;
     c->height = s.height;
     c->pix_fmt = s.format;
-    c->time_base = s.timeBase;
+    c->time_base = timeBase;
     c->framerate = s.frameRate;
     c->sample_aspect_ratio = { 1, 1 };
     c->colorspace = s.matrix;

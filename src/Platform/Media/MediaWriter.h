@@ -22,7 +22,6 @@ public:
         int width = 0;
         int height = 0;
         AVPixelFormat format = AV_PIX_FMT_YUV420P;
-        AVRational timeBase { 1, 90000 };
         AVRational frameRate { 0, 1 };
         AVColorSpace matrix = AVCOL_SPC_UNSPECIFIED;
         AVColorRange range = AVCOL_RANGE_MPEG;
@@ -42,7 +41,8 @@ public:
     MediaWriter(const MediaWriter&) = delete;
     MediaWriter& operator=(const MediaWriter&) = delete;
 
-    void addVideo(const VideoSettings& settings);
+    // Frames come with their times in `timeBase`.
+    void addVideo(const VideoSettings& settings, AVRational timeBase);
     // AAC, 44,100 Hz, stereo, 192 kbit/s. False when the encoder cannot be opened.
     bool addAudio();
     bool hasAudio() const { return bool(m_audio); }

@@ -18,6 +18,12 @@ int64_t StreamClock::ticksAt(double seconds) const
     return int64_t(std::floor(std::clamp(ticks(seconds) + kTickNoise, -9e18, 9e18)));
 }
 
+bool StreamClock::onTick(double seconds) const
+{
+    const double at = ticks(seconds);
+    return std::abs(at - std::round(at)) <= kTickNoise;
+}
+
 int64_t StreamClock::decodeOrder(const AVPacket* packet)
 {
     return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;

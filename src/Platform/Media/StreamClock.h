@@ -24,14 +24,14 @@ public:
 
     // Seconds on the program's timeline of `ticks` in the stream's time base.
     double seconds(int64_t ticks) const { return double(ticks) * m_unit - m_start; }
-    // Ticks this close count as equal: what converting to seconds and back may leave.
-    static constexpr double kTickNoise = 1e-3;
 
     // `seconds` in ticks of the stream's time base, unrounded: it may fall between two.
     double ticks(double seconds) const { return (seconds + m_start) / m_unit; }
     // The last tick at or before `seconds` (saturated to the range of timestamps); the tick
     // a time was measured from gives that tick back.
     int64_t ticksAt(double seconds) const;
+    // Whether `seconds` names a tick, as a time measured from one does.
+    bool onTick(double seconds) const;
 
     // Where a packet stands in decoding order: its dts, else its pts (AV_NOPTS_VALUE when it
     // has neither).
@@ -43,6 +43,9 @@ public:
     std::optional<double> decodeTime(const AVPacket* packet) const;
 
 private:
+    // What converting a tick to seconds and back may leave of it.
+    static constexpr double kTickNoise = 1e-3;
+
     AVRational m_timeBase;
     double m_unit;
     double m_start;

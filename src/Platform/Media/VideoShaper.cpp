@@ -35,8 +35,9 @@ const char* scaleMatrixName(AVColorSpace matrix)
 
 } // namespace
 
-VideoShaper::VideoShaper(const Geometry& geometry)
+VideoShaper::VideoShaper(const Geometry& geometry, AVRational timeBase)
     : m_geometry(geometry)
+    , m_timeBase(timeBase)
 {
 }
 
@@ -54,12 +55,14 @@ void VideoShaper::build(const AVFrame* frame)
     m_graph->nb_threads = m_geometry.threads;
 
     const AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio : AVRational { 1, 1 };
-    const QByteArray sourceArgs = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=1/90000:pixel_aspect=%4/%5")
+    const QByteArray sourceArgs = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%6/%7:pixel_aspect=%4/%5")
                                       .arg(frame->width)
                                       .arg(frame->height)
                                       .arg(frame->format)
                                       .arg(sar.num)
                                       .arg(sar.den)
+                                      .arg(m_timeBase.num)
+                                      .arg(m_timeBase.den)
                                       .toLatin1();
     MediaError::check(avfilter_graph_create_filter(
         &m_source, avfilter_get_by_name("buffer"), "in", sourceArgs.constData(), nullptr, m_graph.get()));
@@ -150,6 +153,9 @@ FramePtr VideoShaper::fromSink()
     if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
         return {};
     MediaError::check(rc);
+    // The deinterlacer counts in half steps of its own.
+    if (output->pts != AV_NOPTS_VALUE)
+        output->pts = av_rescale_q(output->pts, av_buffersink_get_time_base(m_sink), m_timeBase);
     return output;
 }
 

@@ -34,14 +34,15 @@ public:
         int threads = 0;
     };
 
-    explicit VideoShaper(const Geometry& geometry);
+    // Frames come and go with their times in `timeBase`.
+    VideoShaper(const Geometry& geometry, AVRational timeBase);
 
     // Gives the filters a decoded frame; null once the last one was given. Throws MediaError
     // when the filters fail. The graph is built on the first frame, and again if the decoded
     // format or size changes.
     void send(const AVFrame* frame);
-    // The next shaped frame, one for each frame sent and in the same order; null while none is
-    // ready. Throws MediaError.
+    // The next shaped frame, one for each frame sent and in the same order, with the time of
+    // the frame it was made of; null while none is ready. Throws MediaError.
     FramePtr receive();
 
     // Whether frames of this format and size need shaping at all.
@@ -58,6 +59,7 @@ private:
     FramePtr fromSink();
 
     Geometry m_geometry;
+    AVRational m_timeBase;
     FilterGraphPtr m_graph;
     AVFilterContext* m_source = nullptr;
     AVFilterContext* m_sink = nullptr;

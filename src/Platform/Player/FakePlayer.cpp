@@ -29,9 +29,9 @@ void FakePlayer::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
     m_devicePixelRatio = devicePixelRatio;
 }
 
-void FakePlayer::setLoaded(double duration, const QSize& videoSize, std::optional<double> lastFrameTime)
+void FakePlayer::setLoaded(double duration, const QSize& videoSize, std::optional<ShownFrame> lastFrame)
 {
-    setLoadedState(duration, videoSize, lastFrameTime);
+    setLoadedState(duration, videoSize, lastFrame);
 }
 
 void FakePlayer::setTime(double seconds)

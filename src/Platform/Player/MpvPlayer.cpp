@@ -1,5 +1,6 @@
 #include "Platform/Player/MpvPlayer.h"
 
+#include "Platform/Media/MediaTime.h"
 #include "Platform/Player/MpvSession.h"
 
 #include <QPointer>
@@ -23,11 +24,6 @@ enum Request : quint64 {
     kGetVideoTrack,
     kSetSeekOffset,
 };
-
-// mpv's demuxer seek reads from the last place at or before its time; it aims this far
-// after the time that reaches the keyframe, so that rounding never makes it the keyframe
-// before (a whole GOP more to decode). Far below any frame's length.
-constexpr double kKeyframeAimSeconds = 1e-4;
 
 // At most 30 position reports a second, as the editor's playhead refreshes.
 constexpr qint64 kTimeReportSpacingNs = 1'000'000'000 / 30;
@@ -110,13 +106,13 @@ void MpvPlayer::open(const QString& path)
         QMetaObject::invokeMethod(
             this, [this, serial, message] { fail(serial, message); }, Qt::QueuedConnection);
     };
-    sink.frameFound = [this, serial](quint64 request, std::optional<MediaProbe::FrameTime> frame) {
+    sink.frameFound = [this, serial](quint64 request, std::optional<FrameTime> frame) {
         QMetaObject::invokeMethod(
             this, [this, serial, request, frame] { frameFound(serial, request, frame); }, Qt::QueuedConnection);
     };
-    sink.lastFrameFound = [this, serial](std::optional<double> time) {
+    sink.lastFrameFound = [this, serial](std::optional<ShownFrame> frame) {
         QMetaObject::invokeMethod(
-            this, [this, serial, time] { lastFrameFound(serial, time); }, Qt::QueuedConnection);
+            this, [this, serial, frame] { lastFrameFound(serial, frame); }, Qt::QueuedConnection);
     };
     m_session = MpvSession::start(path, std::move(sink));
     m_session->setFrameSize(m_frameSize, m_devicePixelRatio);
@@ -326,11 +322,11 @@ void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property
     }
 }
 
-void MpvPlayer::lastFrameFound(quint64 serial, std::optional<double> time)
+void MpvPlayer::lastFrameFound(quint64 serial, std::optional<ShownFrame> frame)
 {
     if (serial != m_serial || m_file.failed)
         return;
-    m_file.lastFrame = time;
+    m_file.lastFrame = frame;
     m_file.lastFrameKnown = true;
     announceLoaded();
 }
@@ -373,10 +369,12 @@ void MpvPlayer::startSeek(double seconds)
 // mpv decodes from where its demuxer seek lands, and only from a keyframe on. In a
 // transport stream that seek is a search by time that lands on any packet, often after the
 // keyframe the frame needs, and decoding then starts at the next keyframe, seconds later.
-// So mpv is told to seek its demuxer back by exactly as much as reaches that keyframe (as
-// the lookup found): no further, which would only decode more. (mpv handles requests in
+// So mpv is told to seek its demuxer back by as much as reaches that keyframe (as the
+// lookup found): no further, which would only decode more. The demuxer reads from the last
+// place at or before its time, so it is aimed an instant after the keyframe's: rounding
+// never makes it the keyframe before, a whole GOP more to decode. (mpv handles requests in
 // order: the option is set before the seek reads it.)
-void MpvPlayer::frameFound(quint64 serial, quint64 request, std::optional<MediaProbe::FrameTime> frame)
+void MpvPlayer::frameFound(quint64 serial, quint64 request, std::optional<FrameTime> frame)
 {
     if (serial != m_serial || m_file.failed || request != m_file.frameRequests
         || m_file.seek != FileState::Seek::finding)
@@ -386,7 +384,7 @@ void MpvPlayer::frameFound(quint64 serial, quint64 request, std::optional<MediaP
         m_file.seekFrame = frame->start;
         target = frame->start;
     }
-    double offset = frame ? std::max(0.0, target - frame->keyframeSeek - kKeyframeAimSeconds) : 0.0;
+    double offset = frame ? std::max(0.0, target - frame->keyframeSeek - MediaTime::kSameInstant) : 0.0;
     mpv_set_property_async(m_session->handle(), kSetSeekOffset, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &offset);
     sendSeek(target);
 }

@@ -9,9 +9,7 @@
 #include <optional>
 
 class MpvSession;
-namespace MediaProbe {
 struct FrameTime;
-}
 struct mpv_event;
 struct mpv_event_property;
 
@@ -53,8 +51,8 @@ private:
     void handleReply(quint64 request, int error, const mpv_event_property* property);
     void requestPause(bool paused);
     void startSeek(double seconds);
-    void frameFound(quint64 serial, quint64 request, std::optional<MediaProbe::FrameTime> frame);
-    void lastFrameFound(quint64 serial, std::optional<double> time);
+    void frameFound(quint64 serial, quint64 request, std::optional<FrameTime> frame);
+    void lastFrameFound(quint64 serial, std::optional<ShownFrame> frame);
     void announceLoaded();
     void sendSeek(double seconds);
     void finishSeek(bool landed);
@@ -79,7 +77,7 @@ private:
         int loadRepliesDue = 0;
         double loadedDuration = 0;
         QSize loadedVideoSize;
-        std::optional<double> lastFrame;
+        std::optional<ShownFrame> lastFrame;
         bool lastFrameKnown = false;
         bool loadAnnounced = false;
         std::optional<double> seekWhenLoaded;

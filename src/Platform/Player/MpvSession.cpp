@@ -3,6 +3,7 @@
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaProbe.h"
+#include "Platform/Media/SourceTimeline.h"
 #include "Platform/Player/ToneMapper.h"
 #include "Platform/ThreadKeeper.h"
 #include "Platform/Threads.h"
@@ -163,7 +164,20 @@ QImage MpvSession::takeFrame()
     return std::exchange(m_ready, QImage());
 }
 
+// Whatever fails on the way (memory included) ends the session with a message, not the
+// program.
 void MpvSession::run()
+{
+    try {
+        start();
+    } catch (const std::exception& error) {
+        report(QStringLiteral("The player stopped: %1").arg(QString::fromLocal8Bit(error.what())));
+        waitForStop();
+    }
+    teardown();
+}
+
+void MpvSession::start()
 {
     QByteArray url;
     try {
@@ -182,7 +196,6 @@ void MpvSession::run()
     } else {
         waitForStop();
     }
-    teardown();
 }
 
 void MpvSession::openPicture()
@@ -202,7 +215,7 @@ void MpvSession::openPicture()
             m_videoStream = video->streamIndex;
             if (video->colour.isHdr())
                 m_toneMapper = std::make_unique<ToneMapper>(video->colour);
-            m_input = std::move(input);
+            m_timeline = std::make_unique<SourceTimeline>(std::move(input));
         }
     } catch (const MediaError&) {
     }
@@ -219,11 +232,12 @@ void MpvSession::findFrame(quint64 request, double seconds)
 
 void MpvSession::answerFrameRequest(quint64 request, double seconds)
 {
-    std::optional<MediaProbe::FrameTime> frame;
-    if (m_input) {
+    std::optional<FrameTime> frame;
+    if (m_timeline) {
         try {
-            frame = MediaProbe::frameTimeAt(*m_input, m_videoStream, seconds);
-        } catch (const MediaError&) {
+            frame = m_timeline->frameAt(m_videoStream, seconds);
+        } catch (const std::exception&) {
+            // A file that cannot be read there: the seek goes to the time itself.
         }
     }
     const std::lock_guard lock(m_mutex);
@@ -233,18 +247,18 @@ void MpvSession::answerFrameRequest(quint64 request, double seconds)
 
 void MpvSession::findLastFrame()
 {
-    std::optional<double> time;
-    if (m_input) {
+    std::optional<ShownFrame> last;
+    if (m_timeline) {
         try {
-            if (const auto last = MediaProbe::frameTimeAt(
-                    *m_input, m_videoStream, m_fileEnd.value_or(std::numeric_limits<double>::max())))
-                time = last->start;
-        } catch (const MediaError&) {
+            if (const auto frame
+                = m_timeline->frameAt(m_videoStream, m_fileEnd.value_or(std::numeric_limits<double>::max())))
+                last = ShownFrame { frame->start, frame->end };
+        } catch (const std::exception&) {
         }
     }
     const std::lock_guard lock(m_mutex);
     if (m_sink.lastFrameFound)
-        m_sink.lastFrameFound(time);
+        m_sink.lastFrameFound(last);
 }
 
 bool MpvSession::startCore(const QByteArray& url)
@@ -460,7 +474,7 @@ void MpvSession::teardown()
     }
     for (QImage& buffer : m_buffers)
         buffer = QImage();
-    m_input.reset();
+    m_timeline.reset();
     m_toneMapper.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Platform/Media/MediaProbe.h"
+#include "Platform/Media/SourceTimeline.h"
+#include "Platform/Player/Player.h"
 
 #include <QImage>
 #include <QSize>
@@ -15,7 +16,6 @@
 #include <thread>
 #include <utility>
 
-class MediaInput;
 class ToneMapper;
 struct mpv_handle;
 struct mpv_render_context;
@@ -45,10 +45,10 @@ public:
         std::function<void()> frame; // takeFrame() has a new frame
         std::function<void(const QString&)> failed; // the session could not start
         // findFrame()'s answer: the frame asked for, or none.
-        std::function<void(quint64 request, std::optional<MediaProbe::FrameTime> frame)> frameFound;
-        // When the picture's last frame starts, looked up once the core is started; none
-        // without a picture the media layer reads.
-        std::function<void(std::optional<double> time)> lastFrameFound;
+        std::function<void(quint64 request, std::optional<FrameTime> frame)> frameFound;
+        // When the picture's last frame is on screen, looked up once the core is started;
+        // none without a picture the media layer reads.
+        std::function<void(std::optional<ShownFrame> frame)> lastFrameFound;
     };
 
     // Reply ids of the properties the core reports to handle().
@@ -71,7 +71,7 @@ public:
     void setFrameSize(const QSize& devicePixels, qreal devicePixelRatio);
     QImage takeFrame();
     // Looks up, on the session's thread, the video frame on screen at `seconds`
-    // (MediaProbe::frameTimeAt); answers through the sink. A request replaces one not yet
+    // (SourceTimeline::frameAt); answers through the sink. A request replaces one not yet
     // looked up.
     void findFrame(quint64 request, double seconds);
 
@@ -84,6 +84,7 @@ public:
 private:
     MpvSession(const QString& path, Sink sink);
     void run();
+    void start();
     void openPicture();
     void answerFrameRequest(quint64 request, double seconds);
     void findLastFrame();
@@ -114,7 +115,7 @@ private:
     // For PQ and HLG pictures: mpv hands out their signal, and this shows it as SDR.
     std::unique_ptr<ToneMapper> m_toneMapper;
     // The file as the media layer reads it, for frame times; the session thread's own.
-    std::unique_ptr<MediaInput> m_input;
+    std::unique_ptr<SourceTimeline> m_timeline;
     int m_videoStream = -1;
     std::optional<double> m_fileEnd; // the file's length, when known without reading it through
     QImage m_buffers[3]; // the render thread's: reused once nobody else holds one

@@ -16,11 +16,11 @@ void Player::setTimeState(double seconds, bool always)
     emit timeChanged(seconds);
 }
 
-void Player::setLoadedState(double duration, const QSize& videoSize, std::optional<double> lastFrameTime)
+void Player::setLoadedState(double duration, const QSize& videoSize, std::optional<ShownFrame> lastFrame)
 {
     m_duration = duration;
     m_videoSize = videoSize;
-    m_lastFrameTime = lastFrameTime;
+    m_lastFrame = lastFrame;
     emit loaded();
 }
 
@@ -37,7 +37,7 @@ void Player::forgetFile()
     m_time = 0;
     m_duration = 0;
     m_videoSize = {};
-    m_lastFrameTime.reset();
+    m_lastFrame.reset();
     setFrameState({});
     setPlayingState(false);
 }

@@ -7,6 +7,14 @@
 
 #include <optional>
 
+// When a frame of the picture is on screen, in seconds: from its start until the next frame's
+// (the last frame's own end).
+struct ShownFrame {
+    double start = 0;
+    double end = 0;
+    bool operator==(const ShownFrame&) const = default;
+};
+
 // The media player behind the editor: one local video file at a time, with its sound, its
 // picture rendered into images at the size the view paints them, shaped as the export
 // writes it (its pixel aspect and the file's display matrix applied: stretched, turned,
@@ -33,14 +41,14 @@ public:
     using QObject::QObject;
 
     // Opens a local regular file, replacing the current one, paused at its start. Forgets
-    // the old file at once: time() 0, duration() 0, an empty videoSize(), no lastFrameTime(),
+    // the old file at once: time() 0, duration() 0, an empty videoSize(), no lastFrame(),
     // a null frame() (with frameReady()) and not playing (with playingChanged() if it was).
     // A path that is no local regular file (a folder, device, pipe, URL) fails with failed().
     virtual void open(const QString& path) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
     // Exact seek, not to the keyframe before: paused, the picture becomes the frame on
-    // screen at `seconds` (the last one that starts at or before it); playing, playback
+    // screen at `seconds` (the last one begun by then, MediaTime::begunBy); playing, playback
     // goes on from there. The finished seek reports the time of the frame it shows by
     // timeChanged(), which may lie before `seconds`. A seek made before the file is loaded
     // is made when it is (the last one wins).
@@ -56,13 +64,13 @@ public:
     // The upright picture's size as shown, in square pixels (a pixel aspect applied); empty
     // without a picture.
     QSize videoSize() const { return m_videoSize; }
-    // When the picture's last frame starts, the one shown from there to the end (a seek
-    // past it shows it too); none without a picture, or until loaded.
-    std::optional<double> lastFrameTime() const { return m_lastFrameTime; }
+    // When the picture's last frame is on screen (a seek past it shows it too); none
+    // without a picture, or until loaded.
+    std::optional<ShownFrame> lastFrame() const { return m_lastFrame; }
     QImage frame() const { return m_frame; } // the latest picture; null when there is none
 
 signals:
-    // The file is open: duration(), videoSize() and lastFrameTime() are known.
+    // The file is open: duration(), videoSize() and lastFrame() are known.
     void loaded();
     // The file cannot be played; nothing more comes for it.
     void failed(const QString& message);
@@ -82,7 +90,7 @@ protected:
     // announced when `always` or when it changed; the others only when they changed.
     void setPlayingState(bool playing);
     void setTimeState(double seconds, bool always);
-    void setLoadedState(double duration, const QSize& videoSize, std::optional<double> lastFrameTime);
+    void setLoadedState(double duration, const QSize& videoSize, std::optional<ShownFrame> lastFrame);
     void setFrameState(const QImage& frame);
     // What open() forgets, announced as open() says.
     void forgetFile();
@@ -92,6 +100,6 @@ private:
     double m_time = 0;
     double m_duration = 0;
     QSize m_videoSize;
-    std::optional<double> m_lastFrameTime;
+    std::optional<ShownFrame> m_lastFrame;
     QImage m_frame;
 };

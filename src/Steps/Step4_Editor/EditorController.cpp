@@ -1,6 +1,7 @@
 #include "Steps/Step4_Editor/EditorController.h"
 
 #include "Models/AppState.h"
+#include "Platform/Media/MediaTime.h"
 #include "Platform/Player/Player.h"
 #include "Steps/Step4_Editor/VideoMetadataLoader.h"
 
@@ -74,7 +75,7 @@ void EditorController::startAtPlayhead()
 void EditorController::seekTo(double seconds)
 {
     if (m_player && std::isfinite(seconds)) {
-        seconds = timeWithinVideo(seconds, videoEnd(), m_player->lastFrameTime());
+        seconds = timeWithinVideo(seconds, videoEnd(), m_player->lastFrame());
         seekPlayer(seconds);
     }
     m_state.setCurrentTime(seconds);
@@ -82,9 +83,8 @@ void EditorController::seekTo(double seconds)
 
 void EditorController::seekPlayer(double seconds)
 {
-    const double sent = std::round(seconds * kSeekTimeScale) / kSeekTimeScale;
-    m_seekHeldUntil = std::max(seconds, sent);
-    m_player->seek(sent);
+    m_seekHeldUntil = seconds;
+    m_player->seek(seconds);
 }
 
 // A seek to 2.003 s on a 30 fps video shows the frame that starts at 2.000 s, and the
@@ -93,7 +93,7 @@ void EditorController::seekPlayer(double seconds)
 // up to the last frame: the sound may play on after it, the picture does not.
 void EditorController::followPlayer(double seconds)
 {
-    seconds = timeWithinVideo(seconds, videoEnd(), m_player->lastFrameTime());
+    seconds = timeWithinVideo(seconds, videoEnd(), m_player->lastFrame());
     if (m_seekHeldUntil) {
         if (seconds <= *m_seekHeldUntil)
             return;
@@ -102,10 +102,12 @@ void EditorController::followPlayer(double seconds)
     m_state.setCurrentTime(seconds);
 }
 
-double EditorController::timeWithinVideo(double seconds, double end, std::optional<double> lastFrame)
+double EditorController::timeWithinVideo(double seconds, double end, const std::optional<ShownFrame>& lastFrame)
 {
-    if (lastFrame && *lastFrame >= 0 && (end <= 0 || *lastFrame <= end))
-        return std::clamp(seconds, 0.0, *lastFrame);
+    if (lastFrame && lastFrame->start >= 0 && (end <= 0 || lastFrame->start <= end)) {
+        const double frameEnd = end > 0 ? std::min(lastFrame->end, end) : lastFrame->end;
+        return std::clamp(seconds, 0.0, MediaTime::lastMoment(lastFrame->start, frameEnd));
+    }
     if (end > 0 && seconds > end)
         return end;
     return std::max(seconds, 0.0);

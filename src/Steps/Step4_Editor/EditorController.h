@@ -9,6 +9,7 @@
 class AppState;
 class Player;
 class QUndoStack;
+struct ShownFrame;
 
 // The editor's actions and its player, without a window: the player exists from set-up
 // to teardown (one per showing of the editor, for the state's video); the seek, skip,
@@ -22,8 +23,6 @@ public:
 
     // Skip of the arrow keys and skip buttons, in seconds.
     static constexpr double kSkipSeconds = 5;
-    // Seeks go to the nearest 1/600 s, the editor's time scale.
-    static constexpr double kSeekTimeScale = 600;
 
     // `undo` (may be null) takes the marker additions; `makePlayer` makes each player.
     EditorController(AppState& state, QUndoStack* undo, PlayerFactory makePlayer, QObject* parent = nullptr);
@@ -33,11 +32,13 @@ public:
     // The player of this showing; null before set-up, after teardown and without a video.
     Player* player() const { return m_player.get(); }
 
-    // The playhead for a time: within the picture, from 0 to the start of its last frame,
-    // which the player shows from there to the end (the sound may run on after it), when
-    // that is known and lies within `end`; else from 0 to `end`. An `end` of 0 or less is
-    // not known yet and bounds nothing.
-    static double timeWithinVideo(double seconds, double end, std::optional<double> lastFrame);
+    // The playhead for a time: within the picture, from 0 to the last moment of its last
+    // frame (MediaTime::lastMoment; the frame ends at `end` at the latest), which the player
+    // shows from there to the end (the sound may run on after it), when that frame is known
+    // and starts within `end`; else from 0 to `end`. An `end` of 0 or less is not known yet
+    // and bounds nothing. A marker placed at the playhead is one the export draws on the
+    // frame shown.
+    static double timeWithinVideo(double seconds, double end, const std::optional<ShownFrame>& lastFrame);
 
     // Makes the player for the state's video, if there is one, and starts it at the
     // playhead (or moves the playhead to 0 when it lies outside the video). Reads the
@@ -49,7 +50,8 @@ public:
     // Exact seek, and the playhead there at once (also without a player). The playhead
     // stays there while the player shows the frame on screen at that time, whose own time
     // may lie before it: only a report past the seek's time moves it on. With a player, a
-    // time is first kept within the picture (timeWithinVideo()).
+    // time is first kept within the picture (timeWithinVideo()). The player is sent the time
+    // itself: the frame it shows is the one the export draws a marker at that time on.
     void seekTo(double seconds);
     // Seek by `offset`, kept within the video.
     void seekRelative(double offset);
