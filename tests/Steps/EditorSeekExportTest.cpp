@@ -183,4 +183,76 @@ TEST_F(EditorSeekExportTest, TheFrameShownIsTheFrameTheExportDrawsAMarkerOn)
     MpvPlayer::waitForTeardowns();
 }
 
+// A picture that ends two seconds before its sound: a marker in the sound-only tail is
+// never on screen, and one inside the last frame is, in the editor as in the export. The
+// editor's playhead goes no further than the last frame's last moment, and the export's last
+// frame ends at its own end, not the sound's.
+TEST_F(EditorSeekExportTest, TheLastFrameCarriesTheScoreTheEditorShowsOverIt)
+{
+    const QString clip = makeClip(m_dir.filePath(QStringLiteral("short-picture.mp4")),
+        { "-f", "lavfi", "-i",
+            "nullsrc=size=320x192:rate=25:duration=3,"
+            "geq=lum='if(mod(floor(N/pow(2,floor(X*10/W))),2),235,16)':cb=128:cr=128",
+            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=5", "-c:v", "libx264", "-preset",
+            "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac" });
+    const std::vector<VideoPacket> packets = videoPackets(clip);
+    ASSERT_EQ(packets.size(), 75u);
+    const VideoPacket last = *std::max_element(
+        packets.begin(), packets.end(), [](const auto& a, const auto& b) { return a.shown < b.shown; });
+    const std::optional<double> duration = MediaProbe::probe(clip).duration;
+    ASSERT_TRUE(duration && *duration > 4.5);
+    importVideo(clip, *duration, 320, 192);
+    state.setMatchConfig(match());
+    auto editor = std::make_unique<EditorController>(state, &undo, [] { return std::make_unique<MpvPlayer>(); });
+    editor->setupPlayer();
+    Player* real = editor->player();
+    ASSERT_TRUE(real);
+    std::vector<double> reports;
+    QObject::connect(real, &Player::timeChanged, real, [&](double seconds) { reports.push_back(seconds); });
+    ASSERT_TRUE(waitFor([&] { return real->lastFrame().has_value(); }));
+    real->setFrameSize(QSize(320, 192));
+
+    const SportScoreState marked = FakeScoreboard::score(kMarkerScores[0]);
+    const struct {
+        const char* name;
+        double at;
+        bool onScreen;
+    } rows[] = {
+        { "in the sound's tail", 4.0, false },
+        { "inside the last frame", last.shown + last.duration / 2, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Marker marker { QUuid::createUuid(), row.at, marked, std::nullopt };
+        state.setMarkers({ marker });
+        reports.clear();
+        editor->seekTo(row.at);
+        ASSERT_TRUE(waitFor([&] { return !reports.empty(); }));
+        const QSize other(640, 384);
+        real->setFrameSize(other);
+        ASSERT_TRUE(waitFor([&] { return real->frame().size() == other; }));
+        EXPECT_EQ(frameNumber(real->frame().scaled(320, 192)), 74) << "the editor shows the last frame";
+        EXPECT_EQ(state.liveScore() == marked, row.onScreen) << "with the marker's score over it, or not";
+        real->setFrameSize(QSize(320, 192));
+
+        ExportRequest request;
+        request.videoPath = clip;
+        request.outputPath = m_dir.filePath(QStringLiteral("out.mp4"));
+        request.markers = { marker };
+        request.initialScore = FakeScoreboard::score(kInitialScore);
+        request.scoreboardPosition = { 0.15, 0.2 };
+        request.scoreboardUserScale = 0.5;
+        ExportCancelToken cancel;
+        const QString out = ExportManager().exportVideo(request, m_scoreboard, cancel, {});
+        const std::vector<QImage> frames = decodeFrames(out, 320, 192);
+        QFile::remove(out);
+        ASSERT_EQ(frames.size(), 75u);
+        EXPECT_EQ(frameNumber(frames.back()), 74);
+        EXPECT_EQ(scoreNear(frames.back(), QPoint(48, 38)), row.onScreen ? kMarkerScores[0] : kInitialScore)
+            << "the export's last frame";
+    }
+    editor->teardownPlayer();
+    MpvPlayer::waitForTeardowns();
+}
+
 } // namespace
