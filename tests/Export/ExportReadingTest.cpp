@@ -8,6 +8,7 @@
 #include "Export/ExportManager.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaProbe.h"
+#include "Platform/Media/MediaTime.h"
 #include "Platform/Media/SourceTimeline.h"
 
 #include <QDir>
@@ -453,6 +454,67 @@ TEST_F(ExportReadingTest, UnreadableSoundIsNamed)
     ASSERT_GT(damageAudioPackets(source, [](int) { return true; }), 40);
     EXPECT_EQ(exportError(source), "Export failed: Audio track 1 cannot be read: none of its packets could be decoded");
     EXPECT_TRUE(QDir(m_dir.path()).entryList({ "out*" }).isEmpty());
+}
+
+// A bad block on a camera card: a stretch of a transport stream overwritten with zeros or
+// 0xFF, where the demuxer loses its sync and searches on. The export passes over it as over
+// damaged packets, untrimmed and trimmed across it: every frame that decodes is written, as
+// ffmpeg decodes them, and the sound after the stretch stays in step with the picture.
+TEST_F(ExportReadingTest, ADamagedStretchIsPassedOver)
+{
+    const QStringList picture { "-f", "lavfi", "-i",
+        "nullsrc=size=160x96:rate=25:duration=10,"
+        "geq=lum='if(mod(floor(N/pow(2,floor(X*10/W))),2),235,16)':cb=128:cr=128" };
+    const QStringList sound { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=10" };
+    const QStringList coding { "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25", "-c:a",
+        "aac", "-f", "mpegts" };
+    const struct {
+        const char* name;
+        QStringList container;
+        char fill;
+    } rows[] = {
+        { "zeros.ts", {}, '\0' },
+        { "ones.m2ts", { "-mpegts_m2ts_mode", "1" }, '\xff' },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString source = makeClip(path(row.name), picture + sound + coding + row.container);
+        ASSERT_TRUE(damageMiddle(source, row.fill));
+        // What ffmpeg decodes of it: the frames' numbers, from the pictures.
+        std::vector<int> decodable;
+        // The numbers are read below the board's card.
+        const auto numberOf = [](const QImage& frame) { return frameNumber(frame.copy(0, 66, 160, 30)); };
+        for (const QImage& frame : decodeFrames(source, 160, 96))
+            decodable.push_back(numberOf(frame));
+        ASSERT_GT(decodable.size(), 150u);
+        ASSERT_LT(decodable.size(), 240u) << "the stretch loses frames";
+        ASSERT_EQ(decodable.front(), 0);
+        const double first = frameTimes(source).front();
+
+        for (const auto& [from, to] :
+            { std::pair { 0.0, std::optional<double>() }, std::pair { 3.0, std::optional(8.0) } }) {
+            SCOPED_TRACE(from);
+            const QString out
+                = exportClip(source, from, to, QStringLiteral("out-%1-%2").arg(from).arg(row.name) + ".mp4");
+            std::vector<int> written;
+            for (const QImage& frame : decodeFrames(out, 160, 96))
+                written.push_back(numberOf(frame));
+            // Each frame shows until the next one that decodes: the one on screen at the span's
+            // start, and every one that starts before its end.
+            std::vector<int> expected;
+            for (size_t k = 0; k < decodable.size(); ++k) {
+                const double start = first + decodable[k] * kFrame;
+                const double next = k + 1 < decodable.size() ? first + decodable[k + 1] * kFrame : INFINITY;
+                if (!MediaTime::begunBy(next, from) && (!to || !MediaTime::begunBy(*to, start)))
+                    expected.push_back(decodable[k]);
+            }
+            EXPECT_EQ(written, expected);
+            const std::vector<QJsonObject> audio = streamsOfType(ffprobe(out), "audio");
+            ASSERT_EQ(audio.size(), 1u);
+            const double video = streamsOfType(ffprobe(out), "video").at(0)["duration"].toString().toDouble();
+            EXPECT_NEAR(audio[0]["duration"].toString().toDouble(), video, 0.05) << "the sound lasts as the picture";
+        }
+    }
 }
 
 } // namespace

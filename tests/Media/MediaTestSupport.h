@@ -313,4 +313,18 @@ inline int damageAudioPackets(const QString& path, const std::function<bool(int)
     return damaged;
 }
 
+// Overwrites a tenth of the file from its middle with `fill`, as a bad block on a camera
+// card does. False when the file cannot be rewritten.
+inline bool damageMiddle(const QString& path, char fill)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const qsizetype stretch = bytes.size() / 10;
+    bytes.replace(bytes.size() / 2, stretch, QByteArray(stretch, fill));
+    file.seek(0);
+    return file.write(bytes) == bytes.size();
+}
+
 } // namespace MediaTestSupport

@@ -497,6 +497,47 @@ TEST_F(MpvPlayerTest, PlaysToTheEndAndHoldsTheLastFrame)
     EXPECT_TRUE(recorder.failures.isEmpty());
 }
 
+// A bad block on a camera card, a tenth of a transport stream overwritten with zeros: the
+// player plays across it to the end, and a seek from there to a frame after the stretch
+// shows that frame, paused.
+TEST_F(MpvPlayerTest, PlaysAcrossADamagedStretch)
+{
+    const QString clip = makeNumberedClip(s_dir->filePath("damaged.ts"), 10, 25,
+        { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264", "-preset",
+            "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "mpegts" });
+    const double first = frameTimes(clip).front();
+    ASSERT_TRUE(damageMiddle(clip, '\0'));
+    std::vector<int> decodable;
+    for (const QImage& frame : decodeFrames(clip, 160, 96))
+        decodable.push_back(frameNumber(frame));
+    ASSERT_LT(decodable.size(), 240u) << "the stretch loses frames";
+    const int after = decodable[decodable.size() * 9 / 10];
+    ASSERT_GT(after, 200) << "a frame after the stretch";
+
+    MpvPlayer player;
+    Recorder recorder(player);
+    player.setFrameSize(QSize(160, 96));
+    player.open(clip);
+    ASSERT_TRUE(waitFor([&] { return recorder.loads == 1; }));
+    player.seek(4.0);
+    player.play();
+    ASSERT_TRUE(waitFor([&] { return recorder.ends == 1; }));
+    ASSERT_FALSE(recorder.times.empty());
+    EXPECT_GT(recorder.times.back(), 9.5) << "played to the end";
+
+    recorder.times.clear();
+    const double target = first + after * 0.04 + 0.02;
+    player.seek(target);
+    ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
+    EXPECT_NEAR(recorder.times.back(), first + after * 0.04, 1e-3);
+    player.setFrameSize(QSize(320, 192));
+    ASSERT_TRUE(waitFor([&] { return player.frame().size() == QSize(320, 192); }));
+    EXPECT_EQ(frameNumber(player.frame()), after);
+    EXPECT_EQ(recorder.times.size(), 1u) << "a seek from the end plays nothing";
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_TRUE(recorder.failures.isEmpty());
+}
+
 // Without a view nothing is rendered, and the file still plays on.
 TEST_F(MpvPlayerTest, PlaysWithoutAView)
 {

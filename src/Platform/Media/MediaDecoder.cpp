@@ -9,12 +9,17 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace {
 
 // Each frame thread holds a picture of its own while it decodes: huge pictures get fewer
 // threads, so that what the threads hold stays near this.
 constexpr int64_t kThreadPicturesBytes = 1 << 30;
+
+// How many frames in a row may fail to decode before the decoder is taken to have nothing
+// more: as many as its threads hold, and then some.
+constexpr int kFailuresInARow = 256;
 
 // One thread per core (0), or fewer for pictures so large that as many would not fit.
 int threadCount(const AVCodecParameters* codec)
@@ -51,18 +56,25 @@ MediaDecoder::MediaDecoder(const AVStream* stream)
 bool MediaDecoder::send(const AVPacket* packet)
 {
     const int rc = avcodec_send_packet(m_context.get(), packet);
-    if (rc == AVERROR_INVALIDDATA)
-        return false;
-    if (rc < 0 && rc != AVERROR_EOF)
-        throw MediaError(MediaError::Kind::cannotRead, MediaError::describe(rc));
-    return true;
+    if (rc == AVERROR(ENOMEM))
+        throw std::bad_alloc();
+    // Decoders tell damaged data in many words (a frame thread's failure may surface with a
+    // later packet): whatever the packet's decoding says, decoding goes on with the next.
+    return rc >= 0 || rc == AVERROR_EOF;
 }
 
 bool MediaDecoder::receive(AVFrame* frame)
 {
-    const int rc = avcodec_receive_frame(m_context.get(), frame);
-    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-        return false;
-    MediaError::check(rc);
-    return true;
+    // A frame that failed to decode is passed over, as a damaged packet is; a decoder that
+    // only ever fails has nothing to give.
+    for (int failures = 0; failures < kFailuresInARow; ++failures) {
+        const int rc = avcodec_receive_frame(m_context.get(), frame);
+        if (rc >= 0)
+            return true;
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return false;
+        if (rc == AVERROR(ENOMEM))
+            throw std::bad_alloc();
+    }
+    return false;
 }

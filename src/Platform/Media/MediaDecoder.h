@@ -10,10 +10,10 @@ public:
     explicit MediaDecoder(const AVStream* stream);
 
     // Sends a packet (nullptr starts draining). False when the packet could not be decoded
-    // (a damaged packet: the caller skips it); throws MediaError on other failures.
+    // (a damaged packet: the caller skips it); throws std::bad_alloc without memory.
     bool send(const AVPacket* packet);
-    // The next decoded frame into `frame`; false when the decoder needs more input or is
-    // drained.
+    // The next decoded frame into `frame`, frames that fail to decode passed over; false
+    // when the decoder needs more input or is drained. Throws std::bad_alloc without memory.
     bool receive(AVFrame* frame);
 
     // Forgets every packet and frame in flight, as after a seek: decoding starts afresh.

@@ -237,10 +237,7 @@ void MpvPlayer::handleEvent(const mpv_event& event)
             fail(m_serial,
                 QStringLiteral("The file cannot be played (%1).").arg(QString::fromUtf8(mpv_error_string(end.error))));
         } else if (end.reason == MPV_END_FILE_REASON_EOF && !m_file.atEnd) {
-            m_file.atEnd = true;
-            flushTime();
-            setPlayingState(false);
-            emit ended();
+            reachEnd();
         }
         break;
     }
@@ -265,10 +262,7 @@ void MpvPlayer::handleProperty(quint64 id, const mpv_event_property& property)
     case MpvSession::eofReached: {
         const bool atEnd = property.format == MPV_FORMAT_FLAG && *static_cast<const int*>(property.data) != 0;
         if (atEnd && !m_file.atEnd && m_file.loaded) {
-            m_file.atEnd = true;
-            flushTime();
-            setPlayingState(false);
-            emit ended();
+            reachEnd();
         } else if (!atEnd) {
             m_file.atEnd = false;
         }
@@ -339,6 +333,18 @@ void MpvPlayer::announceLoaded()
         return;
     m_file.loadAnnounced = true;
     setLoadedState(m_file.loadedDuration, m_file.loadedVideoSize, m_file.lastFrame);
+}
+
+// The core holds the last frame at the end, but pauses there only once its sound has
+// drained: paused now, so that a seek from the end shows its frame and plays nothing, as
+// the player says.
+void MpvPlayer::reachEnd()
+{
+    m_file.atEnd = true;
+    flushTime();
+    setPlayingState(false);
+    requestPause(true);
+    emit ended();
 }
 
 void MpvPlayer::requestPause(bool paused)

@@ -49,6 +49,7 @@ private:
     void handleEvent(const mpv_event& event);
     void handleProperty(quint64 id, const mpv_event_property& property);
     void handleReply(quint64 request, int error, const mpv_event_property* property);
+    void reachEnd();
     void requestPause(bool paused);
     void startSeek(double seconds);
     void frameFound(quint64 serial, quint64 request, std::optional<FrameTime> frame);
