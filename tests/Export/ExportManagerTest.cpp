@@ -896,6 +896,45 @@ TEST_F(ExportManagerTest, InterlacedSourcesKeepTheirFieldsOrAreDeinterlacedBefor
     }
 }
 
+// A stream whose tag names its field order is taken at its word where its pictures' flags say
+// otherwise. x264 through the CLI, handed frames without field flags (as its lavfi input hands
+// them), numbers each picture's fields bottom first, which the decoder flags, while its picture
+// timing, so the tag, and the pictures themselves (ffmpeg's idet) say top first. At its size
+// the export writes top first; scaled, it is deinterlaced as ffmpeg's bwdif does it when told
+// top first, not bottom first.
+TEST_F(ExportManagerTest, TheStreamsTagNamesTheFieldOrderOverItsPictures)
+{
+    const QString source = makeClip(path("tagged.ts"),
+        { "-f", "lavfi", "-i",
+            "nullsrc=size=320x180:rate=50:duration=0.4,format=gray,geq=lum='255*gt(mod(X+N*12\\,64)\\,31)',"
+            "format=yuv420p,tinterlace=interleave_top,setfield=tff",
+            "-c:v", "libx264", "-preset", "ultrafast", "-x264-params", "interlaced=1:tff=1", "-f", "mpegts" });
+    ASSERT_EQ(streamsOfType(ffprobe(source), "video").at(0)["field_order"].toString(), "tt") << "the fixture";
+    ASSERT_EQ(frameFields(source), std::vector<std::string>(10, "bff")) << "the fixture";
+
+    const QString original = exportClip(source, {}, QStringLiteral("original.mp4"));
+    EXPECT_EQ(streamsOfType(ffprobe(original), "video").at(0)["field_order"].toString().toStdString(), "tt");
+    EXPECT_EQ(frameFields(original), std::vector<std::string>(10, "tff"));
+
+    Options o;
+    o.preset = ExportPreset::twitter1080p;
+    o.position = { 0.5, 0.2 }; // clear of the lower half, where the pictures are compared
+    const QString scaled = exportClip(source, o, QStringLiteral("scaled.mp4"));
+    constexpr int kFrame = 4; // one with frames on both sides
+    const auto difference = [&](const char* parity) {
+        const QString expected = makeClip(path(QStringLiteral("bwdif_%1.mkv").arg(QLatin1String(parity))),
+            { "-i", source, "-vf",
+                QStringLiteral("bwdif=mode=send_frame:parity=%1,scale=1920:1080:flags=bicubic")
+                    .arg(QLatin1String(parity)),
+                "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0" });
+        return lumaDifference(
+            decodeLuma(scaled, 1920, 1080, kFrame), decodeLuma(expected, 1920, 1080, kFrame), 1920, 540);
+    };
+    const double topFirst = difference("tff"), bottomFirst = difference("bff");
+    EXPECT_LT(topFirst, 4.0);
+    EXPECT_LT(topFirst, bottomFirst / 2) << "top first " << topFirst << ", bottom first " << bottomFirst;
+}
+
 // What cameras write beside MP4 exports like any other file: every frame of raw DV, of MPEG
 // program streams under the names DVD camcorders give them and of MXF, with the sound. DV is
 // interlaced, bottom field first, and stays so at its size.

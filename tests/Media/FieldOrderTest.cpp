@@ -12,9 +12,9 @@ using namespace MediaTestSupport;
 
 namespace {
 
-// How a video's fields are known: a stream tagged progressive is taken at its word; any
-// other by its first decoded picture, which also answers for streams whose tag says nothing
-// (DV, AVI) or names the order as FFmpeg writes it ("tb" for top field first).
+// How a video's fields are known: a stream whose tag names them is taken at its word, even
+// where its pictures' flags say otherwise, and FFmpeg's "tb" is top field first; one whose
+// tag says nothing (DV, AVI) by its first decoded picture.
 TEST(FieldOrder, FromTheStreamTagOrItsFirstPicture)
 {
     QTemporaryDir dir;
@@ -34,6 +34,11 @@ TEST(FieldOrder, FromTheStreamTagOrItsFirstPicture)
             makeClip(dir.filePath("camcorder.m2ts"),
                 topFirst
                     + QStringList { "-c:v", "libx264", "-flags", "+ildct+ilme", "-x264opts", "tff=1", "-f", "mpegts" }),
+            "tt", { .interlaced = true, .topFirst = true } },
+        { "H.264 in TS tagged tt, its pictures flagged bottom first",
+            makeClip(dir.filePath("flagged.ts"),
+                { "-f", "lavfi", "-i", testsrc + ",tinterlace=interleave_top,setfield=tff", "-c:v", "libx264",
+                    "-x264-params", "interlaced=1:tff=1", "-f", "mpegts" }),
             "tt", { .interlaced = true, .topFirst = true } },
         { "DV, untagged", makeCameraClip(dir.filePath("tape.dv"), 0.2), "unknown",
             { .interlaced = true, .topFirst = false } },

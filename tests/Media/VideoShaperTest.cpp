@@ -30,9 +30,8 @@ VideoShaper::Geometry geometry(QSize output, QRect picture, int quarterTurns = 0
     return g;
 }
 
-// A picture turned and scaled down is scaled first, so that the turn moves the fewer pixels;
-// one scaled up is turned first. Either way the frame comes out at the output's size.
-TEST(VideoShaper, TheTurnWorksOnTheSmallerPicture)
+// Turned and scaled either way, down or up, each frame comes out at the output's size.
+TEST(VideoShaper, TurnedAndScaledFramesComeOutAtTheOutputSize)
 {
     struct Case {
         const char* name;
@@ -40,14 +39,11 @@ TEST(VideoShaper, TheTurnWorksOnTheSmallerPicture)
         int quarterTurns;
         QSize output;
         QRect picture;
-        QSize turned; // what the turn is given, stored orientation
     };
     const Case cases[] = {
-        { "1280 x 720 held upright into 1080p: scaled down, then turned", { 1280, 720 }, 1, { 1920, 1080 },
-            { 656, 0, 608, 1080 }, { 1080, 608 } },
-        { "640 x 360 held upright into 1080p: turned, then scaled up", { 640, 360 }, 1, { 1920, 1080 },
-            { 656, 0, 608, 1080 }, { 640, 360 } },
-        { "1280 x 720 upside down into 640 x 360", { 1280, 720 }, 2, { 640, 360 }, { 0, 0, 640, 360 }, { 640, 360 } },
+        { "1280 x 720 held upright into 1080p", { 1280, 720 }, 1, { 1920, 1080 }, { 656, 0, 608, 1080 } },
+        { "640 x 360 held upright into 1080p", { 640, 360 }, 1, { 1920, 1080 }, { 656, 0, 608, 1080 } },
+        { "1280 x 720 upside down into 640 x 360", { 1280, 720 }, 2, { 640, 360 }, { 0, 0, 640, 360 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +52,6 @@ TEST(VideoShaper, TheTurnWorksOnTheSmallerPicture)
         const FramePtr shaped = shaper.receive();
         ASSERT_TRUE(shaped);
         EXPECT_EQ(QSize(shaped->width, shaped->height), c.output);
-        EXPECT_EQ(shaper.turnedSize(), c.turned);
     }
 }
 

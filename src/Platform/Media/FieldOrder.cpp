@@ -45,15 +45,17 @@ FieldOrder FieldOrder::of(const MediaInput& input, int streamIndex)
     const AVFormatContext* fmt = input.context();
     if (streamIndex < 0 || unsigned(streamIndex) >= fmt->nb_streams)
         return {};
-    const std::optional<FieldOrder> tagged = fromTag(fmt->streams[streamIndex]->codecpar->field_order);
-    if (tagged && !tagged->interlaced)
+    // A decoded picture's flag follows its fields' numbering, which can contradict the picture
+    // timing the tag is read from (x264 through FFmpeg writes such streams), and it is the tag
+    // the pictures bear out: where it names the order, it holds.
+    if (const std::optional<FieldOrder> tagged = fromTag(fmt->streams[streamIndex]->codecpar->field_order))
         return *tagged;
     try {
         if (const std::optional<FieldOrder> decoded = firstPicture(input.path(), streamIndex))
             return *decoded;
     } catch (const MediaError&) {
     }
-    return tagged.value_or(FieldOrder {});
+    return {};
 }
 
 std::optional<FieldOrder> FieldOrder::fromTag(AVFieldOrder tag)

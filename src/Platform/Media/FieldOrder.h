@@ -12,11 +12,11 @@ struct FieldOrder {
     bool interlaced = false;
     bool topFirst = false;
 
-    // How the pictures of stream `streamIndex` of `input` are. A stream whose parameters say
-    // progressive is taken at its word. Any other is asked its first decoded picture, through
-    // a second opening of the file so that `input` stays where it is: many say nothing (DV,
-    // AVI), and a tag names the order in two ways (FFmpeg writes "tb" for top field first
-    // where its H.264 parser reads "tt"). When no picture decodes, the tag decides alone.
+    // How the pictures of stream `streamIndex` of `input` are. A stream whose parameters name
+    // the order is taken at its word, even where its pictures' flags say otherwise. One whose
+    // parameters say nothing (DV, AVI, MPEG-4) is asked its first decoded picture, through a
+    // second opening of the file so that `input` stays where it is; progressive when none
+    // decodes.
     static FieldOrder of(const MediaInput& input, int streamIndex);
 
     // What a tag or a decoded picture says; none from a tag that says nothing.

@@ -158,17 +158,3 @@ FramePtr VideoShaper::fromSink()
         output->pts = av_rescale_q(output->pts, av_buffersink_get_time_base(m_sink), m_timeBase);
     return output;
 }
-
-std::optional<QSize> VideoShaper::turnedSize() const
-{
-    if (!m_graph)
-        return std::nullopt;
-    for (unsigned i = 0; i < m_graph->nb_filters; ++i) {
-        const AVFilterContext* filter = m_graph->filters[i];
-        const QLatin1String name(filter->filter->name);
-        if ((name == QLatin1String("transpose") || name == QLatin1String("hflip") || name == QLatin1String("vflip"))
-            && filter->nb_inputs > 0)
-            return QSize(filter->inputs[0]->w, filter->inputs[0]->h);
-    }
-    return std::nullopt;
-}

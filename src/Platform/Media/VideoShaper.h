@@ -4,10 +4,8 @@
 #include "Platform/Media/LibavPtr.h"
 
 #include <QRect>
-#include <QSize>
 
 #include <deque>
-#include <optional>
 
 // Turns decoded frames upright (and mirrors them, as players show a mirrored source), scales them into a rectangle of
 // the output frame with black around it and converts them to the encoder's pixel format, all in YUV (libavfilter's
@@ -47,9 +45,6 @@ public:
 
     // Whether frames of this format and size need shaping at all.
     static bool needed(const Geometry& geometry, AVPixelFormat format, int width, int height);
-
-    // The size of the pictures the turn works on, once the graph is built; none without a turn.
-    std::optional<QSize> turnedSize() const;
 
 private:
     void build(const AVFrame* frame);
