@@ -457,58 +457,51 @@ TEST_F(ExportReadingTest, UnreadableSoundIsNamed)
 }
 
 // A bad block on a camera card: a stretch of a transport stream overwritten with zeros or
-// 0xFF, where the demuxer loses its sync and searches on. The export passes over it as over
-// damaged packets, untrimmed and trimmed across it: every frame that decodes is written, as
-// ffmpeg decodes them, and the sound after the stretch stays in step with the picture.
+// 0xFF, longer than the demuxer searches for its sync at once, so that it answers "try
+// again" on its way through. The export passes over it as over damaged packets, untrimmed
+// and trimmed across it: the frames written are those ffmpeg decodes, at their times (the
+// one before the stretch held over it), and the sound lasts as the picture.
 TEST_F(ExportReadingTest, ADamagedStretchIsPassedOver)
 {
-    const QStringList picture { "-f", "lavfi", "-i",
-        "nullsrc=size=160x96:rate=25:duration=10,"
-        "geq=lum='if(mod(floor(N/pow(2,floor(X*10/W))),2),235,16)':cb=128:cr=128" };
+    // Grain keeps the file large: the stretch is a part of it.
+    const QStringList picture { "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=25:duration=10,noise=alls=12:allf=t" };
     const QStringList sound { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=10" };
-    const QStringList coding { "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25", "-c:a",
-        "aac", "-f", "mpegts" };
+    const QStringList coding { "-c:v", "libx264", "-preset", "ultrafast", "-qp", "4", "-pix_fmt", "yuv420p", "-g", "25",
+        "-c:a", "aac", "-f", "mpegts" };
     const struct {
         const char* name;
         QStringList container;
+        qsizetype bytes;
         char fill;
     } rows[] = {
-        { "zeros.ts", {}, '\0' },
-        { "ones.m2ts", { "-mpegts_m2ts_mode", "1" }, '\xff' },
+        { "zeros.ts", {}, 200000, '\0' },
+        { "ones.m2ts", { "-mpegts_m2ts_mode", "1" }, 131072, '\xff' },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const QString source = makeClip(path(row.name), picture + sound + coding + row.container);
-        ASSERT_TRUE(damageMiddle(source, row.fill));
-        // What ffmpeg decodes of it: the frames' numbers, from the pictures.
-        std::vector<int> decodable;
-        // The numbers are read below the board's card.
-        const auto numberOf = [](const QImage& frame) { return frameNumber(frame.copy(0, 66, 160, 30)); };
-        for (const QImage& frame : decodeFrames(source, 160, 96))
-            decodable.push_back(numberOf(frame));
+        ASSERT_TRUE(damageMiddle(source, row.bytes, row.fill));
+        const std::vector<double> decodable = decodedFrameTimes(source);
         ASSERT_GT(decodable.size(), 150u);
-        ASSERT_LT(decodable.size(), 240u) << "the stretch loses frames";
-        ASSERT_EQ(decodable.front(), 0);
-        const double first = frameTimes(source).front();
+        ASSERT_LT(decodable.size(), 250u) << "the stretch loses frames";
 
         for (const auto& [from, to] :
             { std::pair { 0.0, std::optional<double>() }, std::pair { 3.0, std::optional(8.0) } }) {
             SCOPED_TRACE(from);
+            // Each frame shows until the next one that decodes: the one on screen at the span's
+            // start, from 0, and every one that starts before its end.
+            std::vector<double> expected;
+            for (size_t k = 0; k < decodable.size(); ++k) {
+                const double next = k + 1 < decodable.size() ? decodable[k + 1] : INFINITY;
+                if (!MediaTime::begunBy(next, from) && (!to || !MediaTime::begunBy(*to, decodable[k])))
+                    expected.push_back(std::max(0.0, decodable[k] - from));
+            }
             const QString out
                 = exportClip(source, from, to, QStringLiteral("out-%1-%2").arg(from).arg(row.name) + ".mp4");
-            std::vector<int> written;
-            for (const QImage& frame : decodeFrames(out, 160, 96))
-                written.push_back(numberOf(frame));
-            // Each frame shows until the next one that decodes: the one on screen at the span's
-            // start, and every one that starts before its end.
-            std::vector<int> expected;
-            for (size_t k = 0; k < decodable.size(); ++k) {
-                const double start = first + decodable[k] * kFrame;
-                const double next = k + 1 < decodable.size() ? first + decodable[k + 1] * kFrame : INFINITY;
-                if (!MediaTime::begunBy(next, from) && (!to || !MediaTime::begunBy(*to, start)))
-                    expected.push_back(decodable[k]);
-            }
-            EXPECT_EQ(written, expected);
+            const std::vector<double> written = frameTimes(out);
+            ASSERT_EQ(written.size(), expected.size());
+            for (size_t k = 0; k < written.size(); ++k)
+                EXPECT_NEAR(written[k], expected[k], 0.001) << "frame " << k;
             const std::vector<QJsonObject> audio = streamsOfType(ffprobe(out), "audio");
             ASSERT_EQ(audio.size(), 1u);
             const double video = streamsOfType(ffprobe(out), "video").at(0)["duration"].toString().toDouble();

@@ -171,6 +171,23 @@ inline std::vector<double> frameTimes(const QString& path)
     return times;
 }
 
+// When each video frame that ffmpeg decodes starts, in showing order, in seconds from the
+// file's start: of a damaged file, the frames that decode.
+inline std::vector<double> decodedFrameTimes(const QString& path)
+{
+    const ToolRun run = ToolRun::of(QStringLiteral("ffmpeg"),
+        { "-copyts", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-vf", "showinfo", "-f", "null", "-" });
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const double origin = startTime(path);
+    std::vector<double> times;
+    for (const QByteArray& line : run.err.split('\n')) {
+        const qsizetype at = line.indexOf(" pts_time:");
+        if (line.contains("Parsed_showinfo") && at >= 0)
+            times.push_back(line.mid(at + 10).split(' ').front().toDouble() - origin);
+    }
+    return times;
+}
+
 // A clip whose every frame shows its number in `size`: ten bars across the picture, black
 // for 0 and white for 1, the lowest bit on the left. `encode` says how it is stored.
 inline QString makeNumberedClip(
@@ -313,18 +330,19 @@ inline int damageAudioPackets(const QString& path, const std::function<bool(int)
     return damaged;
 }
 
-// Overwrites a tenth of the file from its middle with `fill`, as a bad block on a camera
-// card does. False when the file cannot be rewritten.
-inline bool damageMiddle(const QString& path, char fill)
+// Overwrites `bytes` bytes from the middle of the file with `fill`, as a bad block on a
+// camera card does. False when the file cannot be rewritten.
+inline bool damageMiddle(const QString& path, qsizetype bytes, char fill)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return false;
-    QByteArray bytes = file.readAll();
-    const qsizetype stretch = bytes.size() / 10;
-    bytes.replace(bytes.size() / 2, stretch, QByteArray(stretch, fill));
+    QByteArray content = file.readAll();
+    if (content.size() < 2 * bytes)
+        return false;
+    content.replace(content.size() / 2, bytes, QByteArray(bytes, fill));
     file.seek(0);
-    return file.write(bytes) == bytes.size();
+    return file.write(content) == content.size();
 }
 
 } // namespace MediaTestSupport

@@ -497,20 +497,23 @@ TEST_F(MpvPlayerTest, PlaysToTheEndAndHoldsTheLastFrame)
     EXPECT_TRUE(recorder.failures.isEmpty());
 }
 
-// A bad block on a camera card, a tenth of a transport stream overwritten with zeros: the
+// A bad block on a camera card, a stretch of a transport stream overwritten with zeros: the
 // player plays across it to the end, and a seek from there to a frame after the stretch
 // shows that frame, paused.
 TEST_F(MpvPlayerTest, PlaysAcrossADamagedStretch)
 {
+    // Grain keeps the file large: the stretch, longer than the demuxer searches for its sync at
+    // once, is a part of it.
     const QString clip = makeNumberedClip(s_dir->filePath("damaged.ts"), 10, 25,
-        { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-c:v", "libx264", "-preset",
-            "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "mpegts" });
+        { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=10", "-vf", "noise=alls=12:allf=t",
+            "-c:v", "libx264", "-preset", "ultrafast", "-qp", "4", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac",
+            "-f", "mpegts" });
     const double first = frameTimes(clip).front();
-    ASSERT_TRUE(damageMiddle(clip, '\0'));
+    ASSERT_TRUE(damageMiddle(clip, 200000, '\0'));
     std::vector<int> decodable;
     for (const QImage& frame : decodeFrames(clip, 160, 96))
         decodable.push_back(frameNumber(frame));
-    ASSERT_LT(decodable.size(), 240u) << "the stretch loses frames";
+    ASSERT_LT(decodable.size(), 250u) << "the stretch loses frames";
     const int after = decodable[decodable.size() * 9 / 10];
     ASSERT_GT(after, 200) << "a frame after the stretch";
 
