@@ -53,6 +53,8 @@ constexpr double kInterleaveSlack = 2.0;
 constexpr auto kCancelCheck = 10ms;
 
 const QString kEmptySpan = QStringLiteral("The time range to export is empty or unknown.");
+const QString kJoinedRecordings
+    = QStringLiteral("The video's timestamps start again partway through: it holds recordings joined end to end.");
 
 [[noreturn]] void fail(const QString& message, const QString& detail = {})
 {
@@ -196,8 +198,15 @@ private:
             fail(QStringLiteral("Could not create AVAssetReader."), inputFile() + QStringLiteral(": ") + e.message());
         }
         // The length as the import step and the editor read it, measured by reading when
-        // the header gives none.
-        m_info = MediaProbe::describe(m_timeline->input(), [this] { return cancelled(); });
+        // the header gives none. Recordings joined end to end are refused as the import
+        // step refuses them: the export would stop where the first one ends.
+        try {
+            m_info = MediaProbe::describe(m_timeline->input(), [this] { return cancelled(); });
+        } catch (const MediaError& e) {
+            if (e.kind() != MediaError::Kind::joinedRecordings)
+                throw;
+            fail(kJoinedRecordings, inputFile() + QStringLiteral(": ") + e.message());
+        }
         if (cancelled())
             throw ExportCancelled();
         if (!m_info.video)

@@ -16,6 +16,7 @@ QFuture<VideoMetadata::ProbeResult> VideoMetadata::probe(const QString& path, co
             ProbeResult refused;
             if (error.kind() == MediaError::Kind::unsupportedContainer)
                 refused.refusedContainer = error.container();
+            refused.joinedRecordings = error.kind() == MediaError::Kind::joinedRecordings;
             return refused;
         } catch (const std::exception&) {
             return std::nullopt;
@@ -26,6 +27,8 @@ QFuture<VideoMetadata::ProbeResult> VideoMetadata::probe(const QString& path, co
 std::variant<VideoMetadata, VideoMetadata::Failure> VideoMetadata::evaluate(const ProbeResult& result)
 {
     const std::optional<MediaInfo>& media = result.media;
+    if (!media && result.joinedRecordings)
+        return Failure(L10nKey::couldNotReadMetadata, L10nKey::recordingsJoined);
     if (!media)
         return Failure(L10nKey::couldNotReadMetadata, result.refusedContainer);
     if (!media->duration || !std::isfinite(*media->duration) || !(*media->duration > 0))

@@ -21,7 +21,8 @@ struct VideoMetadata {
     bool operator==(const VideoMetadata&) const = default;
 
     // What a file holds; none when it cannot be read as media at all, with the name of its
-    // container when the media layer does not open that kind.
+    // container when the media layer does not open that kind, or whether it holds
+    // recordings joined end to end.
     struct ProbeResult {
         ProbeResult(std::nullopt_t = std::nullopt) { }
         ProbeResult(MediaInfo info)
@@ -30,17 +31,24 @@ struct VideoMetadata {
         }
         std::optional<MediaInfo> media;
         QString refusedContainer;
+        bool joinedRecordings = false;
     };
     // Why a file is not taken: the text's key, and the refused container's name, if that was
-    // the reason.
+    // the reason, or the key of a text that names another cause.
     struct Failure {
         Failure(L10nKey textKey, QString refusedContainer = {})
             : key(textKey)
             , container(std::move(refusedContainer))
         {
         }
+        Failure(L10nKey textKey, L10nKey causeKey)
+            : key(textKey)
+            , cause(causeKey)
+        {
+        }
         L10nKey key;
         QString container;
+        std::optional<L10nKey> cause;
         bool operator==(const Failure&) const = default;
     };
     // Asked on the worker: whether the result can still be used. A long read may stop when

@@ -86,6 +86,7 @@ constexpr Text kCaseNames[] = {
     TV_CASE(couldNotReadDuration),
     TV_CASE(couldNotReadMetadata),
     TV_CASE(containerNotSupported),
+    TV_CASE(recordingsJoined),
     TV_CASE(sets),
     TV_CASE(setLabel),
     TV_CASE(gameScore),
@@ -211,6 +212,9 @@ constexpr Text kEnglish[] = {
     { L10nKey::couldNotReadDuration, "Could not read video duration." },
     { L10nKey::couldNotReadMetadata, "Could not read video metadata." },
     { L10nKey::containerNotSupported, "The %@ container is not supported." },
+    { L10nKey::recordingsJoined,
+        "Its timestamps start again partway through: it holds recordings joined end to end. Import each recording on "
+        "its own." },
     { L10nKey::sets, "Sets" },
     { L10nKey::setLabel, "Set" },
     { L10nKey::gameScore, "Game Score" },
@@ -340,6 +344,9 @@ constexpr Text kFrench[] = {
     { L10nKey::couldNotReadDuration, "Impossible de lire la durée de la vidéo." },
     { L10nKey::couldNotReadMetadata, "Impossible de lire les métadonnées de la vidéo." },
     { L10nKey::containerNotSupported, "Le conteneur %@ n'est pas pris en charge." },
+    { L10nKey::recordingsJoined,
+        "Ses horodatages recommencent en cours de fichier : elle contient des enregistrements mis bout à bout. "
+        "Importez chaque enregistrement séparément." },
     { L10nKey::sets, "Sets" },
     { L10nKey::setLabel, "Set" },
     { L10nKey::gameScore, "Score du jeu" },
@@ -474,6 +481,9 @@ constexpr Text kSpanish[] = {
     { L10nKey::couldNotReadDuration, "No se pudo leer la duración del vídeo." },
     { L10nKey::couldNotReadMetadata, "No se pudieron leer los metadatos del vídeo." },
     { L10nKey::containerNotSupported, "El contenedor %@ no es compatible." },
+    { L10nKey::recordingsJoined,
+        "Sus marcas de tiempo vuelven a empezar a mitad del archivo: contiene grabaciones unidas una tras otra. "
+        "Importa cada grabación por separado." },
     { L10nKey::sets, "Sets" },
     { L10nKey::setLabel, "Set" },
     { L10nKey::gameScore, "Puntuación del juego" },
@@ -607,6 +617,9 @@ constexpr Text kItalian[] = {
     { L10nKey::couldNotReadDuration, "Impossibile leggere la durata del video." },
     { L10nKey::couldNotReadMetadata, "Impossibile leggere i metadati del video." },
     { L10nKey::containerNotSupported, "Il contenitore %@ non è supportato." },
+    { L10nKey::recordingsJoined,
+        "I suoi timestamp ricominciano a metà file: contiene registrazioni unite una dopo l'altra. Importa ogni "
+        "registrazione separatamente." },
     { L10nKey::sets, "Set" },
     { L10nKey::setLabel, "Set" },
     { L10nKey::gameScore, "Punteggio del game" },
@@ -741,6 +754,9 @@ constexpr Text kGerman[] = {
     { L10nKey::couldNotReadDuration, "Die Videodauer konnte nicht gelesen werden." },
     { L10nKey::couldNotReadMetadata, "Die Video-Metadaten konnten nicht gelesen werden." },
     { L10nKey::containerNotSupported, "Der Container %@ wird nicht unterstützt." },
+    { L10nKey::recordingsJoined,
+        "Seine Zeitstempel beginnen mittendrin von vorn: Es enthält aneinandergehängte Aufnahmen. Importiere jede "
+        "Aufnahme einzeln." },
     { L10nKey::sets, "Sätze" },
     { L10nKey::setLabel, "Satz" },
     { L10nKey::gameScore, "Spielstand" },
@@ -877,6 +893,9 @@ constexpr Text kSwedish[] = {
     { L10nKey::couldNotReadDuration, "Kunde inte läsa videons längd." },
     { L10nKey::couldNotReadMetadata, "Kunde inte läsa videons metadata." },
     { L10nKey::containerNotSupported, "Behållarformatet %@ stöds inte." },
+    { L10nKey::recordingsJoined,
+        "Dess tidsstämplar börjar om mitt i filen: den innehåller inspelningar som lagts ihop efter varandra. "
+        "Importera varje inspelning för sig." },
     { L10nKey::sets, "Set" },
     { L10nKey::setLabel, "Set" },
     { L10nKey::gameScore, "Ställning i gamet" },
@@ -1008,6 +1027,9 @@ constexpr Text kPortuguese[] = {
     { L10nKey::couldNotReadDuration, "Não foi possível ler a duração do vídeo." },
     { L10nKey::couldNotReadMetadata, "Não foi possível ler os metadados do vídeo." },
     { L10nKey::containerNotSupported, "O contentor %@ não é suportado." },
+    { L10nKey::recordingsJoined,
+        "As suas marcas temporais recomeçam a meio do ficheiro: contém gravações unidas umas a seguir às outras. "
+        "Importe cada gravação em separado." },
     { L10nKey::sets, "Sets" },
     { L10nKey::setLabel, "Set" },
     { L10nKey::gameScore, "Pontuação do jogo" },

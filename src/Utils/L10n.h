@@ -61,6 +61,7 @@ enum class L10nKey {
     couldNotReadDuration,
     couldNotReadMetadata,
     containerNotSupported,
+    recordingsJoined,
     sets,
     setLabel,
     gameScore,

@@ -464,6 +464,7 @@ TEST_F(ExportManagerTest, FailuresSayWhatWentWrong)
     text.write("not a video\n");
     text.close();
     const QString song = makeClip(path("song.m4a"), { "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac" });
+    const QString joined = joinFiles(path("joined.ts"), { makeRecording(path("a.ts")), makeRecording(path("b.ts")) });
 
     struct Case {
         QString source;
@@ -479,6 +480,9 @@ TEST_F(ExportManagerTest, FailuresSayWhatWentWrong)
         { clip, "no/such/folder/d.mp4", 0, {}, "Export failed: Could not create AVAssetWriter." },
         { clip, "e.mp4", 0.3, 0.2, "Export failed: The time range to export is empty or unknown." },
         { clip, "f.mp4", 5, {}, "Export failed: The time range to export is empty or unknown." },
+        { joined, "g.mp4", 0, {},
+            "Export failed: The video's timestamps start again partway through: it holds recordings joined end to "
+            "end." },
     };
     for (const Case& c : cases) {
         Options o;

@@ -228,6 +228,56 @@ TEST_F(MediaProbeTest, ReadsCameraContainersAndNamesOneItRefuses)
     }
 }
 
+// Recordings joined end to end (`cat a.ts b.ts > ab.ts`): the timestamps start again
+// partway through, and libav would read the first recording alone. Such a file is refused,
+// also where the second starts just before the first's end, or more than a minute before
+// its start (which libav takes for a clock wrap). A clock that wraps past 2^33 within one
+// recording, and a jump ahead, are one recording.
+TEST_F(MediaProbeTest, RefusesRecordingsJoinedEndToEnd)
+{
+    const auto part = [&](const char* name, double offset) { return makeRecording(path(name), offset); };
+    const auto joined = [&](const char* name, const QStringList& parts) { return joinFiles(path(name), parts); };
+    // Clocks that wrap half a second in, where they reach 2^33 ticks of 90 kHz. libav carries
+    // the times on across the wrap, negative before it.
+    constexpr double kWrap = 8589934592.0 / 90000;
+    const QString wrapsTs = part("wraps.ts", kWrap - 1.9);
+    const QString wrapsPs = part("wraps.mpg", kWrap - 0.5);
+    for (const QString& clip : { wrapsTs, wrapsPs }) {
+        const double start = startTime(clip);
+        ASSERT_TRUE(start > -0.9 && start < 0) << clip.toStdString() << " starts at " << start;
+    }
+
+    const QString a = part("a.ts", 0);
+    const QString b = part("b.ts", 0);
+    const struct {
+        const char* name;
+        QString clip;
+        bool refused;
+    } rows[] = {
+        { "joined TS", joined("ab.ts", { a, b }), true },
+        { "joined program stream", joined("ab.mpg", { part("a.mpg", 0), part("b.mpg", 0) }), true },
+        // Shown from 11.40 s to 12.40 s, then from 12.30 s on.
+        { "second starts 0.1 s before the first's end", joined("overlap.ts", { part("c.ts", 10), part("d.ts", 10.9) }),
+            true },
+        { "second starts long before the first", joined("early.ts", { part("e.ts", 100), b }), true },
+        { "TS whose clock wraps", wrapsTs, false },
+        { "program stream whose clock wraps", wrapsPs, false },
+        { "plain TS", a, false },
+        { "plain program stream", part("plain.mpg", 0), false },
+        { "TS jumping ahead", joined("ahead.ts", { a, part("f.ts", 6) }), false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            const MediaInfo info = MediaProbe::probe(row.clip);
+            EXPECT_FALSE(row.refused) << "read as " << info.duration.value_or(0) << " s";
+        } catch (const MediaError& e) {
+            EXPECT_TRUE(row.refused) << e.what();
+            EXPECT_EQ(e.kind(), MediaError::Kind::joinedRecordings) << e.what();
+        }
+    }
+}
+
 // Matroska written to a pipe has no length in its header: it is measured by reading the
 // file, and a reader that is no longer wanted stops and has none.
 TEST_F(MediaProbeTest, ALengthTheHeaderLacksIsMeasuredByReading)

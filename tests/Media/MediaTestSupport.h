@@ -75,6 +75,35 @@ inline QString makeCameraClip(const QString& out, double seconds = 1)
     return makeClip(out, args);
 }
 
+// A recording as camcorders write MPEG: `seconds` of picture and sound at 25 frames a
+// second, its times moved by `offset` seconds, in an MPEG-TS with B-frames or, for a name
+// ending in ".mpg", in a program stream. The TS muxer starts 1.4 s after a non-zero offset.
+inline QString makeRecording(const QString& out, double offset = 0, double seconds = 1)
+{
+    QStringList args { "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=160x120:rate=25:duration=%1").arg(seconds),
+        "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
+        "-output_ts_offset", QString::number(offset, 'f', 3) };
+    if (out.endsWith(QLatin1String(".mpg")))
+        args += { "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob" };
+    else
+        args += { "-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-c:a", "aac", "-f", "mpegts" };
+    return makeClip(out, args);
+}
+
+// The files `parts` joined end to end into `out`, byte after byte, as `cat a.ts b.ts > ab.ts`
+// joins camcorder clips.
+inline QString joinFiles(const QString& out, const QStringList& parts)
+{
+    QFile joined(out);
+    EXPECT_TRUE(joined.open(QIODevice::WriteOnly)) << out.toStdString();
+    for (const QString& part : parts) {
+        QFile in(part);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << part.toStdString();
+        joined.write(in.readAll());
+    }
+    return out;
+}
+
 // Writes a display matrix into an MP4's first track header ("tkhd"): a stored pixel (x, y)
 // is shown at (a x + c y, b x + d y). The ffmpeg 5.1 CLI has no option for a mirrored
 // matrix, so the test sets the header's bytes itself. False when there is no track header.

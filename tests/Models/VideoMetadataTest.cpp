@@ -35,6 +35,8 @@ TEST(VideoMetadata, ProbeResultsBecomeTheMetadataOrAFailure)
     hdvUpright.quarterTurns = 3;
     VideoMetadata::ProbeResult refused;
     refused.refusedContainer = QStringLiteral("flv");
+    VideoMetadata::ProbeResult joined;
+    joined.joinedRecordings = true;
     const struct {
         const char* name;
         VideoMetadata::ProbeResult probe;
@@ -43,6 +45,8 @@ TEST(VideoMetadata, ProbeResultsBecomeTheMetadataOrAFailure)
         { "unreadable", std::nullopt, L10nKey::couldNotReadMetadata },
         { "a container not read", refused,
             VideoMetadata::Failure(L10nKey::couldNotReadMetadata, QStringLiteral("flv")) },
+        { "recordings joined end to end", joined,
+            VideoMetadata::Failure(L10nKey::couldNotReadMetadata, L10nKey::recordingsJoined) },
         { "no duration", media(std::nullopt, landscape), L10nKey::couldNotReadDuration },
         { "zero", media(0.0, landscape), L10nKey::couldNotReadDuration },
         { "negative", media(-1.0, landscape), L10nKey::couldNotReadDuration },

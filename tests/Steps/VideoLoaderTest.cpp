@@ -201,7 +201,8 @@ TEST_F(VideoLoaderTest, FailuresKeepTheVideoAndReachOnlyALiveScreen)
 
 // The real probe, on files made here: a clip, an audio file, a rotated phone clip, what
 // cameras write beside MP4 (DV, MPEG program streams, MXF), a file that is no media, one in
-// a container not read, which is named, and a pipe, which must not hang the worker.
+// a container not read, which is named, camcorder recordings joined end to end, which are
+// refused as such, and a pipe, which must not hang the worker.
 TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
 {
     QTemporaryDir dir;
@@ -224,6 +225,9 @@ TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     const auto camera = [&](const char* name) { return MediaTestSupport::makeCameraClip(dir.filePath(name)); };
+    const QString joined = MediaTestSupport::joinFiles(dir.filePath(QStringLiteral("joined.mts")),
+        { MediaTestSupport::makeRecording(dir.filePath(QStringLiteral("a.ts"))),
+            MediaTestSupport::makeRecording(dir.filePath(QStringLiteral("b.ts"))) });
 
     AppState real;
     VideoLoader& probing = VideoLoader::of(real);
@@ -244,6 +248,7 @@ TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
         { camera("clip.mxf"), std::nullopt, 320, 240 },
         { text, Failure(L10nKey::couldNotReadMetadata), 0, 0 },
         { camera("clip.flv"), Failure(L10nKey::couldNotReadMetadata, QStringLiteral("flv")), 0, 0 },
+        { joined, Failure(L10nKey::couldNotReadMetadata, L10nKey::recordingsJoined), 0, 0 },
         { pipe, Failure(L10nKey::couldNotReadMetadata), 0, 0 },
     };
     for (const auto& row : rows) {

@@ -500,6 +500,31 @@ TEST_F(WizardTest, VideoImportByMenuAndDropWithItsFailures)
     EXPECT_EQ(
         import->errorMessage(), QStringLiteral("Could not read video metadata. The flv container is not supported."));
     EXPECT_EQ(state->videoURL(), std::nullopt);
+    // Recordings joined end to end: the failure names the cause, in the user's language.
+    const QString joined = MediaTestSupport::joinFiles(path(QStringLiteral("joined.ts")),
+        { MediaTestSupport::makeRecording(path(QStringLiteral("a.ts"))),
+            MediaTestSupport::makeRecording(path(QStringLiteral("b.ts"))) });
+    const struct {
+        Language language;
+        const char* says;
+    } joinedRows[] = {
+        { Language::en,
+            "Could not read video metadata. Its timestamps start again partway through: it holds recordings joined end "
+            "to end. Import each recording on its own." },
+        { Language::de,
+            "Die Video-Metadaten konnten nicht gelesen werden. Seine Zeitstempel beginnen mittendrin von vorn: Es "
+            "enthält aneinandergehängte Aufnahmen. Importiere jede Aufnahme einzeln." },
+    };
+    for (const auto& row : joinedRows) {
+        state->setLanguage(row.language);
+        dialogs->panelAnswers.push_back(joined);
+        CommandBridge::shared().openVideo.run();
+        EXPECT_TRUE(import->errorMessage().isEmpty()); // until the new load ends
+        ASSERT_TRUE(waitFor([&] { return !import->errorMessage().isEmpty() || state->videoURL(); }));
+        EXPECT_EQ(import->errorMessage().toStdString(), row.says);
+        EXPECT_EQ(state->videoURL(), std::nullopt);
+    }
+    state->setLanguage(Language::en);
 
     // A drop of three files loads the first, and its start clears the failure.
     QMimeData data;

@@ -121,6 +121,11 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
     writeProject(s_clip, m_dir.filePath("othersport.tvp"), TemplateID::ttClassic);
     // A video in a container the export does not read.
     writeProject(MediaTestSupport::makeCameraClip(m_dir.filePath("clip.flv"), 0.2), m_dir.filePath("flv.tvp"));
+    // Camcorder recordings joined end to end.
+    writeProject(MediaTestSupport::joinFiles(m_dir.filePath("joined.mts"),
+                     { MediaTestSupport::makeRecording(m_dir.filePath("a.ts")),
+                         MediaTestSupport::makeRecording(m_dir.filePath("b.ts")) }),
+        m_dir.filePath("joined.tvp"));
 
     struct Case {
         const char* name;
@@ -143,6 +148,10 @@ TEST_F(ExportTool, HelpRefusalsAndFailures)
             { "Export failed: The template \u201CClassic\u201D is made for table tennis, not for tennis.\n" } },
         { "a container not read", { m_dir.filePath("flv.tvp"), "-o", out("x.mp4") }, 1,
             { "Export failed: Could not create AVAssetReader.\n", "clip.flv: The flv container is not supported.\n" } },
+        { "recordings joined end to end", { m_dir.filePath("joined.tvp"), "-o", out("x.mp4") }, 1,
+            { "Export failed: The video's timestamps start again partway through: it holds recordings joined end to "
+              "end.\n",
+                "joined.mts: The timestamps start again partway through (" } },
     };
     for (const Case& c : cases) {
         const ToolRun r = run(c.args);

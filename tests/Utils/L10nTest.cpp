@@ -105,6 +105,9 @@ TEST(L10n, EnglishTexts)
         { L10nKey::markersSection, "Markers (%d)" },
         { L10nKey::noMarkers, "No markers. Press M to add one at the current time." },
         { L10nKey::couldNotReadFile, "Could not read file: %@" },
+        { L10nKey::recordingsJoined,
+            "Its timestamps start again partway through: it holds recordings joined end to end. Import each recording "
+            "on its own." },
         { L10nKey::markerLabel, "Label" },
         { L10nKey::exportVideo, "Export Video" },
         { L10nKey::exportVideoTitle, "Export Video" },
@@ -312,7 +315,7 @@ TEST(L10n, CaseNames)
     EXPECT_EQ(u8(L10n::caseName(L10nKey::optional_)), "optional_");
     EXPECT_EQ(u8(L10n::caseName(L10nKey::importMarkersCSVTooltip)), "importMarkersCSVTooltip");
     EXPECT_EQ(u8(L10n::caseName(L10nKey::downloadSampleCSV)), "downloadSampleCSV");
-    EXPECT_EQ(L10n::kKeyCount, 116u);
+    EXPECT_EQ(L10n::kKeyCount, 117u);
 }
 
 TEST(L10n, MissingTextFallsBackToEnglishThenToTheCaseName)

@@ -13,6 +13,7 @@ public:
         cannotOpen, // not a media file
         unsupportedContainer, // a media file in a container we do not open
         cannotRead, // opened, but the streams or packets cannot be read
+        joinedRecordings, // its timestamps start again partway through: recordings joined end to end
     };
 
     MediaError(Kind kind, const QString& message);

@@ -3,6 +3,7 @@
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/StreamClock.h"
+#include "Platform/Media/TimestampReset.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -121,6 +122,10 @@ MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancell
             info.audio.push_back({ int(i), par->sample_rate, par->ch_layout.nb_channels,
                 avcodec_find_decoder(par->codec_id) != nullptr });
         }
+    }
+    if (info.video) {
+        if (const auto reset = TimestampReset::find(input, info.video->streamIndex, cancelled))
+            throw reset->error();
     }
     // Without a length in the container's header, the longest stream's own.
     if (!info.duration) {

@@ -15,6 +15,10 @@ class MediaInput;
 // header gives none (Matroska written to a pipe), the end of its last packet, found by
 // reading the whole file on the calling thread, as far as it can be read. None when nothing
 // has a time, or when `cancelled` answers true meanwhile.
+//
+// A file whose video timestamps start again partway through (recordings joined end to end)
+// is refused: MediaError joinedRecordings (see TimestampReset), unless `cancelled` answers
+// true before the check is done.
 namespace MediaProbe {
 
 MediaInfo probe(const QString& path, const std::function<bool()>& cancelled = {});

@@ -155,6 +155,8 @@ void VideoImportView::loadVideo(const QUrl& url)
         QString text = m_state.t(failure.key);
         if (!failure.container.isEmpty())
             text += QLatin1Char(' ') + L10n::format(m_state.t(L10nKey::containerNotSupported), failure.container);
+        if (failure.cause)
+            text += QLatin1Char(' ') + m_state.t(*failure.cause);
         showError(text);
     });
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/Media/MediaError.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class MediaInput;
+
+// Where a file's timestamps start again partway through: recordings joined end to end
+// (`cat a.ts b.ts > ab.ts`, as camcorder clips are often joined). libav reads such a file
+// as the first recording alone, and the player cannot seek exactly across the reset, so
+// the file is refused rather than followed.
+//
+// Only containers whose timestamps may be discontinuous (MPEG-TS, MPEG program streams)
+// are looked at, and without reading them through: the video's decode times are sampled
+// at a few hundred byte positions spread over the file, more densely towards its start and
+// end. A reset is found where a later position's time lies before an earlier one's; one
+// that goes back less than the time between two samples may pass unseen in a large file.
+// Forward jumps and the 33-bit clock's wrap are one continuous recording.
+struct TimestampReset {
+    int64_t bytePosition = 0; // of the first video packet found after the reset
+    double stepBack = 0; // how far its time lies before the latest time found earlier, seconds
+
+    // The reset in the video stream `streamIndex` of `input`, none when there is none or
+    // when `cancelled` answers true meanwhile. Reads through a second opening of the file,
+    // so that `input` stays where it is.
+    static std::optional<TimestampReset> find(
+        const MediaInput& input, int streamIndex, const std::function<bool()>& cancelled = {});
+
+    // The failure that refuses the file (MediaError::Kind::joinedRecordings).
+    MediaError error() const;
+};
