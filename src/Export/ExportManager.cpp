@@ -205,7 +205,7 @@ private:
         } catch (const MediaError& e) {
             if (e.kind() != MediaError::Kind::joinedRecordings)
                 throw;
-            fail(kJoinedRecordings, inputFile() + QStringLiteral(": ") + e.message());
+            failReading(QString(), e);
         }
         if (cancelled())
             throw ExportCancelled();
@@ -294,8 +294,17 @@ private:
             if (readSpan(workers, reader))
                 finishReading(workers);
         } catch (const MediaError& e) {
-            fail(QStringLiteral("Reader error: "), e.message(), inputFile());
+            failReading(QStringLiteral("Reader error: "), e);
         }
+    }
+
+    // "Reader error: " and the like followed by the cause; recordings joined end to end, by
+    // their own text.
+    [[noreturn]] void failReading(const QString& prefix, const MediaError& e) const
+    {
+        if (e.kind() == MediaError::Kind::joinedRecordings)
+            fail(kJoinedRecordings, inputFile() + QStringLiteral(": ") + e.message());
+        fail(prefix, e.message(), inputFile());
     }
 
     // Reads packets until the input ends, or the video and every audio track that still has

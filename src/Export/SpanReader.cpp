@@ -1,5 +1,6 @@
 #include "Export/SpanReader.h"
 
+#include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaTime.h"
 #include "Platform/Media/SourceTimeline.h"
 
@@ -70,10 +71,14 @@ const AVPacket* SpanReader::next()
         } else if (!m_timeline->read(packet)) {
             return nullptr;
         }
-        if (packet->stream_index == m_videoIndex && m_awaitingKeyframe) {
-            if (!(packet->flags & AV_PKT_FLAG_KEY))
+        if (packet->stream_index == m_videoIndex) {
+            if (m_awaitingKeyframe && !(packet->flags & AV_PKT_FLAG_KEY))
                 continue;
             m_awaitingKeyframe = false;
+            if (!m_resets)
+                m_resets.emplace(m_timeline->input().context()->streams[m_videoIndex]);
+            if (const auto reset = m_resets->follow(packet->pos, StreamClock::decodeOrder(packet)))
+                throw reset->error();
         }
         if (const std::optional<double> time = m_timeline->clock(packet->stream_index).decodeTime(packet))
             m_reached = std::max(m_reached, *time);

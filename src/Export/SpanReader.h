@@ -2,10 +2,12 @@
 
 #include "Export/ExportSpan.h"
 #include "Platform/Media/LibavPtr.h"
+#include "Platform/Media/TimestampReset.h"
 
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 
 class SourceTimeline;
 
@@ -14,7 +16,8 @@ class SourceTimeline;
 // (SourceTimeline::frameAt). Where a seek there passes the keyframe after all, and for a span
 // that starts before the first frame, reading starts at the file's start. After a seek, video
 // packets before the keyframe are left out: a decoder given them makes frames of pictures it
-// never saw.
+// never saw. Video times that start again partway (recordings joined end to end, where a
+// sampling of the file passed over the join) fail the reading.
 class SpanReader {
 public:
     // Reads the timeline's source for `span`, whose video is stream `videoIndex`.
@@ -24,7 +27,8 @@ public:
     // Finds where reading starts: nothing to find for a span from the source's start.
     // Throws MediaError.
     void start();
-    // The next packet, valid until the next call; null at the input's end. Throws MediaError.
+    // The next packet, valid until the next call; null at the input's end. Throws MediaError,
+    // of kind joinedRecordings where the video's times start again.
     const AVPacket* next();
     // The latest time, in decoding order, of the packets handed out so far, whatever their
     // stream: how far into the source reading has got. Minus infinity before the first.
@@ -39,5 +43,6 @@ private:
     PacketPtr m_packet;
     std::deque<PacketPtr> m_pending; // read by the check of where reading starts, handed out first
     bool m_awaitingKeyframe = false;
+    std::optional<TimestampReset::Follower> m_resets; // of the video, from where reading starts
     double m_reached = -std::numeric_limits<double>::infinity();
 };

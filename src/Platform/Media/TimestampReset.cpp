@@ -3,6 +3,7 @@
 #include "Platform/Media/MediaInput.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,6 +23,31 @@ constexpr double kTrustedRise = 1.0;
 // more than this is a reset. It stays below the step of a second recording that starts a
 // tenth of a second before the first one's end (0.06 s at 25 frames a second).
 constexpr double kMargin = 0.02;
+
+// How far `to` lies after `from`, in a stream's ticks. libav carries times on across a wrap
+// of the 33-bit clock by moving those on one side of a point a minute before the file's
+// first time by a whole period. A reset past that point is moved too, and looks like a jump
+// 26 hours ahead; so steps are read modulo the period, the nearer way round: no recording
+// jumps ahead by half a period (13 hours).
+int64_t stepBetween(const AVStream* stream, int64_t from, int64_t to)
+{
+    const int64_t period
+        = stream->pts_wrap_bits > 0 && stream->pts_wrap_bits < 63 ? int64_t(1) << stream->pts_wrap_bits : 0;
+    int64_t step = to - from;
+    if (period == 0)
+        return step;
+    step %= period;
+    if (step >= period / 2)
+        step -= period;
+    else if (step < -period / 2)
+        step += period;
+    return step;
+}
+
+int64_t toTicks(const AVStream* stream, double seconds)
+{
+    return int64_t(seconds / av_q2d(stream->time_base));
+}
 
 // A video packet's place in the file and its decode time, in the stream's ticks.
 struct Stamp {
@@ -98,35 +124,18 @@ std::optional<TimestampReset> TimestampReset::find(
     for (const int64_t position : samplePositions(size)) {
         if (stop())
             return std::nullopt;
-        sample(fmt, streamIndex, position, int64_t(kTrustedRise / unit), stamps);
+        sample(fmt, streamIndex, position, toTicks(stream, kTrustedRise), stamps);
     }
     std::sort(stamps.begin(), stamps.end(), [](const Stamp& a, const Stamp& b) { return a.position < b.position; });
     stamps.erase(std::unique(stamps.begin(), stamps.end(),
                      [](const Stamp& a, const Stamp& b) { return a.position == b.position; }),
         stamps.end());
 
-    // libav carries times on across a wrap of the 33-bit clock by moving those on one side
-    // of a point a minute before the file's first time by a whole period. A reset past
-    // that point is moved too, and looks like a jump 26 hours ahead; so steps between
-    // neighbouring stamps are read modulo the period, the nearer way round: no recording
-    // jumps ahead by half a period (13 hours).
-    const int64_t period
-        = stream->pts_wrap_bits > 0 && stream->pts_wrap_bits < 63 ? int64_t(1) << stream->pts_wrap_bits : 0;
-    const auto nearer = [period](int64_t step) {
-        if (period == 0)
-            return step;
-        step %= period;
-        if (step >= period / 2)
-            step -= period;
-        else if (step < -period / 2)
-            step += period;
-        return step;
-    };
-    const auto margin = int64_t(kMargin / unit);
+    const int64_t margin = toTicks(stream, kMargin);
     int64_t time = 0;
     int64_t latest = 0;
     for (size_t i = 1; i < stamps.size(); ++i) {
-        time += nearer(stamps[i].ticks - stamps[i - 1].ticks);
+        time += stepBetween(stream, stamps[i - 1].ticks, stamps[i].ticks);
         if (time < latest - margin)
             return TimestampReset { stamps[i].position, double(latest - time) * unit };
         latest = std::max(latest, time);
@@ -141,4 +150,34 @@ MediaError TimestampReset::error() const
                        "joined end to end.")
             .arg(stepBack, 0, 'f', 2)
             .arg(bytePosition));
+}
+
+TimestampReset::Follower::Follower(const AVStream* stream)
+    : m_stream(stream)
+{
+}
+
+std::optional<TimestampReset> TimestampReset::Follower::follow(int64_t position, int64_t ticks)
+{
+    if (ticks == AV_NOPTS_VALUE)
+        return std::nullopt;
+    // Goes on from `from`: rises, by no more than two neighbours' times ever do.
+    const auto goesOn = [&](int64_t from) {
+        const int64_t step = stepBetween(m_stream, from, ticks);
+        return step >= -toTicks(m_stream, kMargin) && step <= toTicks(m_stream, kTrustedRise);
+    };
+    // The times as they went before come first: a damaged time close to them is no reset.
+    const std::optional<Stamp> unsure = std::exchange(m_unsure, std::nullopt);
+    if (unsure && !goesOn(*m_last) && goesOn(unsure->ticks)) {
+        const int64_t step = stepBetween(m_stream, *m_last, unsure->ticks);
+        m_last = ticks;
+        if (step < 0)
+            return TimestampReset { unsure->position, -double(step) * av_q2d(m_stream->time_base) };
+        return std::nullopt; // a jump ahead: a gap in one recording
+    }
+    if (!m_last || goesOn(*m_last))
+        m_last = ticks;
+    else
+        m_unsure = Stamp { position, ticks };
+    return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Media/LibavPtr.h"
 #include "Platform/Media/MediaError.h"
 
 #include <cstdint>
@@ -31,4 +32,25 @@ struct TimestampReset {
 
     // The failure that refuses the file (MediaError::Kind::joinedRecordings).
     MediaError error() const;
+
+    // Follows the decode times of one stream's packets as the file is read through, and tells
+    // where they start again: the reset a sampling of the file may pass over. A time that
+    // steps back, or jumps ahead, counts only once the next packet goes on from it: one
+    // damaged time is no reset.
+    class Follower {
+    public:
+        explicit Follower(const AVStream* stream);
+        // The stream's next packet, at byte `position`, decoded at `ticks` (none: no time).
+        // The reset, once the packets bear it out.
+        std::optional<TimestampReset> follow(int64_t position, int64_t ticks);
+
+    private:
+        struct Stamp {
+            int64_t position = 0;
+            int64_t ticks = 0;
+        };
+        const AVStream* m_stream;
+        std::optional<int64_t> m_last; // the last time that went on as times go
+        std::optional<Stamp> m_unsure; // a step back or jump ahead from there, to be borne out
+    };
 };
