@@ -25,21 +25,6 @@ protected:
         return *m_controller;
     }
 
-    // An editor on the real player, its video loaded, whose position reports `reports`
-    // collects; null when it does not load.
-    std::unique_ptr<EditorController> realEditor(std::vector<double>& reports)
-    {
-        auto editor = std::make_unique<EditorController>(state, &undo, [] { return std::make_unique<MpvPlayer>(); });
-        editor->setupPlayer();
-        Player* real = editor->player();
-        if (!real)
-            return nullptr;
-        QObject::connect(real, &Player::timeChanged, real, [&reports](double seconds) { reports.push_back(seconds); });
-        if (!waitFor([&] { return real->duration() > 0; }))
-            return nullptr;
-        return editor;
-    }
-
     std::unique_ptr<EditorController> m_controller;
 };
 

@@ -5,6 +5,7 @@
 #include "Models/StateFixtures.h"
 #include "Platform/MemorySettings.h"
 #include "Platform/Player/FakePlayer.h"
+#include "Platform/Player/MpvPlayer.h"
 #include "Platform/ScriptedDialogs.h"
 #include "Platform/Settings.h"
 #include "Steps/Step4_Editor/EditorController.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using StateFixtures::marker;
 using StateFixtures::match;
@@ -46,6 +48,21 @@ protected:
         state.setVideoDuration(duration);
         state.setVideoWidth(width);
         state.setVideoHeight(height);
+    }
+
+    // An editor on the real player, its video loaded, whose position reports `reports`
+    // collects; null when it does not load.
+    std::unique_ptr<EditorController> realEditor(std::vector<double>& reports)
+    {
+        auto editor = std::make_unique<EditorController>(state, &undo, [] { return std::make_unique<MpvPlayer>(); });
+        editor->setupPlayer();
+        Player* real = editor->player();
+        if (!real)
+            return nullptr;
+        QObject::connect(real, &Player::timeChanged, real, [&reports](double seconds) { reports.push_back(seconds); });
+        if (!waitFor([&] { return real->duration() > 0; }))
+            return nullptr;
+        return editor;
     }
 
     AppState state;

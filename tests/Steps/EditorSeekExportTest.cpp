@@ -125,13 +125,10 @@ TEST_F(EditorSeekExportTest, TheFrameShownIsTheFrameTheExportDrawsAMarkerOn)
         importVideo(clip, *duration, shown.width(), shown.height());
         state.setMatchConfig(match());
 
-        auto editor = std::make_unique<EditorController>(state, &undo, [] { return std::make_unique<MpvPlayer>(); });
-        editor->setupPlayer();
-        Player* real = editor->player();
-        ASSERT_TRUE(real);
         std::vector<double> reports;
-        QObject::connect(real, &Player::timeChanged, real, [&](double seconds) { reports.push_back(seconds); });
-        ASSERT_TRUE(waitFor([&] { return real->duration() > 0; }));
+        const std::unique_ptr<EditorController> editor = realEditor(reports);
+        ASSERT_TRUE(editor);
+        Player* real = editor->player();
         real->setFrameSize(shown);
 
         for (const auto& target : targets) {
@@ -203,13 +200,11 @@ TEST_F(EditorSeekExportTest, TheLastFrameCarriesTheScoreTheEditorShowsOverIt)
     ASSERT_TRUE(duration && *duration > 4.5);
     importVideo(clip, *duration, 320, 192);
     state.setMatchConfig(match());
-    auto editor = std::make_unique<EditorController>(state, &undo, [] { return std::make_unique<MpvPlayer>(); });
-    editor->setupPlayer();
-    Player* real = editor->player();
-    ASSERT_TRUE(real);
     std::vector<double> reports;
-    QObject::connect(real, &Player::timeChanged, real, [&](double seconds) { reports.push_back(seconds); });
-    ASSERT_TRUE(waitFor([&] { return real->lastFrame().has_value(); }));
+    const std::unique_ptr<EditorController> editor = realEditor(reports);
+    ASSERT_TRUE(editor);
+    Player* real = editor->player();
+    ASSERT_TRUE(real->lastFrame());
     real->setFrameSize(QSize(320, 192));
 
     const SportScoreState marked = FakeScoreboard::score(kMarkerScores[0]);
