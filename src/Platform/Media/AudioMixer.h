@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Media/AudioConverter.h"
+#include "Platform/Media/FilterChain.h"
 #include "Platform/Media/LibavPtr.h"
 
 #include <memory>
@@ -31,9 +32,7 @@ private:
     // Hands what input `index`'s converter has ready to the mix.
     void drain(size_t index);
 
-    FilterGraphPtr m_graph;
-    std::vector<AVFilterContext*> m_sources;
     std::vector<std::unique_ptr<AudioConverter>> m_converters; // built by each input's first frame
-    AVFilterContext* m_sink = nullptr;
+    FilterChain m_chain;
     FramePtr m_converted;
 };

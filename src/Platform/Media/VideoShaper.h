@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Media/FieldOrder.h"
+#include "Platform/Media/FilterChain.h"
 #include "Platform/Media/LibavPtr.h"
 
 #include <QRect>
@@ -58,9 +59,7 @@ private:
     FramePtr fromSink();
 
     Geometry m_geometry;
-    FilterGraphPtr m_graph;
-    AVFilterContext* m_source = nullptr;
-    AVFilterContext* m_sink = nullptr;
+    std::optional<FilterChain> m_chain;
     int m_inFormat = -1, m_inWidth = 0, m_inHeight = 0;
     std::deque<FramePtr> m_drained; // from a graph replaced or ended, given out first
 };
