@@ -88,7 +88,10 @@ void ExportAudio::read(const AVPacket* packet)
     for (Track& track : m_tracks) {
         if (track.streamIndex != packet->stream_index || track.done)
             continue;
-        if (const std::optional<double> time = track.clock->decodeTime(packet); time && m_span.endsBefore(*time)) {
+        // A late stamp may belong to a frame a whole packet in: the packet's sound may begin before.
+        const double early = track.lateStamps ? double(packet->duration) * av_q2d(track.clock->timeBase()) : 0;
+        if (const std::optional<double> time = track.clock->decodeTime(packet);
+            time && m_span.endsBefore(*time - early)) {
             end(track);
             continue;
         }

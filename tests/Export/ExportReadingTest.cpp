@@ -510,10 +510,10 @@ TEST_F(ExportReadingTest, SoundIsPlacedByItsTimestamps)
     }
 }
 
-// A steady tone comes out as one unbroken tone: timestamps that are a fraction of a millisecond
-// or a sample off, or that LPCM packets carry for a frame inside them or leave out, insert or
-// drop no sample. Where a damaged packet is left out, the tone goes on in step after the hole
-// its time leaves.
+// A steady tone comes out as one unbroken tone to the span's end: timestamps that are a fraction
+// of a millisecond or a sample off, or that LPCM packets carry for a frame inside them or leave
+// out, insert or drop no sample. Where a damaged packet is left out, the tone goes on in step
+// after the hole its time leaves.
 TEST_F(ExportReadingTest, ASteadyToneStaysInStep)
 {
     const QStringList picture { "-f", "lavfi", "-i", "color=black:size=160x96:rate=25:duration=4" };
@@ -542,10 +542,14 @@ TEST_F(ExportReadingTest, ASteadyToneStaysInStep)
         if (c.damagedPacket >= 0) {
             ASSERT_EQ(damageAudioPackets(source, [&](int i) { return i == c.damagedPacket; }), 1);
         }
-        for (const double start : { 0.0, 0.5, 2.1 }) {
+        // The whole file, a trim to the file's end, and one that ends where the LPCM packet stamped
+        // past the end begins before it.
+        const std::pair<double, std::optional<double>> trims[]
+            = { { 0, std::nullopt }, { 0.5, std::nullopt }, { 2.1, 3.38 } };
+        for (const auto& [start, end] : trims) {
             SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(start));
-            const std::vector<float> samples = decodeAudio(
-                exportClip(source, start, std::nullopt, QStringLiteral("%1-%2.mp4").arg(c.name).arg(start)));
+            const std::vector<float> samples
+                = decodeAudio(exportClip(source, start, end, QStringLiteral("%1-%2.mp4").arg(c.name).arg(start)));
             // Ten periods at a time, clear of the ends.
             const double period = kDecodedAudioRate / kBeepFrequency;
             const size_t step = size_t(std::lround(10 * period)), from = kDecodedAudioRate / 10;
@@ -567,6 +571,14 @@ TEST_F(ExportReadingTest, ASteadyToneStaysInStep)
                 }
             }
             EXPECT_EQ(broken > 0, c.damagedPacket >= 0) << broken << " windows broken";
+            if (!end)
+                continue;
+            // The tone's last peak, within half a period of the span's end.
+            size_t last = 0;
+            for (size_t k = 0; k < samples.size() / 2; ++k)
+                if (std::abs(samples[2 * k]) > 0.3f)
+                    last = k;
+            EXPECT_NEAR(double(last), (*end - start) * kDecodedAudioRate, period / 2);
         }
     }
 }
