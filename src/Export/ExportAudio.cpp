@@ -9,7 +9,6 @@
 #include "Platform/Media/StreamClock.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 struct ExportAudio::Track {
@@ -18,12 +17,27 @@ struct ExportAudio::Track {
     size_t mixInput = 0;
     std::unique_ptr<MediaDecoder> decoder;
     std::optional<StreamClock> clock;
+    bool lateStamps = false; // stamps that may be late, see stampOf()
     bool damaged = false; // the decoder refused a packet
     bool heard = false; // sound came out
     bool done = false;
 };
 
 namespace {
+
+// Where a decoded frame starts on the program's timeline, as its timestamp tells; none without
+// one. A timestamp is a tick of the stream's time base, rounded. DVD LPCM comes out of the
+// program stream one PES packet at a time, with the time of the first audio frame that starts
+// inside it (the header's pointer to that frame is dropped): the packet's own first samples may
+// lie up to the whole packet before.
+std::optional<AudioPlacer::Stamp> stampOf(const StreamClock& clock, bool lateStamps, const AVFrame* frame)
+{
+    const int64_t pts = frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE)
+        return std::nullopt;
+    return AudioPlacer::Stamp { clock.seconds(pts), av_q2d(clock.timeBase()),
+        lateStamps ? double(frame->nb_samples) / frame->sample_rate : 0 };
+}
 
 [[noreturn]] void unreadable(int number, const QString& cause, const QString& file)
 {
@@ -50,6 +64,7 @@ ExportAudio::ExportAudio(
         track.streamIndex = info.streamIndex;
         track.mixInput = m_tracks.size();
         track.clock.emplace(input, info.streamIndex);
+        track.lateStamps = stream->codecpar->codec_id == AV_CODEC_ID_PCM_DVD;
         if (!info.decodable)
             unreadable(track.number,
                 QStringLiteral("no decoder for its codec (%1)")
@@ -73,7 +88,10 @@ void ExportAudio::read(const AVPacket* packet)
     for (Track& track : m_tracks) {
         if (track.streamIndex != packet->stream_index || track.done)
             continue;
-        if (const std::optional<double> time = track.clock->decodeTime(packet); time && m_span.endsBefore(*time)) {
+        // A late stamp may belong to a frame a whole packet in: the packet's sound may begin before.
+        const double early = track.lateStamps ? double(packet->duration) * av_q2d(track.clock->timeBase()) : 0;
+        if (const std::optional<double> time = track.clock->decodeTime(packet);
+            time && m_span.endsBefore(*time - early)) {
             end(track);
             continue;
         }
@@ -90,12 +108,8 @@ void ExportAudio::take(Track& track)
 {
     AVFrame* frame = m_frame.get();
     while (track.decoder->receive(frame)) {
-        const int64_t pts = frame->best_effort_timestamp;
-        // The mix counts each frame in its own samples: the rate may change mid-stream.
-        frame->pts
-            = pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : std::llround(track.clock->seconds(pts) * frame->sample_rate);
         track.heard = true;
-        m_mixer->push(track.mixInput, frame);
+        m_mixer->push(track.mixInput, frame, stampOf(*track.clock, track.lateStamps, frame));
         av_frame_unref(frame);
     }
     pump();
@@ -107,7 +121,7 @@ void ExportAudio::end(Track& track)
     track.done = true;
     track.decoder->send(nullptr);
     take(track);
-    m_mixer->push(track.mixInput, nullptr);
+    m_mixer->end(track.mixInput);
     pump();
 }
 

@@ -14,9 +14,9 @@ class AudioMixer;
 class MediaDecoder;
 class MediaInput;
 
-// The audio of one export: every audio stream of the source decoded, cut to the span,
-// mixed into one stereo track and handed to the encoder, on the thread that reads the
-// input. A stream's format may be unknown until its first packet is decoded (an MPEG-TS
+// The audio of one export: every audio stream of the source decoded, placed on the span by
+// its timestamps, mixed into one stereo track and handed to the encoder, on the thread that
+// reads the input. A stream's format may be unknown until its first packet is decoded (an MPEG-TS
 // whose sound starts late) and may change within the stream (recordings joined into one).
 class ExportAudio {
 public:

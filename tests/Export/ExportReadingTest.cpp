@@ -1,6 +1,6 @@
 // The export reads sources as cameras, phones and editing programs write them: trims in
-// every container and keyframe spacing, audio whose format shows only once it starts, and
-// audio whose format changes where two recordings were joined.
+// every container and keyframe spacing, audio whose format shows only once it starts, audio
+// whose format changes where two recordings were joined, and sound placed by its timestamps.
 #include "Export/FakeScoreboard.h"
 #include "Media/MediaTestSupport.h"
 
@@ -388,6 +388,200 @@ TEST_F(ExportReadingTest, SoundWhoseFormatChangesGoesOn)
         for (size_t i = from; i < to; ++i)
             sum += samples[i] * samples[i];
         EXPECT_GT(to > from ? std::sqrt(sum / double(to - from)) : 0.0, 0.05) << "at " << t;
+    }
+}
+
+// Flash-and-beep pairs: a white frame and the start of a 1 kHz beep at the same time on the
+// container's clock, at each of these times.
+constexpr double kBeepFrequency = 1000;
+const std::vector<double> kPairTimes { 1.0, 1.8, 2.6, 3.4 }; // frames 25, 45, 65 and 85
+
+// Five seconds of black with a white frame at each pair time.
+QStringList flashes()
+{
+    QString frames;
+    for (const double t : kPairTimes)
+        frames += QStringLiteral("%1eq(n,%2)").arg(frames.isEmpty() ? "" : "+").arg(std::lround(t * kRate));
+    return { "-f", "lavfi", "-i",
+        QStringLiteral("color=black:size=160x96:rate=%1:duration=5,"
+                       "drawbox=color=white:thickness=fill:enable='%2'")
+            .arg(kRate)
+            .arg(frames) };
+}
+
+// Five seconds of silence at 48 kHz with a 60 ms beep starting at phase 0 at each pair time
+// (those from `from` on made `early` earlier), then `filters`; `sign` -1 turns the beeps upside
+// down.
+QStringList beeps(double sign = 1, double from = 99, double early = 0, const QString& filters = {})
+{
+    QString sum;
+    for (const double pair : kPairTimes) {
+        const double t = pair >= from ? pair - early : pair;
+        sum += QStringLiteral("%1%2*sin(2*PI*%3*(t-%4))*between(t,%4,%5)")
+                   .arg(sum.isEmpty() ? "" : "+")
+                   .arg(0.5 * sign)
+                   .arg(kBeepFrequency)
+                   .arg(t)
+                   .arg(t + 0.06);
+    }
+    return {
+        "-f", "lavfi", "-i",
+        QStringLiteral("aevalsrc='%1':sample_rate=48000:duration=5%2").arg(sum, filters.isEmpty() ? "" : "," + filters)
+    };
+}
+
+// When each white frame of a written file starts, in seconds from the file's start.
+std::vector<double> flashTimes(const QString& path)
+{
+    const std::vector<QImage> frames = decodeFrames(path, 160, 96);
+    const std::vector<double> times = frameTimes(path);
+    std::vector<double> flashes;
+    for (size_t i = 0; i < frames.size() && i < times.size(); ++i)
+        if (qGray(frames[i].pixel(8, 8)) > 128)
+            flashes.push_back(times[i]);
+    return flashes;
+}
+
+// Sound is placed by its timestamps, with or without a trim: a beep comes out on its flash to
+// a sample or two where the sound's first packet lasts longer than the samples it holds (no
+// edit list to say so), where DVD LPCM packets carry the time of a frame that starts inside
+// them, and where the sound's timestamps leave a 40 ms gap (filled with silence).
+TEST_F(ExportReadingTest, SoundIsPlacedByItsTimestamps)
+{
+    const QStringList h264 { "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" };
+    const QStringList lpcm { "-c:v", "mpeg2video", "-c:a", "pcm_s16be", "-f", "vob" };
+    // From 2.24 s on the sound's clock, 40 ms later; the beeps after it are made that much
+    // earlier, to stay on their flashes. 2.24 s is a whole number of milliseconds and
+    // of 1,024-sample frames.
+    const QStringList gap = beeps(1, 2.24, 0.04, "asetpts='PTS+gte(T,2.2399)*0.04/TB'");
+    struct Case {
+        const char* name;
+        QStringList args;
+        bool cancelling; // two tracks whose sum is silence
+    };
+    const Case cases[] = {
+        { "no-edit-list.mp4",
+            flashes() + beeps() + h264
+                + QStringList { "-x264-params", "bframes=3:b-adapt=0", "-c:a", "aac", "-b:a", "192k", "-use_editlist",
+                    "0" },
+            false },
+        { "lpcm.vob", flashes() + beeps() + lpcm, false },
+        { "lpcm-cancelling.vob",
+            flashes() + beeps() + beeps(-1) + QStringList { "-map", "0:v", "-map", "1:a", "-map", "2:a" } + lpcm,
+            true },
+        { "gap.ts", flashes() + gap + h264 + QStringList { "-c:a", "aac", "-b:a", "192k", "-f", "mpegts" }, false },
+        // Its times are whole milliseconds, some frames' a fraction of one off.
+        { "gap.mkv", flashes() + gap + h264 + QStringList { "-c:a", "pcm_s16le" }, false },
+    };
+    // The whole file, a trim read from the start or after a seek (in the program stream a seek
+    // lands too late for 0.5 s), and one read after a seek in every container.
+    struct Trim {
+        double start;
+        std::optional<double> end;
+    };
+    const Trim trims[] = { { 0, std::nullopt }, { 0.5, 3.9 }, { 2.1, 3.9 } };
+    constexpr double kSample = 1.0 / kDecodedAudioRate;
+    for (const Case& c : cases) {
+        const QString source = makeClip(path(c.name), c.args);
+        for (const Trim& trim : trims) {
+            SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(trim.start));
+            const QString out = exportClip(
+                source, trim.start, trim.end, QStringLiteral("%1-%2.mp4").arg(QLatin1String(c.name)).arg(trim.start));
+            const std::vector<float> samples = decodeAudio(out);
+            if (c.cancelling) {
+                float loudest = 0;
+                for (const float v : samples)
+                    loudest = std::max(loudest, std::abs(v));
+                EXPECT_LT(loudest, 0.01f);
+                continue;
+            }
+            const std::vector<double> flashes = flashTimes(out);
+            // Both measured from the file's start.
+            const double soundStart = written(out).audioStart - startTime(out);
+            std::vector<double> beeps;
+            for (const double at : toneBursts(samples, kBeepFrequency, 0.2f, kDecodedAudioRate / 10))
+                beeps.push_back(soundStart + at * kSample);
+            const auto inSpan = std::count_if(kPairTimes.begin(), kPairTimes.end(),
+                [&](double t) { return t >= trim.start && t < trim.end.value_or(99); });
+            ASSERT_EQ(flashes.size(), size_t(inSpan));
+            ASSERT_EQ(beeps.size(), size_t(inSpan));
+            for (size_t i = 0; i < beeps.size(); ++i)
+                EXPECT_NEAR((beeps[i] - flashes[i]) * 1000, 0, 2 * kSample * 1000)
+                    << "beep " << i << " against its flash, in ms";
+        }
+    }
+}
+
+// A steady tone comes out as one unbroken tone to the span's end: timestamps that are a fraction
+// of a millisecond or a sample off, or that LPCM packets carry for a frame inside them or leave
+// out, insert or drop no sample. Where a damaged packet is left out, the tone goes on in step
+// after the hole its time leaves.
+TEST_F(ExportReadingTest, ASteadyToneStaysInStep)
+{
+    const QStringList picture { "-f", "lavfi", "-i", "color=black:size=160x96:rate=25:duration=4" };
+    const auto tone = [](int rate) {
+        return QStringList { "-f", "lavfi", "-i",
+            QStringLiteral("aevalsrc='0.5*sin(2*PI*%1*t)':sample_rate=%2:duration=4").arg(kBeepFrequency).arg(rate) };
+    };
+    const QStringList h264 { "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" };
+    // At a rate that keeps the codec's own wobble of the tone far below a sample.
+    const QStringList aac { "-c:a", "aac", "-b:a", "192k" };
+    struct Case {
+        const char* name;
+        QStringList args;
+        int damagedPacket; // -1: none
+    };
+    const Case cases[] = {
+        { "tone.mkv", picture + tone(48000) + h264 + aac, -1 },
+        { "tone.ts", picture + tone(44100) + h264 + aac + QStringList { "-f", "mpegts" }, -1 },
+        { "tone.vob",
+            picture + tone(48000) + QStringList { "-ac", "2", "-c:v", "mpeg2video", "-c:a", "pcm_s16be", "-f", "vob" },
+            -1 },
+        { "damaged.mp4", picture + tone(48000) + h264 + aac, 140 }, // at 2.97 s
+    };
+    for (const Case& c : cases) {
+        const QString source = makeClip(path(c.name), c.args);
+        if (c.damagedPacket >= 0) {
+            ASSERT_EQ(damageAudioPackets(source, [&](int i) { return i == c.damagedPacket; }), 1);
+        }
+        // The whole file, a trim to the file's end, and one that ends where the LPCM packet stamped
+        // past the end begins before it.
+        const std::pair<double, std::optional<double>> trims[]
+            = { { 0, std::nullopt }, { 0.5, std::nullopt }, { 2.1, 3.38 } };
+        for (const auto& [start, end] : trims) {
+            SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(start));
+            const std::vector<float> samples
+                = decodeAudio(exportClip(source, start, end, QStringLiteral("%1-%2.mp4").arg(c.name).arg(start)));
+            // Ten periods at a time, clear of the ends.
+            const double period = kDecodedAudioRate / kBeepFrequency;
+            const size_t step = size_t(std::lround(10 * period)), from = kDecodedAudioRate / 10;
+            ASSERT_GT(samples.size() / 2, from + 30 * step);
+            const ToneFit first = fitTone(samples, from, 10, kBeepFrequency, 0);
+            // Where the sound is no tone of its level, the hole, and the next two windows, where the
+            // codec's frame after a lost one comes back (its other half is missing): the rest shows
+            // whether a sample came or went.
+            int broken = 0, settling = 0;
+            for (size_t at = from; at + from < samples.size() / 2; at += step) {
+                const ToneFit fit = fitTone(samples, at, 10, kBeepFrequency, first.start);
+                if (std::abs(fit.amplitude / first.amplitude - 1) > 0.1) {
+                    ++broken;
+                    settling = 2;
+                } else if (settling > 0) {
+                    --settling;
+                } else {
+                    EXPECT_NEAR(fit.start, first.start, 0.5) << "at sample " << at;
+                }
+            }
+            EXPECT_EQ(broken > 0, c.damagedPacket >= 0) << broken << " windows broken";
+            if (!end)
+                continue;
+            // The tone's last peak, within half a period of the span's end.
+            size_t last = 0;
+            for (size_t k = 0; k < samples.size() / 2; ++k)
+                if (std::abs(samples[2 * k]) > 0.3f)
+                    last = k;
+            EXPECT_NEAR(double(last), (*end - start) * kDecodedAudioRate, period / 2);
+        }
     }
 }
 

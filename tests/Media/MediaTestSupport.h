@@ -17,9 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace MediaTestSupport {
@@ -322,14 +324,63 @@ inline double pictureDifference(const QImage& a, const QImage& b)
     return count ? sum / count : 0;
 }
 
-// The first audio stream as interleaved float stereo at 44,100 Hz.
+constexpr int kDecodedAudioRate = 44100;
+
+// The first audio stream as interleaved float stereo at kDecodedAudioRate.
 inline std::vector<float> decodeAudio(const QString& path)
 {
     const QByteArray raw = runTool(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-i", path, "-map", "0:a:0", "-f", "f32le", "-ac", "2", "-ar", "44100", "-" });
+        { "-v", "error", "-i", path, "-map", "0:a:0", "-f", "f32le", "-ac", "2", "-ar",
+            QString::number(kDecodedAudioRate), "-" });
     std::vector<float> samples(size_t(raw.size()) / sizeof(float));
     std::memcpy(samples.data(), raw.constData(), samples.size() * sizeof(float));
     return samples;
+}
+
+// A sine read from decoded audio: where a sine of its frequency that starts at phase 0 would
+// have started to give what was read, in samples and fractions of one, and its amplitude.
+struct ToneFit {
+    double start = 0;
+    double amplitude = 0;
+};
+
+// Fits a sine of `frequency` to the left channel of `samples` (decodeAudio()'s) over whole
+// periods from sample `from`: its phase tells where it started to a small part of a sample,
+// whatever a codec did to its first cycles. The phase repeats every period: of the starts it
+// allows, the one nearest `near`.
+inline ToneFit fitTone(const std::vector<float>& samples, size_t from, int periods, double frequency, double near)
+{
+    const double period = kDecodedAudioRate / frequency;
+    const double omega = 2 * std::numbers::pi / period;
+    const size_t end = std::min(samples.size() / 2, from + size_t(std::lround(periods * period)));
+    // A sin(w (k - k0)) = A cos(w k0) sin(w k) - A sin(w k0) cos(w k)
+    double s = 0, c = 0;
+    for (size_t k = from; k < end; ++k) {
+        s += samples[2 * k] * std::sin(omega * double(k));
+        c += samples[2 * k] * std::cos(omega * double(k));
+    }
+    const double n = double(end > from ? end - from : 1);
+    const double phase = std::atan2(-c, s) / omega;
+    return { phase + std::round((near - phase) / period) * period, 2 * std::hypot(s, c) / n };
+}
+
+// Where each burst of a sine of `frequency` in `samples` (decodeAudio()'s) starts, in samples
+// from the first, each burst found where the left channel first passes `threshold` and at
+// least `apart` samples after the last one found.
+inline std::vector<double> toneBursts(
+    const std::vector<float>& samples, double frequency, float threshold, size_t apart)
+{
+    std::vector<double> starts;
+    const size_t period = size_t(std::ceil(kDecodedAudioRate / frequency));
+    for (size_t k = 0; k < samples.size() / 2; ++k) {
+        if (std::abs(samples[2 * k]) <= threshold)
+            continue;
+        // From the next period on, clear of the attack; the sine starts a few samples before
+        // it first passes the threshold.
+        starts.push_back(fitTone(samples, k + period, 10, frequency, double(k)).start);
+        k += apart;
+    }
+    return starts;
 }
 
 // Overwrites each audio packet whose number (in file order, from 0) `damage` picks with a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Media/FilterChain.h"
 #include "Platform/Media/LibavPtr.h"
 
 // Turns decoded audio of one format (sample rate, sample format, channel layout) into the
@@ -15,17 +16,15 @@ public:
 
     // Whether `frame` has the format this converter was built for.
     bool accepts(const AVFrame* frame) const;
-    // nullptr flushes what the resampler still holds.
+    // Takes the frame's reference, leaving it blank; nullptr flushes what the resampler still holds.
     void push(AVFrame* frame);
     // The next converted frame; false when more input is needed or the input has ended.
     bool pull(AVFrame* frame);
 
 private:
-    FilterGraphPtr m_graph;
-    AVFilterContext* m_source = nullptr;
-    AVFilterContext* m_sink = nullptr;
     int m_sampleRate = 0;
     AVSampleFormat m_format = AV_SAMPLE_FMT_NONE;
     AVChannelLayout m_layout {};
     int m_outputRate = 0;
+    FilterChain m_chain;
 };

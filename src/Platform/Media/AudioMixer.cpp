@@ -2,115 +2,147 @@
 
 #include "Platform/Media/MediaError.h"
 
-extern "C" {
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-}
-
 #include <QStringList>
 
+#include <algorithm>
+
+namespace {
+
+constexpr int kChannels = 2;
+
+// A planar float stereo frame of `samples` samples at the mix's rate, silent.
+FramePtr silentFrame(int samples)
+{
+    FramePtr frame = makeFrame();
+    frame->format = AV_SAMPLE_FMT_FLTP;
+    frame->sample_rate = AudioMixer::kSampleRate;
+    av_channel_layout_default(&frame->ch_layout, kChannels);
+    frame->nb_samples = samples;
+    MediaError::check(av_frame_get_buffer(frame.get(), 0));
+    av_samples_set_silence(frame->extended_data, 0, samples, kChannels, AV_SAMPLE_FMT_FLTP);
+    return frame;
+}
+
+} // namespace
+
 AudioMixer::AudioMixer(size_t inputs, double start, double end)
-    : m_converters(inputs)
+    : m_clip(AVMEDIA_TYPE_AUDIO,
+        { QStringLiteral("time_base=1/%1:sample_rate=%1:sample_fmt=fltp:channel_layout=stereo").arg(kSampleRate) },
+        // Through 16-bit samples to clip the sum to full scale, as a 16-bit mix would.
+        QStringLiteral("aformat=sample_fmts=s16,aformat=sample_fmts=fltp:sample_rates=%1:channel_layouts=stereo")
+            .arg(kSampleRate))
+    , m_placed(makeFrame())
     , m_converted(makeFrame())
+    , m_part(silentFrame(kFrameSize))
 {
-    m_graph.reset(avfilter_graph_alloc());
-    if (!m_graph)
-        throw std::bad_alloc();
-    m_graph->nb_threads = 1;
-
-    // Every input arrives converted to the mix's own format.
-    const QByteArray args = QStringLiteral("time_base=1/%1:sample_rate=%1:sample_fmt=fltp:channel_layout=stereo")
-                                .arg(kSampleRate)
-                                .toLatin1();
-    FilterInOutList outputs, sinkInput;
-    QStringList chains;
-    QString mixInputs;
     for (size_t i = 0; i < inputs; ++i) {
-        AVFilterContext* source = nullptr;
-        const QByteArray name = QStringLiteral("in%1").arg(i).toLatin1();
-        MediaError::check(avfilter_graph_create_filter(
-            &source, avfilter_get_by_name("abuffer"), name.constData(), args.constData(), nullptr, m_graph.get()));
-        m_sources.push_back(source);
-
-        AVFilterInOut* link = avfilter_inout_alloc();
-        if (!link)
+        AudioFifoPtr waiting(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, kChannels, kFrameSize));
+        if (!waiting)
             throw std::bad_alloc();
-        link->name = av_strdup(name.constData());
-        link->filter_ctx = source;
-        link->next = outputs.p;
-        outputs.p = link;
-
-        // Cut on the source timeline, then start at 0; async padding keeps a stream that
-        // begins late in its place instead of pulling it forward, and closes the seams
-        // where a stream's format changed.
-        chains << QStringLiteral("[%1]atrim=start=%2:end=%3,asetpts=PTS-%2/TB,aresample=async=1:first_pts=0[m%4]")
-                      .arg(QLatin1String(name))
-                      .arg(start, 0, 'f', 6)
-                      .arg(end, 0, 'f', 6)
-                      .arg(i);
-        mixInputs += QStringLiteral("[m%1]").arg(i);
+        m_inputs.push_back({ AudioPlacer(start, end), nullptr, std::move(waiting), false });
     }
-    // Through 16-bit samples to clip the sum to full scale, as a 16-bit mix would.
-    chains << mixInputs
-            + QStringLiteral("amix=inputs=%1:normalize=0:duration=longest:dropout_transition=0,"
-                             "aformat=sample_fmts=s16,aformat=sample_fmts=fltp:sample_rates=%2:channel_layouts=stereo")
-                  .arg(inputs)
-                  .arg(kSampleRate);
-
-    MediaError::check(avfilter_graph_create_filter(
-        &m_sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, m_graph.get()));
-    sinkInput.p = avfilter_inout_alloc();
-    if (!sinkInput.p)
-        throw std::bad_alloc();
-    sinkInput.p->name = av_strdup("out");
-    sinkInput.p->filter_ctx = m_sink;
-
-    const QByteArray description = chains.join(';').toLatin1();
-    MediaError::check(
-        avfilter_graph_parse_ptr(m_graph.get(), description.constData(), &sinkInput.p, &outputs.p, nullptr));
-    MediaError::check(avfilter_graph_config(m_graph.get(), nullptr));
-    av_buffersink_set_frame_size(m_sink, kFrameSize);
+    m_clip.setOutputFrameSize(kFrameSize);
 }
 
-void AudioMixer::push(size_t index, AVFrame* frame)
+void AudioMixer::push(size_t index, const AVFrame* frame, const std::optional<AudioPlacer::Stamp>& stamp)
 {
-    std::unique_ptr<AudioConverter>& converter = m_converters.at(index);
-    if (!frame) {
-        if (converter) {
-            converter->push(nullptr);
-            drain(index);
-            converter.reset();
-        }
-        MediaError::check(av_buffersrc_add_frame_flags(m_sources[index], nullptr, 0));
+    m_inputs.at(index).placer.push(frame, stamp);
+    drainPlaced(index);
+    mix();
+}
+
+void AudioMixer::end(size_t index)
+{
+    Input& input = m_inputs.at(index);
+    if (input.ended)
         return;
+    input.placer.finish();
+    drainPlaced(index);
+    if (input.converter) {
+        input.converter->push(nullptr);
+        drainConverted(index);
+        input.converter.reset();
     }
-    if (converter && !converter->accepts(frame)) {
-        // A new format: what the old one still holds goes first.
-        converter->push(nullptr);
-        drain(index);
-        converter.reset();
-    }
-    if (!converter)
-        converter = std::make_unique<AudioConverter>(frame, kSampleRate);
-    converter->push(frame);
-    drain(index);
+    input.ended = true;
+    mix();
 }
 
-void AudioMixer::drain(size_t index)
+void AudioMixer::drainPlaced(size_t index)
 {
+    Input& input = m_inputs[index];
+    AVFrame* placed = m_placed.get();
+    while (input.placer.pull(placed)) {
+        if (input.converter && !input.converter->accepts(placed)) {
+            // A new format: what the old one still holds goes first.
+            input.converter->push(nullptr);
+            drainConverted(index);
+            input.converter.reset();
+        }
+        if (!input.converter)
+            input.converter = std::make_unique<AudioConverter>(placed, kSampleRate);
+        input.converter->push(placed);
+        av_frame_unref(placed);
+        drainConverted(index);
+    }
+}
+
+void AudioMixer::drainConverted(size_t index)
+{
+    Input& input = m_inputs[index];
     AVFrame* converted = m_converted.get();
-    while (m_converters[index]->pull(converted)) {
-        const int rc = av_buffersrc_add_frame_flags(m_sources[index], converted, 0);
+    while (input.converter->pull(converted)) {
+        const int rc = av_audio_fifo_write(
+            input.waiting.get(), reinterpret_cast<void**>(converted->extended_data), converted->nb_samples);
         av_frame_unref(converted);
         MediaError::check(rc);
     }
 }
 
+// Each input is one unbroken run of samples from the span's start (see AudioPlacer): the n-th
+// samples of all of them sound together. An input that has not ended holds the mix back until it
+// has sound there; one that has ended is silent from its end on.
+void AudioMixer::mix()
+{
+    for (;;) {
+        int samples = kFrameSize;
+        bool allEnded = true;
+        int longest = 0;
+        for (const Input& input : m_inputs) {
+            const int waiting = av_audio_fifo_size(input.waiting.get());
+            longest = std::max(longest, waiting);
+            if (!input.ended) {
+                allEnded = false;
+                samples = std::min(samples, waiting);
+            }
+        }
+        if (allEnded)
+            samples = std::min(kFrameSize, longest);
+        if (samples == 0) {
+            if (allEnded && !m_mixEnded) {
+                m_mixEnded = true;
+                m_clip.send(0, nullptr);
+            }
+            return;
+        }
+        FramePtr sum = silentFrame(samples);
+        for (Input& input : m_inputs) {
+            const int read
+                = av_audio_fifo_read(input.waiting.get(), reinterpret_cast<void**>(m_part->extended_data), samples);
+            MediaError::check(read);
+            for (int c = 0; c < kChannels; ++c) {
+                float* to = reinterpret_cast<float*>(sum->extended_data[c]);
+                const float* from = reinterpret_cast<const float*>(m_part->extended_data[c]);
+                for (int k = 0; k < read; ++k)
+                    to[k] += from[k];
+            }
+        }
+        sum->pts = m_mixed;
+        m_mixed += samples;
+        m_clip.send(0, sum.get());
+    }
+}
+
 bool AudioMixer::pull(AVFrame* frame)
 {
-    const int rc = av_buffersink_get_frame(m_sink, frame);
-    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-        return false;
-    MediaError::check(rc);
-    return true;
+    return m_clip.receive(frame);
 }

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "Platform/Media/AudioConverter.h"
+#include "Platform/Media/AudioPlacer.h"
+#include "Platform/Media/FilterChain.h"
 #include "Platform/Media/LibavPtr.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
-// Mixes decoded audio streams into one stereo track at 44,100 Hz: each stream is cut to a
-// span of the source timeline and moved so that the span starts at 0, then all are summed
-// at unity gain (a mono stream goes to both sides at full level) and clipped to full scale.
-// Output frames are planar float of 1,024 samples, what the AAC encoder takes.
+// Mixes decoded audio streams into one stereo track at 44,100 Hz: each stream is placed on a
+// span of the source timeline by its timestamps (AudioPlacer), the span starting at 0, then all
+// are summed at unity gain (a mono stream goes to both sides at full level) and clipped to full
+// scale. Output frames are planar float of 1,024 samples, what the AAC encoder takes, their pts
+// in 1/44,100 from the span's start; the mix lasts as long as its longest stream.
 //
 // A stream's format need not be known up front and may change from one frame to the next
 // (recordings joined into one file): each input converts what it is given.
@@ -21,19 +25,34 @@ public:
     // `inputs` streams; `start` and `end` in seconds on the source timeline. Throws MediaError.
     AudioMixer(size_t inputs, double start, double end);
 
-    // A decoded frame of input `index`, its pts in 1/its sample rate from the source's start.
-    // nullptr ends that input.
-    void push(size_t index, AVFrame* frame);
+    // A decoded frame of input `index` and where its timestamp puts it (none without one).
+    void push(size_t index, const AVFrame* frame, const std::optional<AudioPlacer::Stamp>& stamp);
+    // Ends input `index`.
+    void end(size_t index);
     // The next mixed frame; false when more input is needed or the mix has ended.
     bool pull(AVFrame* frame);
 
 private:
-    // Hands what input `index`'s converter has ready to the mix.
-    void drain(size_t index);
+    struct Input {
+        AudioPlacer placer;
+        // Built by the input's first frame, again when its format changes.
+        std::unique_ptr<AudioConverter> converter;
+        AudioFifoPtr waiting; // converted, not yet mixed
+        bool ended = false;
+    };
 
-    FilterGraphPtr m_graph;
-    std::vector<AVFilterContext*> m_sources;
-    std::vector<std::unique_ptr<AudioConverter>> m_converters; // built by each input's first frame
-    AVFilterContext* m_sink = nullptr;
+    // Hands what input `index`'s placer has ready to its converter.
+    void drainPlaced(size_t index);
+    // Keeps what input `index`'s converter has ready for the mix.
+    void drainConverted(size_t index);
+    // Sums every frame all inputs have sound for, or have ended before.
+    void mix();
+
+    std::vector<Input> m_inputs;
+    FilterChain m_clip;
+    FramePtr m_placed;
     FramePtr m_converted;
+    FramePtr m_part;
+    bool m_mixEnded = false;
+    int64_t m_mixed = 0; // samples mixed so far
 };

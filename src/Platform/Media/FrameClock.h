@@ -5,10 +5,11 @@
 
 #include <optional>
 
-// When the decoded frames of one stream start and end, by one rule for every reader of a
-// source: a frame starts at its own time (libav's best effort), else where the frame before
-// it ended, else at the timeline's start; it lasts its own duration (its packet's, or its
-// samples'), else the stream's nominal frame time. In the stream's ticks.
+// When the decoded frames of one video stream start and end, by one rule for the player's
+// frame lookup and the export: a frame starts at its own time (libav's best effort), else
+// where the frame before it ended, else at the timeline's start; it lasts its own duration
+// (its packet's), else the stream's nominal frame time. In the stream's ticks. (Sound is
+// placed to the sample by AudioPlacer.)
 class FrameClock {
 public:
     // `nominalTicks`: a frame's time at the stream's nominal rate; 0 when it has none.

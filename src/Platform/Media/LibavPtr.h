@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
 #include <libavutil/dict.h>
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
@@ -26,6 +27,9 @@ struct CodecContextDeleter {
 };
 struct FilterGraphDeleter {
     void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
+};
+struct AudioFifoDeleter {
+    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
 };
 struct InputContextDeleter {
     void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
@@ -66,6 +70,7 @@ using FramePtr = std::unique_ptr<AVFrame, LibavPtr::FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, LibavPtr::PacketDeleter>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, LibavPtr::CodecContextDeleter>;
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, LibavPtr::FilterGraphDeleter>;
+using AudioFifoPtr = std::unique_ptr<AVAudioFifo, LibavPtr::AudioFifoDeleter>;
 using InputContextPtr = std::unique_ptr<AVFormatContext, LibavPtr::InputContextDeleter>;
 using IoContextPtr = std::unique_ptr<AVIOContext, LibavPtr::IoContextDeleter>;
 using OutputContextPtr = std::unique_ptr<AVFormatContext, LibavPtr::OutputContextDeleter>;

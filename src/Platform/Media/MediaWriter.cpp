@@ -95,7 +95,13 @@ bool MediaWriter::addAudio()
 
 void MediaWriter::writeHeader()
 {
-    MediaError::check(avformat_write_header(m_output.get(), nullptr));
+    Dictionary options;
+    // The movie's clock places each track's start (an edit list's empty edit) and counts in
+    // milliseconds unless told otherwise: video that starts 21.333 ms in would start 21 ms in,
+    // a third of a millisecond before its sound. The video's own ticks hold its start exactly.
+    if (m_videoStream)
+        av_dict_set_int(&options.d, "movie_timescale", m_video->time_base.den, 0);
+    MediaError::check(avformat_write_header(m_output.get(), &options.d));
     m_headerWritten = true;
 }
 

@@ -1,13 +1,8 @@
 #include "Platform/Media/VideoShaper.h"
 
-#include "Platform/Media/FilterChain.h"
-#include "Platform/Media/MediaError.h"
-
 #include <QStringList>
 
 extern "C" {
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -49,25 +44,15 @@ bool VideoShaper::needed(const Geometry& g, AVPixelFormat format, int width, int
 
 void VideoShaper::build(const AVFrame* frame)
 {
-    m_graph.reset(avfilter_graph_alloc());
-    if (!m_graph)
-        throw std::bad_alloc();
-    m_graph->nb_threads = m_geometry.threads;
-
     const AVRational sar = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio : AVRational { 1, 1 };
-    const QByteArray sourceArgs = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%6/%7:pixel_aspect=%4/%5")
-                                      .arg(frame->width)
-                                      .arg(frame->height)
-                                      .arg(frame->format)
-                                      .arg(sar.num)
-                                      .arg(sar.den)
-                                      .arg(m_timeBase.num)
-                                      .arg(m_timeBase.den)
-                                      .toLatin1();
-    MediaError::check(avfilter_graph_create_filter(
-        &m_source, avfilter_get_by_name("buffer"), "in", sourceArgs.constData(), nullptr, m_graph.get()));
-    MediaError::check(avfilter_graph_create_filter(
-        &m_sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, m_graph.get()));
+    const QString sourceArgs = QStringLiteral("video_size=%1x%2:pix_fmt=%3:time_base=%6/%7:pixel_aspect=%4/%5")
+                                   .arg(frame->width)
+                                   .arg(frame->height)
+                                   .arg(frame->format)
+                                   .arg(sar.num)
+                                   .arg(sar.den)
+                                   .arg(m_timeBase.num)
+                                   .arg(m_timeBase.den);
 
     QStringList chain;
     // Fields first woven into whole frames, one for each, before any line moves.
@@ -108,7 +93,7 @@ void VideoShaper::build(const AVFrame* frame)
                      .arg(pic.x())
                      .arg(pic.y());
     chain << QStringLiteral("format=pix_fmts=%1").arg(QLatin1String(av_get_pix_fmt_name(m_geometry.format)));
-    FilterChain::link(m_graph.get(), m_source, m_sink, chain.join(','));
+    m_chain.emplace(AVMEDIA_TYPE_VIDEO, QStringList { sourceArgs }, chain.join(','), m_geometry.threads);
 
     m_inFormat = frame->format;
     m_inWidth = frame->width;
@@ -117,23 +102,21 @@ void VideoShaper::build(const AVFrame* frame)
 
 void VideoShaper::drainGraph()
 {
-    MediaError::check(av_buffersrc_add_frame_flags(m_source, nullptr, 0));
+    m_chain->send(0, nullptr);
     while (FramePtr frame = fromSink())
         m_drained.push_back(std::move(frame));
-    m_graph.reset();
-    m_source = m_sink = nullptr;
+    m_chain.reset();
 }
 
 void VideoShaper::send(const AVFrame* frame)
 {
-    if (m_graph && (!frame || frame->format != m_inFormat || frame->width != m_inWidth || frame->height != m_inHeight))
+    if (m_chain && (!frame || frame->format != m_inFormat || frame->width != m_inWidth || frame->height != m_inHeight))
         drainGraph();
     if (!frame)
         return;
-    if (!m_graph)
+    if (!m_chain)
         build(frame);
-    FramePtr input = cloneFrame(frame);
-    MediaError::check(av_buffersrc_add_frame_flags(m_source, input.get(), AV_BUFFERSRC_FLAG_KEEP_REF));
+    m_chain->send(0, cloneFrame(frame).get());
 }
 
 FramePtr VideoShaper::receive()
@@ -143,18 +126,16 @@ FramePtr VideoShaper::receive()
         m_drained.pop_front();
         return frame;
     }
-    return m_graph ? fromSink() : nullptr;
+    return m_chain ? fromSink() : nullptr;
 }
 
 FramePtr VideoShaper::fromSink()
 {
     FramePtr output = makeFrame();
-    const int rc = av_buffersink_get_frame(m_sink, output.get());
-    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-        return {};
-    MediaError::check(rc);
+    if (!m_chain->receive(output.get()))
+        return nullptr;
     // The deinterlacer counts in half steps of its own.
     if (output->pts != AV_NOPTS_VALUE)
-        output->pts = av_rescale_q(output->pts, av_buffersink_get_time_base(m_sink), m_timeBase);
+        output->pts = av_rescale_q(output->pts, m_chain->outputTimeBase(), m_timeBase);
     return output;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Platform/Media/FieldOrder.h"
+#include "Platform/Media/FilterChain.h"
 #include "Platform/Media/LibavPtr.h"
 
 #include <QRect>
 
 #include <deque>
+#include <optional>
 
 // Turns decoded frames upright (and mirrors them, as players show a mirrored source), scales them into a rectangle of
 // the output frame with black around it and converts them to the encoder's pixel format, all in YUV (libavfilter's
@@ -55,9 +57,7 @@ private:
 
     Geometry m_geometry;
     AVRational m_timeBase;
-    FilterGraphPtr m_graph;
-    AVFilterContext* m_source = nullptr;
-    AVFilterContext* m_sink = nullptr;
+    std::optional<FilterChain> m_chain;
     int m_inFormat = -1, m_inWidth = 0, m_inHeight = 0;
     std::deque<FramePtr> m_drained; // from a graph replaced or ended, given out first
 };
