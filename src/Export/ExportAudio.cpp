@@ -97,6 +97,7 @@ void ExportAudio::read(const AVPacket* packet)
         }
         if (!track.decoder->send(packet)) {
             track.damaged = true;
+            m_mixer->lose(track.mixInput);
             Diagnostics::print(QStringLiteral("[ExportManager] skipped a damaged audio packet"));
         }
         take(track);

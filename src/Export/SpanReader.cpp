@@ -27,6 +27,11 @@ SpanReader::~SpanReader() = default;
 
 void SpanReader::start()
 {
+    // Only containers whose times may start again can hold recordings joined end to end; in
+    // them every packet carries its decode time.
+    const AVFormatContext* fmt = m_timeline->input().context();
+    if (fmt->iformat->flags & AVFMT_TS_DISCONT)
+        m_resets.emplace(fmt->streams[m_videoIndex]);
     if (!m_span.trimmed())
         return;
     if (const auto frame = m_timeline->frameAt(m_videoIndex, m_span.start)) {
@@ -75,9 +80,7 @@ const AVPacket* SpanReader::next()
             if (m_awaitingKeyframe && !(packet->flags & AV_PKT_FLAG_KEY))
                 continue;
             m_awaitingKeyframe = false;
-            if (!m_resets)
-                m_resets.emplace(m_timeline->input().context()->streams[m_videoIndex]);
-            if (const auto reset = m_resets->follow(packet->pos, StreamClock::decodeOrder(packet)))
+            if (const auto reset = m_resets ? m_resets->follow(packet->pos, packet->dts) : std::nullopt)
                 throw reset->error();
         }
         if (const std::optional<double> time = m_timeline->clock(packet->stream_index).decodeTime(packet))

@@ -515,7 +515,9 @@ TEST_F(ExportReadingTest, SoundIsPlacedByItsTimestamps)
 // A steady tone comes out as one unbroken tone to the span's end: timestamps that are a fraction
 // of a millisecond or a sample off, or that LPCM packets carry for a frame inside them or leave
 // out, insert or drop no sample. Where a damaged packet is left out, the tone goes on in step
-// after the hole its time leaves.
+// after the hole its time leaves. Across a damaged stretch of a transport stream, the sound
+// after it is where ffmpeg puts it by its timestamps (aresample with no slack), its codec's
+// first frames included.
 TEST_F(ExportReadingTest, ASteadyToneStaysInStep)
 {
     const QStringList picture { "-f", "lavfi", "-i", "color=black:size=160x96:rate=25:duration=4" };
@@ -529,7 +531,8 @@ TEST_F(ExportReadingTest, ASteadyToneStaysInStep)
     struct Case {
         const char* name;
         QStringList args;
-        int damagedPacket; // -1: none
+        int damagedPacket = -1; // -1: none
+        qsizetype damagedStretch = 0; // bytes from the file's middle
     };
     const Case cases[] = {
         { "tone.mkv", picture + tone(48000) + h264 + aac, -1 },
@@ -538,11 +541,15 @@ TEST_F(ExportReadingTest, ASteadyToneStaysInStep)
             picture + tone(48000) + QStringList { "-ac", "2", "-c:v", "mpeg2video", "-c:a", "pcm_s16be", "-f", "vob" },
             -1 },
         { "damaged.mp4", picture + tone(48000) + h264 + aac, 140 }, // at 2.97 s
+        { "stretch.ts", picture + tone(48000) + h264 + aac + QStringList { "-f", "mpegts" }, -1, 20000 },
     };
     for (const Case& c : cases) {
         const QString source = makeClip(path(c.name), c.args);
         if (c.damagedPacket >= 0) {
             ASSERT_EQ(damageAudioPackets(source, [&](int i) { return i == c.damagedPacket; }), 1);
+        }
+        if (c.damagedStretch > 0) {
+            ASSERT_TRUE(damageMiddle(source, c.damagedStretch, '\0'));
         }
         // The whole file, a trim to the file's end, and one that ends where the LPCM packet stamped
         // past the end begins before it.
@@ -552,6 +559,10 @@ TEST_F(ExportReadingTest, ASteadyToneStaysInStep)
             SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(start));
             const std::vector<float> samples
                 = decodeAudio(exportClip(source, start, end, QStringLiteral("%1-%2.mp4").arg(c.name).arg(start)));
+            std::vector<float> placedByFfmpeg;
+            if (c.damagedStretch > 0)
+                placedByFfmpeg = decodeAudio(source,
+                    QStringLiteral("aresample=async=1:min_hard_comp=0.00001:first_pts=0,atrim=start=%1").arg(start));
             // Ten periods at a time, clear of the ends.
             const double period = kDecodedAudioRate / kBeepFrequency;
             const size_t step = size_t(std::lround(10 * period)), from = kDecodedAudioRate / 10;
@@ -563,16 +574,27 @@ TEST_F(ExportReadingTest, ASteadyToneStaysInStep)
             int broken = 0, settling = 0;
             for (size_t at = from; at + from < samples.size() / 2; at += step) {
                 const ToneFit fit = fitTone(samples, at, 10, kBeepFrequency, first.start);
+                if (!placedByFfmpeg.empty()) {
+                    // The tone is at 0.5 in ours, at 0.35 in ffmpeg's (its mono to stereo lowers it).
+                    const ToneFit there = fitTone(placedByFfmpeg, at, 10, kBeepFrequency, first.start);
+                    const bool ours = fit.amplitude > 0.45, theirs = there.amplitude > 0.3;
+                    if (ours && theirs) {
+                        EXPECT_NEAR(fit.start, there.start, 0.5) << "at sample " << at;
+                    } else {
+                        EXPECT_FALSE(ours && there.amplitude < 0.03) << "sound where ffmpeg has none at " << at;
+                        EXPECT_FALSE(theirs && fit.amplitude < 0.05) << "no sound where ffmpeg has some at " << at;
+                    }
+                }
                 if (std::abs(fit.amplitude / first.amplitude - 1) > 0.1) {
                     ++broken;
                     settling = 2;
                 } else if (settling > 0) {
                     --settling;
-                } else {
+                } else if (placedByFfmpeg.empty()) {
                     EXPECT_NEAR(fit.start, first.start, 0.5) << "at sample " << at;
                 }
             }
-            EXPECT_EQ(broken > 0, c.damagedPacket >= 0) << broken << " windows broken";
+            EXPECT_EQ(broken > 0, c.damagedPacket >= 0 || c.damagedStretch > 0) << broken << " windows broken";
             if (!end)
                 continue;
             // The tone's last peak, within half a period of the span's end.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <optional>
 #include <vector>
 
@@ -32,6 +34,12 @@ AudioPlacer::Stamp rounded(double time)
 AudioPlacer::Stamp late(double time)
 {
     return { time, 0, double(kFrameSamples) / kRate };
+}
+
+// In place of a stamp: the frame was lost (its packet could not be decoded).
+AudioPlacer::Stamp lost()
+{
+    return { std::nan(""), 0, 0 };
 }
 
 // Adds the samples that come out to `samples`, checking that each frame's pts follows on from
@@ -76,6 +84,8 @@ TEST(AudioPlacer, PlacesEachSampleWhereItsStampSays)
         { "stamps that may be late place the run at the earliest start they allow", 0, 1,
             { late(0.004), late(0.010), late(0.027) }, run({ { 1, 10 }, { 2, 10 }, { 3, 10 } }) },
         { "a stream that begins late begins with silence", 0, 1, { rounded(0.003) }, run({ { 0, 3 }, { 1, 10 } }) },
+        { "a frame without a time after a lost one ends where the next timed one starts", 0, 1,
+            { rounded(0), lost(), std::nullopt, rounded(0.03) }, run({ { 1, 10 }, { 0, 10 }, { 3, 10 }, { 4, 10 } }) },
         { "the span cuts inside frames", 0.005, 0.025, { rounded(0), rounded(0.01), rounded(0.02) },
             run({ { 1, 5 }, { 2, 10 }, { 3, 5 } }) },
         { "sound before the span's start is dropped across whole frames", 0.025, 1,
@@ -87,7 +97,12 @@ TEST(AudioPlacer, PlacesEachSampleWhereItsStampSays)
         std::vector<int16_t> samples;
         int16_t number = 0;
         for (const std::optional<AudioPlacer::Stamp>& stamp : c.stamps) {
-            placer.push(numberedFrame(++number).get(), stamp);
+            ++number;
+            if (stamp && std::isnan(stamp->time)) {
+                placer.lose();
+                continue;
+            }
+            placer.push(numberedFrame(number).get(), stamp);
             drain(placer, samples);
         }
         placer.finish();

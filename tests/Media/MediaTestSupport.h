@@ -326,12 +326,15 @@ inline double pictureDifference(const QImage& a, const QImage& b)
 
 constexpr int kDecodedAudioRate = 44100;
 
-// The first audio stream as interleaved float stereo at kDecodedAudioRate.
-inline std::vector<float> decodeAudio(const QString& path)
+// The first audio stream as interleaved float stereo at kDecodedAudioRate, through `filters`
+// when there are some.
+inline std::vector<float> decodeAudio(const QString& path, const QString& filters = {})
 {
+    QStringList args { "-v", "error", "-i", path, "-map", "0:a:0" };
+    if (!filters.isEmpty())
+        args += { "-af", filters };
     const QByteArray raw = runTool(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-i", path, "-map", "0:a:0", "-f", "f32le", "-ac", "2", "-ar",
-            QString::number(kDecodedAudioRate), "-" });
+        args + QStringList { "-f", "f32le", "-ac", "2", "-ar", QString::number(kDecodedAudioRate), "-" });
     std::vector<float> samples(size_t(raw.size()) / sizeof(float));
     std::memcpy(samples.data(), raw.constData(), samples.size() * sizeof(float));
     return samples;

@@ -51,6 +51,12 @@ void AudioMixer::push(size_t index, const AVFrame* frame, const std::optional<Au
     mix();
 }
 
+void AudioMixer::lose(size_t index)
+{
+    m_inputs.at(index).placer.lose();
+    drainPlaced(index);
+}
+
 void AudioMixer::end(size_t index)
 {
     Input& input = m_inputs.at(index);

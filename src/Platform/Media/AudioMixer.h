@@ -27,6 +27,8 @@ public:
 
     // A decoded frame of input `index` and where its timestamp puts it (none without one).
     void push(size_t index, const AVFrame* frame, const std::optional<AudioPlacer::Stamp>& stamp);
+    // Input `index` lost a frame (AudioPlacer::lose()).
+    void lose(size_t index);
     // Ends input `index`.
     void end(size_t index);
     // The next mixed frame; false when more input is needed or the mix has ended.

@@ -64,6 +64,12 @@ void AudioPlacer::push(const AVFrame* frame, const std::optional<Stamp>& stamp)
         place();
 }
 
+void AudioPlacer::lose()
+{
+    place();
+    startRun();
+}
+
 void AudioPlacer::finish()
 {
     place();

@@ -41,6 +41,9 @@ public:
     // A decoded frame (the placer takes a reference) and its stamp; none for a frame without a
     // timestamp. Frames may change format from one to the next. Throws MediaError.
     void push(const AVFrame* frame, const std::optional<Stamp>& stamp);
+    // A frame was lost (its packet could not be decoded): frames without a timestamp after it
+    // no longer follow on from the one before, and wait for the next timed frame instead.
+    void lose();
     // Ends the input: what is held back is placed.
     void finish();
     // The next placed frame into `frame`, in the format of the sound it holds, its pts in 1/its

@@ -29,10 +29,9 @@ constexpr double kMargin = 0.02;
 // first time by a whole period. A reset past that point is moved too, and looks like a jump
 // 26 hours ahead; so steps are read modulo the period, the nearer way round: no recording
 // jumps ahead by half a period (13 hours).
-int64_t stepBetween(const AVStream* stream, int64_t from, int64_t to)
+int64_t stepBetween(int wrapBits, int64_t from, int64_t to)
 {
-    const int64_t period
-        = stream->pts_wrap_bits > 0 && stream->pts_wrap_bits < 63 ? int64_t(1) << stream->pts_wrap_bits : 0;
+    const int64_t period = wrapBits > 0 && wrapBits < 63 ? int64_t(1) << wrapBits : 0;
     int64_t step = to - from;
     if (period == 0)
         return step;
@@ -44,9 +43,9 @@ int64_t stepBetween(const AVStream* stream, int64_t from, int64_t to)
     return step;
 }
 
-int64_t toTicks(const AVStream* stream, double seconds)
+int64_t toTicks(AVRational timeBase, double seconds)
 {
-    return int64_t(seconds / av_q2d(stream->time_base));
+    return int64_t(seconds / av_q2d(timeBase));
 }
 
 // A video packet's place in the file and its decode time, in the stream's ticks.
@@ -124,18 +123,18 @@ std::optional<TimestampReset> TimestampReset::find(
     for (const int64_t position : samplePositions(size)) {
         if (stop())
             return std::nullopt;
-        sample(fmt, streamIndex, position, toTicks(stream, kTrustedRise), stamps);
+        sample(fmt, streamIndex, position, toTicks(stream->time_base, kTrustedRise), stamps);
     }
     std::sort(stamps.begin(), stamps.end(), [](const Stamp& a, const Stamp& b) { return a.position < b.position; });
     stamps.erase(std::unique(stamps.begin(), stamps.end(),
                      [](const Stamp& a, const Stamp& b) { return a.position == b.position; }),
         stamps.end());
 
-    const int64_t margin = toTicks(stream, kMargin);
+    const int64_t margin = toTicks(stream->time_base, kMargin);
     int64_t time = 0;
     int64_t latest = 0;
     for (size_t i = 1; i < stamps.size(); ++i) {
-        time += stepBetween(stream, stamps[i - 1].ticks, stamps[i].ticks);
+        time += stepBetween(stream->pts_wrap_bits, stamps[i - 1].ticks, stamps[i].ticks);
         if (time < latest - margin)
             return TimestampReset { stamps[i].position, double(latest - time) * unit };
         latest = std::max(latest, time);
@@ -153,7 +152,8 @@ MediaError TimestampReset::error() const
 }
 
 TimestampReset::Follower::Follower(const AVStream* stream)
-    : m_stream(stream)
+    : m_timeBase(stream->time_base)
+    , m_wrapBits(stream->pts_wrap_bits)
 {
 }
 
@@ -163,16 +163,16 @@ std::optional<TimestampReset> TimestampReset::Follower::follow(int64_t position,
         return std::nullopt;
     // Goes on from `from`: rises, by no more than two neighbours' times ever do.
     const auto goesOn = [&](int64_t from) {
-        const int64_t step = stepBetween(m_stream, from, ticks);
-        return step >= -toTicks(m_stream, kMargin) && step <= toTicks(m_stream, kTrustedRise);
+        const int64_t step = stepBetween(m_wrapBits, from, ticks);
+        return step >= -toTicks(m_timeBase, kMargin) && step <= toTicks(m_timeBase, kTrustedRise);
     };
     // The times as they went before come first: a damaged time close to them is no reset.
     const std::optional<Stamp> unsure = std::exchange(m_unsure, std::nullopt);
     if (unsure && !goesOn(*m_last) && goesOn(unsure->ticks)) {
-        const int64_t step = stepBetween(m_stream, *m_last, unsure->ticks);
+        const int64_t step = stepBetween(m_wrapBits, *m_last, unsure->ticks);
         m_last = ticks;
         if (step < 0)
-            return TimestampReset { unsure->position, -double(step) * av_q2d(m_stream->time_base) };
+            return TimestampReset { unsure->position, -double(step) * av_q2d(m_timeBase) };
         return std::nullopt; // a jump ahead: a gap in one recording
     }
     if (!m_last || goesOn(*m_last))

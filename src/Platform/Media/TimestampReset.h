@@ -39,9 +39,10 @@ struct TimestampReset {
     // damaged time is no reset.
     class Follower {
     public:
+        // Of `stream`, whose clock it copies.
         explicit Follower(const AVStream* stream);
-        // The stream's next packet, at byte `position`, decoded at `ticks` (none: no time).
-        // The reset, once the packets bear it out.
+        // The stream's next packet, at byte `position`, decoded at `ticks` (AV_NOPTS_VALUE:
+        // no time). The reset, once the packets bear it out.
         std::optional<TimestampReset> follow(int64_t position, int64_t ticks);
 
     private:
@@ -49,7 +50,8 @@ struct TimestampReset {
             int64_t position = 0;
             int64_t ticks = 0;
         };
-        const AVStream* m_stream;
+        AVRational m_timeBase;
+        int m_wrapBits;
         std::optional<int64_t> m_last; // the last time that went on as times go
         std::optional<Stamp> m_unsure; // a step back or jump ahead from there, to be borne out
     };
