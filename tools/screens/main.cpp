@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -248,6 +249,24 @@ bool makeClip(const QString& path)
             "sine=frequency=440:sample_rate=48000:duration=20", "-ac", "2", "-c:a", "aac", "-c:v", "libx264", "-preset",
             "ultrafast", "-g", "30", "-pix_fmt", "yuv420p", path });
     return ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+// Two 1-second recordings joined end to end into one transport stream at `path`, whose
+// timestamps start again in the middle: a file the import refuses.
+bool makeJoinedRecordings(const QString& path)
+{
+    QByteArray joined;
+    for (int part = 0; part < 2; ++part) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+            { "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1", "-c:v", "libx264",
+                "-preset", "ultrafast", "-f", "mpegts", "-" });
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+            return false;
+        joined += ffmpeg.readAllStandardOutput();
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(joined) == joined.size();
 }
 
 Marker scoreMarker(double time, const QString& label, int games1, int games2, GamePoint point1, GamePoint point2)
@@ -532,6 +551,27 @@ static int runScreens(int argc, char* argv[])
     for (qint64 step = 0; step < qint64(WizardStep::editor); ++step) {
         state.setStep(step);
         camera.shoot(*window, QStringLiteral("wizard-%1").arg(QLatin1String(wizardSteps[step])));
+    }
+    // A video the import refuses, with the reason in English and in German, the longer.
+    const QString joined = scratch.filePath(QStringLiteral("joined.ts"));
+    if (makeJoinedRecordings(joined)) {
+        for (const Language language : { Language::en, Language::de }) {
+            state.setLanguage(language);
+            dialogs->answers = { joined };
+            bridge.openVideo.run();
+            const QString reason = L10n::t(language, L10nKey::recordingsJoined);
+            const QDeadlineTimer deadline(10000);
+            const auto shown = [&] {
+                for (const QLabel* label : window->findChildren<QLabel*>())
+                    if (label->isVisible() && label->text().contains(reason))
+                        return true;
+                return false;
+            };
+            while (!shown() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            camera.shoot(*window, QStringLiteral("wizard-video-import-refused-%1").arg(rawValue(language)));
+        }
+        state.setLanguage(Language::en);
     }
     shootEditor(*window, *content, camera, scratch.path());
     shootExportSheet(*window, state, *dialogs, camera, scratch.path());

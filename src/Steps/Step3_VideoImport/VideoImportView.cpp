@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -63,7 +64,8 @@ VideoImportView::VideoImportView(const StepContext& context, QWidget* parent)
     connect(m_dropZone, &DropZone::fileDropped, this,
         [this](const QString& path) { loadVideo(QUrl::fromLocalFile(path)); });
 
-    // The failure: a red triangle and the text, 8 apart.
+    // The failure: a red triangle and the text, 8 apart; a long text wraps.
+    m_errorText->setWordWrap(true);
     auto* errorLine = new QHBoxLayout(m_errorRow);
     errorLine->setContentsMargins(kZonePadding, 0, kZonePadding, 16);
     errorLine->setSpacing(8);
@@ -165,6 +167,10 @@ void VideoImportView::showError(const QString& message)
 {
     m_error = message;
     m_errorText->setText(message);
+    // As wide as its one line, up to the drop zone's width: a longer text wraps there.
+    const QMargins margins = m_errorText->contentsMargins();
+    m_errorText->setMinimumWidth(std::min(
+        m_errorText->fontMetrics().horizontalAdvance(message) + margins.left() + margins.right() + 1, kZoneMaxWidth));
     m_errorRow->setVisible(!message.isEmpty());
 }
 
