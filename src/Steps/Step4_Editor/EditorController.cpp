@@ -90,8 +90,9 @@ void EditorController::seekPlayer(double seconds)
 // A seek to 2.003 s on a 30 fps video shows the frame that starts at 2.000 s, and the
 // player reports 2.000 s: the playhead keeps 2.003 s, so that the score in force is the one
 // of a marker placed there. A seek to the same instant as a frame's start shows that frame,
-// whose report the playhead keeps its time for too. Playing on, the reports pass it and the playhead follows again,
-// up to the last frame: the sound may play on after it, the picture does not.
+// whose report the playhead keeps its time for too. Playing on, the reports pass it and the
+// playhead follows again, up to the last frame's last moment: the sound may play on after
+// it, the picture does not.
 void EditorController::followPlayer(double seconds)
 {
     seconds = timeWithinVideo(seconds, videoEnd(), m_player->lastFrame());
