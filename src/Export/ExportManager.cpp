@@ -7,7 +7,6 @@
 #include "Export/ExportSpan.h"
 #include "Export/ExportVideo.h"
 #include "Export/FrameDrawing.h"
-#include "Export/SpanReader.h"
 #include "Export/TemplateScoreboardRenderer.h"
 #include "Platform/BoundedQueue.h"
 #include "Platform/Media/MediaError.h"
@@ -15,6 +14,7 @@
 #include "Platform/Media/MediaProbe.h"
 #include "Platform/Media/MediaWriter.h"
 #include "Platform/Media/SourceTimeline.h"
+#include "Platform/Media/SpanReader.h"
 #include "Platform/StagedFile.h"
 #include "Platform/Threads.h"
 #include "Templates/TemplateRegistry.h"
@@ -289,9 +289,8 @@ private:
     {
         try {
             // The input is the decoding thread's from here on.
-            SpanReader reader(std::move(m_timeline), m_video->streamIndex(), m_span);
-            reader.start();
-            if (readSpan(workers, reader))
+            SpanReader reader(std::move(m_timeline), m_video->streamIndex(), m_span.start);
+            if (reader.start([&] { return workers.stopping.load(); }) && readSpan(workers, reader))
                 finishReading(workers);
         } catch (const MediaError& e) {
             failReading(QStringLiteral("Reader error: "), e);

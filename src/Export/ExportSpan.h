@@ -14,6 +14,4 @@ struct ExportSpan {
     bool endsBefore(double time) const { return MediaTime::begunBy(end, time); }
     // Whether the span has begun before `time`: a frame that shows until then shows in it.
     bool startsBefore(double time) const { return !MediaTime::begunBy(time, start); }
-    // Whether reading must begin somewhere after the source's start.
-    bool trimmed() const { return !MediaTime::begunBy(start, 0); }
 };

@@ -1,4 +1,4 @@
-#include "Export/SpanReader.h"
+#include "Platform/Media/SpanReader.h"
 
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaTime.h"
@@ -15,41 +15,44 @@ constexpr double kKeyframeSlack = 5.0;
 
 } // namespace
 
-SpanReader::SpanReader(std::unique_ptr<SourceTimeline> timeline, int videoIndex, const ExportSpan& span)
+SpanReader::SpanReader(std::unique_ptr<SourceTimeline> timeline, int videoIndex, double from)
     : m_timeline(std::move(timeline))
     , m_videoIndex(videoIndex)
-    , m_span(span)
+    , m_from(from)
     , m_packet(makePacket())
 {
 }
 
 SpanReader::~SpanReader() = default;
 
-void SpanReader::start()
+bool SpanReader::start(const std::function<bool()>& stopping)
 {
     // Only containers whose times may start again can hold recordings joined end to end; in
     // them every packet carries its decode time.
     const AVFormatContext* fmt = m_timeline->input().context();
     if (fmt->iformat->flags & AVFMT_TS_DISCONT)
         m_resets.emplace(fmt->streams[m_videoIndex]);
-    if (!m_span.trimmed())
-        return;
-    if (const auto frame = m_timeline->frameAt(m_videoIndex, m_span.start)) {
-        if (m_timeline->readFrom(m_videoIndex, frame->keyframeSeek) && readsFromKeyframe(frame->start)) {
+    if (MediaTime::begunBy(m_from, 0))
+        return true;
+    if (const auto frame = m_timeline->frameAt(m_videoIndex, m_from)) {
+        if (m_timeline->readFrom(m_videoIndex, frame->keyframeSeek) && readsFromKeyframe(frame->start, stopping)) {
             m_awaitingKeyframe = true;
-            return;
+            return true;
         }
     }
     m_pending.clear();
+    if (stopping && stopping())
+        return false;
     m_timeline->rewind();
+    return true;
 }
 
 // Reads up to the first video keyframe, keeping every packet: whether it is shown by the
 // frame's start, so that decoding from it reaches that frame.
-bool SpanReader::readsFromKeyframe(double frameStart)
+bool SpanReader::readsFromKeyframe(double frameStart, const std::function<bool()>& stopping)
 {
     const StreamClock clock = m_timeline->clock(m_videoIndex);
-    for (;;) {
+    while (!(stopping && stopping())) {
         PacketPtr packet = makePacket();
         if (!m_timeline->read(packet.get()))
             return false;
@@ -63,6 +66,7 @@ bool SpanReader::readsFromKeyframe(double frameStart)
             decoded && *decoded > frameStart + kKeyframeSlack)
             return false;
     }
+    return false;
 }
 
 const AVPacket* SpanReader::next()

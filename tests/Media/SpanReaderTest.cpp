@@ -1,9 +1,9 @@
 #include "Media/MediaTestSupport.h"
 
-#include "Export/SpanReader.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/SourceTimeline.h"
+#include "Platform/Media/SpanReader.h"
 
 #include <QTemporaryDir>
 
@@ -24,21 +24,21 @@ TEST(SpanReader, ReadingThroughFindsWhereTheTimesStartAgain)
     const struct {
         const char* name;
         QString clip;
-        ExportSpan span;
+        double from;
         bool joined;
     } rows[] = {
-        { "one recording", a, { 0, 2 }, false },
-        { "two joined", joinFiles(dir.filePath("ab.ts"), { a, b }), { 0, 4 }, true },
-        { "two joined, read from inside the first", joinFiles(dir.filePath("ab2.ts"), { a, b }), { 1.3, 4 }, true },
+        { "one recording", a, 0, false },
+        { "two joined", joinFiles(dir.filePath("ab.ts"), { a, b }), 0, true },
+        { "two joined, read from inside the first", joinFiles(dir.filePath("ab2.ts"), { a, b }), 1.3, true },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         auto timeline = std::make_unique<SourceTimeline>(std::make_unique<MediaInput>(row.clip));
         const int video = 0;
         ASSERT_EQ(timeline->input().context()->streams[video]->codecpar->codec_type, AVMEDIA_TYPE_VIDEO);
-        SpanReader reader(std::move(timeline), video, row.span);
+        SpanReader reader(std::move(timeline), video, row.from);
         try {
-            reader.start();
+            ASSERT_TRUE(reader.start());
             int packets = 0;
             while (reader.next())
                 ++packets;

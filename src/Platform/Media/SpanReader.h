@@ -1,32 +1,33 @@
 #pragma once
 
-#include "Export/ExportSpan.h"
 #include "Platform/Media/LibavPtr.h"
 #include "Platform/Media/TimestampReset.h"
 
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 
 class SourceTimeline;
 
-// The packets of one export's source, from where decoding must start to show the frame on
-// screen at its span's start: that frame's keyframe, as the player's frame lookup finds it
-// (SourceTimeline::frameAt). Where a seek there passes the keyframe after all, and for a span
-// that starts before the first frame, reading starts at the file's start. After a seek, video
+// The packets of a source from where decoding must start to show the frame on screen at a
+// time (the export's span's start, the editor's paused picture): that frame's keyframe, as the player's frame lookup finds it
+// (SourceTimeline::frameAt). Where a seek there passes the keyframe after all, and for a time
+// before the first frame, reading starts at the file's start. After a seek, video
 // packets before the keyframe are left out: a decoder given them makes frames of pictures it
 // never saw. Video times that start again partway (recordings joined end to end, where a
 // sampling of the file passed over the join) fail the reading.
 class SpanReader {
 public:
-    // Reads the timeline's source for `span`, whose video is stream `videoIndex`.
-    SpanReader(std::unique_ptr<SourceTimeline> timeline, int videoIndex, const ExportSpan& span);
+    // Reads the timeline's source from the frame on screen at `from`; its video is stream
+    // `videoIndex`.
+    SpanReader(std::unique_ptr<SourceTimeline> timeline, int videoIndex, double from);
     ~SpanReader();
 
-    // Finds where reading starts: nothing to find for a span from the source's start.
-    // Throws MediaError.
-    void start();
+    // Finds where reading starts: nothing to find from the source's start. False when
+    // `stopping` answered true meanwhile. Throws MediaError.
+    bool start(const std::function<bool()>& stopping = {});
     // The next packet, valid until the next call; null at the input's end. Throws MediaError,
     // of kind joinedRecordings where the video's times start again.
     const AVPacket* next();
@@ -35,11 +36,11 @@ public:
     double reached() const { return m_reached; }
 
 private:
-    bool readsFromKeyframe(double frameStart);
+    bool readsFromKeyframe(double frameStart, const std::function<bool()>& stopping);
 
     std::unique_ptr<SourceTimeline> m_timeline;
     int m_videoIndex;
-    ExportSpan m_span;
+    double m_from;
     PacketPtr m_packet;
     std::deque<PacketPtr> m_pending; // read by the check of where reading starts, handed out first
     bool m_awaitingKeyframe = false;
