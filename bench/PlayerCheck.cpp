@@ -3,11 +3,13 @@
 // longest stall and the time exact seeks take to show the frame on screen at their target.
 // Frames are told apart by ffmpeg's own decode of the clip. A developer check, run by hand:
 //   tallyvantage-bench-player [--log] [CLIP]
-// Without CLIP, clips are made with the ffmpeg CLI in a temporary folder: a 1080p30 H.264
-// clip with a keyframe each second, measured as above; then one 1080p30 10-bit HEVC picture
-// tagged BT.709 and, in a copy, HLG, played in turns: what showing HLG costs, as the line
-// `player/sdr_dropped=S player/hlg_dropped=H`. --log prints every frame shown: when it came
-// and which of the clip's frames it is.
+// Without CLIP, clips are made with the ffmpeg CLI in a temporary folder: 1080p30 H.264 clips
+// with a keyframe each second and each two seconds, and a 4K60 10-bit HEVC clip with one each
+// two seconds, measured as above (the paused picture of a seek is decoded by the export's
+// reader: its cost grows with the keyframe interval and the picture); then one 1080p30 10-bit
+// HEVC picture tagged BT.709 and, in a copy, HLG, played in turns: what showing HLG costs, as
+// the line `player/sdr_dropped=S player/hlg_dropped=H`. --log prints every frame shown: when it
+// came and which of the clip's frames it is.
 #include "ClipFrames.h"
 #include "PlaybackBench.h"
 
@@ -29,6 +31,9 @@ namespace {
 
 constexpr double kPlaySeconds = 10;
 constexpr int kSeeks = 20;
+// The 4K clip is played less and sought less: software decoding of 4K60 HEVC is slow.
+constexpr double kPlaySeconds4K = 3;
+constexpr int kSeeks4K = 10;
 constexpr int kRounds = 3; // of the SDR and HLG clips, in turns
 const QSize kFrameSize(1280, 720);
 
@@ -42,9 +47,15 @@ bool ffmpeg(const QStringList& args)
 bool makeClips(const QTemporaryDir& dir)
 {
     const QString picture = QStringLiteral("testsrc2=size=1920x1080:rate=30:duration=12");
-    return ffmpeg({ "-f", "lavfi", "-i", picture, "-f", "lavfi", "-i",
-               "sine=frequency=440:sample_rate=48000:duration=12", "-ac", "2", "-c:a", "aac", "-c:v", "libx264",
-               "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p", dir.filePath("clip1080.mp4") })
+    const auto h264 = [&](const char* gop, const char* file) {
+        return ffmpeg({ "-f", "lavfi", "-i", picture, "-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=48000:duration=12", "-ac", "2", "-c:a", "aac", "-c:v", "libx264", "-preset",
+            "veryfast", "-g", gop, "-pix_fmt", "yuv420p", dir.filePath(file) });
+    };
+    return h264("30", "clip1080.mp4") && h264("60", "gop2s1080.mp4")
+        && ffmpeg({ "-f", "lavfi", "-i", "testsrc2=size=3840x2160:rate=60:duration=8", "-c:v", "libx265", "-preset",
+            "ultrafast", "-x265-params", "log-level=error", "-g", "120", "-pix_fmt", "yuv420p10le",
+            dir.filePath("hevc4k60.mp4") })
         && ffmpeg({ "-f", "lavfi", "-i", picture, "-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
             "log-level=error", "-g", "30", "-pix_fmt", "yuv420p10le", "-color_range", "tv", "-color_trc",
             "arib-std-b67", "-color_primaries", "bt2020", "-colorspace", "bt2020nc", dir.filePath("hlg.mp4") })
@@ -60,7 +71,7 @@ struct Clip {
     VideoStreamInfo video;
     ClipFrames frames;
 
-    static std::optional<Clip> read(const QString& path, int seeks)
+    static std::optional<Clip> read(const QString& path, int seeks, double seconds = kPlaySeconds)
     {
         MediaInfo info;
         try {
@@ -74,7 +85,7 @@ struct Clip {
             return std::nullopt;
         }
         auto frames
-            = ClipFrames::decode(path, info.video->colour, PlaybackBench::reach(kPlaySeconds, seeks, *info.duration));
+            = ClipFrames::decode(path, info.video->colour, PlaybackBench::reach(seconds, seeks, *info.duration));
         if (!frames) {
             std::fprintf(stderr, "ffmpeg cannot decode %s\n", qPrintable(path));
             return std::nullopt;
@@ -83,9 +94,10 @@ struct Clip {
     }
 };
 
-// Plays the clip from its start, then makes `seeks` seeks in it, and hands the figures to
-// `report`; false when the player cannot open it.
-bool run(const Clip& clip, bool log, int seeks, const std::function<void(const PlaybackBench&)>& report)
+// Plays the clip from its start for `seconds`, then makes `seeks` seeks in it, and hands the
+// figures to `report`; false when the player cannot open it.
+bool run(const Clip& clip, bool log, double seconds, int seeks,
+    const std::function<void(const PlaybackBench&)>& report)
 {
     MpvPlayer player;
     player.setFrameSize(kFrameSize);
@@ -95,16 +107,16 @@ bool run(const Clip& clip, bool log, int seeks, const std::function<void(const P
         std::fprintf(stderr, "could not open %s\n", qPrintable(clip.path));
         return false;
     }
-    bench.play(kPlaySeconds);
+    bench.play(seconds);
     bench.seek(seeks);
     report(bench);
     return true;
 }
 
 // Plays and seeks; prints what was measured.
-bool measure(const Clip& clip, bool log)
+bool measure(const Clip& clip, bool log, double seconds = kPlaySeconds, int seeks = kSeeks)
 {
-    return run(clip, log, kSeeks, [&clip](const PlaybackBench& bench) {
+    return run(clip, log, seconds, seeks, [&clip](const PlaybackBench& bench) {
         std::printf("[bench] %s: %dx%d at %.3f fps, shown at %dx%d\n", qPrintable(clip.path), clip.video.displayWidth(),
             clip.video.displayHeight(), clip.video.frameRate, kFrameSize.width(), kFrameSize.height());
         std::printf("  playback: %d frames shown of %d expected, %d dropped\n", bench.framesShown(),
@@ -113,6 +125,8 @@ bool measure(const Clip& clip, bool log)
             bench.longestBusyMs());
         std::printf("  exact seek to its frame: median %.1f ms, worst %.1f ms (%d seeks, %d never showed it)\n",
             bench.seekMedianMs(), bench.seekWorstMs(), int(bench.seekTimesMs().size()), bench.seeksMissed());
+        std::printf("player/seek_median_ms=%.1f player/seek_worst_ms=%.1f player/dropped=%d\n", bench.seekMedianMs(),
+            bench.seekWorstMs(), bench.framesExpected() - bench.framesShown());
     });
 }
 
@@ -123,7 +137,7 @@ bool playInTurns(const Clip& sdr, const Clip& hlg, bool log)
     int expected[2] = {};
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < 2; ++i) {
-            const bool ran = run(i == 0 ? sdr : hlg, log, 0, [&](const PlaybackBench& bench) {
+            const bool ran = run(i == 0 ? sdr : hlg, log, kPlaySeconds, 0, [&](const PlaybackBench& bench) {
                 shown[i] += bench.framesShown();
                 expected[i] += bench.framesExpected();
             });
@@ -153,8 +167,9 @@ int main(int argc, char* argv[])
             log = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf("usage: tallyvantage-bench-player [--log] [CLIP]\n"
-                        "Plays CLIP (without one: a 1080p30 clip, then the same 10-bit HEVC picture as SDR and\n"
-                        "HLG in turns) at 1280x720 through the editor's player and seeks in it: frames shown of\n"
+                        "Plays CLIP (without one: 1080p30 clips with keyframes 1 s and 2 s apart, a 4K60 10-bit\n"
+                        "HEVC clip, then the same 10-bit HEVC picture as SDR and HLG in turns) at 1280x720\n"
+                        "through the editor's player and seeks in it: frames shown of\n"
                         "those expected, main-thread stalls, time to each seek's frame. --log prints every frame\n"
                         "shown and which of the clip's frames (by ffmpeg's decode) it is.\n");
             return 0;
@@ -176,9 +191,12 @@ int main(int argc, char* argv[])
         ok = clip && measure(*clip, log);
     } else {
         const auto clip = Clip::read(dir.filePath("clip1080.mp4"), kSeeks);
+        const auto longGop = Clip::read(dir.filePath("gop2s1080.mp4"), kSeeks);
+        const auto uhd = Clip::read(dir.filePath("hevc4k60.mp4"), kSeeks4K, kPlaySeconds4K);
         const auto sdr = Clip::read(dir.filePath("sdr.mp4"), 0);
         const auto hlg = Clip::read(dir.filePath("hlg.mp4"), 0);
-        ok = clip && sdr && hlg && measure(*clip, log) && playInTurns(*sdr, *hlg, log);
+        ok = clip && longGop && uhd && sdr && hlg && measure(*clip, log) && measure(*longGop, log)
+            && measure(*uhd, log, kPlaySeconds4K, kSeeks4K) && playInTurns(*sdr, *hlg, log);
     }
     MpvPlayer::waitForTeardowns();
     return ok ? 0 : 1;

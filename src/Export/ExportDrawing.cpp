@@ -61,7 +61,7 @@ bool ExportDrawing::handOnShaped(const HandOn& handOn)
         FramePtr frame = m_shaper.receive();
         if (!frame)
             break;
-        const double time = m_shaping.front();
+        const FrameTime time = m_shaping.front();
         m_shaping.pop_front();
         if (!compose(std::move(frame), time, handOn))
             return false;
@@ -70,8 +70,8 @@ bool ExportDrawing::handOnShaped(const HandOn& handOn)
 }
 
 // Gives a frame shaped for the encoder its fields, blends the watermark and the scoreboard
-// of the score in force at `time` in and hands it on.
-bool ExportDrawing::compose(FramePtr frame, double time, const HandOn& handOn)
+// of the score it carries in and hands it on.
+bool ExportDrawing::compose(FramePtr frame, const FrameTime& time, const HandOn& handOn)
 {
     frame->pict_type = AV_PICTURE_TYPE_NONE; // let the encoder place its own key frames
     frame->colorspace = m_plan.video.matrix;
@@ -79,7 +79,7 @@ bool ExportDrawing::compose(FramePtr frame, double time, const HandOn& handOn)
     m_plan.video.fields.mark(frame.get());
     if (m_watermark)
         m_watermark->blendInto(frame.get());
-    const SportScoreState* score = m_timeline->scoreAt(time);
+    const SportScoreState* score = m_timeline->scoreOn(time);
     if (const YuvOverlay* overlay = m_sprites->overlayFor(score ? score : &m_request.initialScore))
         overlay->blendInto(frame.get());
     return handOn(std::move(frame));

@@ -39,15 +39,15 @@ public:
 
 private:
     bool handOnShaped(const HandOn& handOn);
-    bool compose(FramePtr frame, double time, const HandOn& handOn);
+    bool compose(FramePtr frame, const FrameTime& time, const HandOn& handOn);
 
     const ExportRequest& m_request;
     const ExportPlan& m_plan;
     VideoShaper m_shaper;
     std::unique_ptr<FramePool> m_pool;
-    // The score moments of frames given to the shaper whose pictures are not out yet: the
+    // The times of frames given to the shaper whose pictures are not out yet: the
     // deinterlacer holds one back until it has seen the next.
-    std::deque<double> m_shaping;
+    std::deque<FrameTime> m_shaping;
     std::optional<YuvOverlay> m_watermark;
     std::unique_ptr<ScoreboardSprites> m_sprites;
     std::unique_ptr<ScoreTimeline> m_timeline;

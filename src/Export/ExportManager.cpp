@@ -289,8 +289,8 @@ private:
     {
         try {
             // The input is the decoding thread's from here on.
-            SpanReader reader(std::move(m_timeline), m_video->streamIndex(), m_span.start);
-            if (reader.start([&] { return workers.stopping.load(); }) && readSpan(workers, reader))
+            SpanReader reader(std::move(m_timeline), m_video->streamIndex());
+            if (reader.start(m_span.start, [&] { return workers.stopping.load(); }) && readSpan(workers, reader))
                 finishReading(workers);
         } catch (const MediaError& e) {
             failReading(QStringLiteral("Reader error: "), e);

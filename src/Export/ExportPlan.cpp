@@ -2,6 +2,7 @@
 
 #include "Export/ExportError.h"
 #include "Platform/Media/MediaInput.h"
+#include "Platform/Media/StreamClock.h"
 #include "Platform/Media/VideoColour.h"
 #include "Platform/Media/YuvOverlay.h"
 
@@ -24,7 +25,7 @@ SourceVideo SourceVideo::of(const MediaInput& input, const MediaInfo& info)
     const AVStream* stream = input.context()->streams[info.video->streamIndex];
     const AVCodecParameters* par = stream->codecpar;
     source.pixelFormat = AVPixelFormat(par->format);
-    source.frameRate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    source.frameRate = StreamClock::nominalFrameRate(stream);
     source.fields = FieldOrder::of(input, info.video->streamIndex);
     return source;
 }

@@ -20,7 +20,7 @@ struct SourceVideo {
     VideoStreamInfo stream;
     std::optional<double> duration; // seconds; none when the file does not say
     AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
-    AVRational frameRate { 0, 1 }; // average, else the stream's base rate
+    AVRational frameRate { 0, 1 }; // nominal (StreamClock::nominalFrameRate)
     FieldOrder fields; // progressive, or which field of its interlaced pictures comes first
 
     // The first video stream of an opened input as probed into `info`.

@@ -12,6 +12,4 @@ struct ExportSpan {
     // packets (decoded in time order) get there, reading that stream can stop. A frame begun
     // by the span's end is not on screen in it.
     bool endsBefore(double time) const { return MediaTime::begunBy(end, time); }
-    // Whether the span has begun before `time`: a frame that shows until then shows in it.
-    bool startsBefore(double time) const { return !MediaTime::begunBy(time, start); }
 };

@@ -1,7 +1,6 @@
 #include "Export/ExportVideo.h"
 
 #include "Platform/Diagnostics.h"
-#include "Platform/Media/MediaDecoder.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaTime.h"
 #include "Platform/Media/SourceTimeline.h"
@@ -19,13 +18,12 @@ constexpr int64_t kFineTicksPerSecond = 90000;
 
 ExportVideo::ExportVideo(const SourceTimeline& timeline, int streamIndex, const ExportSpan& span)
     : m_streamIndex(streamIndex)
-    , m_clock(timeline.frameClock(streamIndex))
+    , m_video(timeline, streamIndex)
     , m_span(span)
-    , m_decoder(std::make_unique<MediaDecoder>(timeline.input().context()->streams[streamIndex]))
 {
     // A source of one tick per frame (1/25) cannot place the frame after a start between
     // two ticks: it would land on the same output time as the frame before.
-    const StreamClock& clock = m_clock.clock();
+    const StreamClock& clock = m_video.clock();
     const AVRational source = clock.timeBase();
     if (!clock.onTick(span.start))
         m_outputScale = std::max<int64_t>(1, (kFineTicksPerSecond * source.num + source.den - 1) / source.den);
@@ -39,11 +37,11 @@ void ExportVideo::read(const AVPacket* packet)
 {
     if (m_done)
         return;
-    const std::optional<double> time = m_clock.clock().decodeTime(packet);
+    const std::optional<double> time = m_video.clock().decodeTime(packet);
     if (time && m_span.endsBefore(*time)) {
         // A frame is decoded no later than it shows: nothing from here on shows in the span.
         finish();
-    } else if (!m_decoder->send(packet)) {
+    } else if (!m_video.send(packet)) {
         Diagnostics::print(QStringLiteral("[ExportManager] skipped a damaged video packet"));
     }
 }
@@ -53,49 +51,25 @@ void ExportVideo::finish()
     if (m_done)
         return;
     m_done = true;
-    m_decoder->send(nullptr);
+    m_video.send(nullptr);
 }
 
 std::optional<ExportVideo::Frame> ExportVideo::next()
 {
-    FramePtr frame = makeFrame();
-    while (m_decoder->receive(frame.get())) {
-        if (std::optional<Frame> ready = take(std::move(frame)))
+    while (std::optional<FrameSequence::Frame> placed = m_video.next())
+        if (std::optional<Frame> ready = cut(std::move(*placed)))
             return ready;
-        frame = makeFrame();
-    }
-    // Drained: the last frame shows until its own end, within the span.
-    if (m_done && m_held)
-        return release(std::min(m_span.end, m_held->end));
     return std::nullopt;
 }
 
-// The held frame ends where this one starts: it is in the span when that is past the span's
-// start. This one is held in its place unless it starts at or after the span's end. A frame
-// that starts no later than the one before (a damaged packet's) is left out.
-std::optional<ExportVideo::Frame> ExportVideo::take(FramePtr frame)
+// A frame of the span, its end within it and its pts set; none for a frame outside it.
+std::optional<ExportVideo::Frame> ExportVideo::cut(FrameSequence::Frame placed) const
 {
-    const int64_t start = m_clock.start(frame.get());
-    if (m_lastStart && start <= *m_lastStart)
+    if (placed.time.endedBy(m_span.start) || m_span.endsBefore(placed.time.start))
         return std::nullopt;
-    m_lastStart = start;
-    const double time = m_clock.clock().seconds(start);
-    std::optional<Frame> previous = m_span.startsBefore(time) ? release(std::min(time, m_span.end)) : std::nullopt;
-    m_held.reset();
-    if (!m_span.endsBefore(time)) {
-        // The frame on screen at the span's start shows from it.
-        frame->pts = std::max<int64_t>(0, start * m_outputScale - m_outputOrigin);
-        const double end = m_clock.clock().seconds(m_clock.end(start, frame->pkt_duration));
-        m_held = Held { Frame { std::move(frame), std::max(time, m_span.start) }, end };
-    }
-    return previous;
-}
-
-std::optional<ExportVideo::Frame> ExportVideo::release(double end)
-{
-    std::optional<Held> held = std::exchange(m_held, std::nullopt);
-    if (!held)
-        return std::nullopt;
-    held->frame.time = MediaTime::lastMoment(held->frame.time, end);
-    return std::move(held->frame);
+    // The frame on screen at the span's start shows from it, also where it starts the same
+    // instant after it.
+    placed.frame->pts
+        = MediaTime::begunBy(placed.time.start, m_span.start) ? 0 : placed.startTicks * m_outputScale - m_outputOrigin;
+    return Frame { std::move(placed.frame), { placed.time.start, std::min(placed.time.end, m_span.end) } };
 }

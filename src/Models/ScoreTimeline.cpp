@@ -25,7 +25,18 @@ const SportScoreState* ScoreTimeline::scoreAt(double time) const
     if (std::isnan(time))
         return nullptr;
     const auto byTime = [](double t, const Entry& e) { return t < e.startTime; };
-    auto after = std::upper_bound(m_entries.begin(), m_entries.end(), ScoringEngine::latestStartInForce(time), byTime);
+    return latestBefore(
+        std::upper_bound(m_entries.begin(), m_entries.end(), ScoringEngine::latestStartInForce(time), byTime));
+}
+
+const SportScoreState* ScoreTimeline::scoreOn(const FrameTime& frame) const
+{
+    return latestBefore(std::partition_point(
+        m_entries.begin(), m_entries.end(), [&](const Entry& e) { return !frame.endedBy(e.startTime); }));
+}
+
+const SportScoreState* ScoreTimeline::latestBefore(std::vector<Entry>::const_iterator after) const
+{
     if (after == m_entries.begin())
         return nullptr;
     // The latest start time at or before `time`; the first entry with it wins.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Types.h"
+#include "Platform/Media/FrameTime.h"
 
 #include <vector>
 
@@ -14,6 +15,10 @@ public:
     // The score in force, or nullptr when no marker has begun by `time`. The pointer stays
     // valid as long as the timeline.
     const SportScoreState* scoreAt(double time) const;
+    // The score a video frame carries: that of the latest marker it has not ended by
+    // (FrameTime::endedBy), the one the editor shows over it wherever its playhead stands
+    // while the frame is on screen. Null when there is none.
+    const SportScoreState* scoreOn(const FrameTime& frame) const;
 
 private:
     struct Entry {
@@ -23,4 +28,8 @@ private:
     std::vector<SportScoreState> m_scores;
     // Stably sorted by start time, so among equal times the earliest in the list comes first.
     std::vector<Entry> m_entries;
+
+    // The score of the latest entry before `after` (the first entry with its time); null for
+    // the first.
+    const SportScoreState* latestBefore(std::vector<Entry>::const_iterator after) const;
 };

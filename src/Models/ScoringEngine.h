@@ -14,7 +14,7 @@ namespace ScoringEngine {
 // (66.30000000000001 for 66.3) belongs to that frame.
 constexpr double latestStartInForce(double time)
 {
-    return time + MediaTime::kSameInstant;
+    return MediaTime::latestBegunBy(time);
 }
 
 // The score of the latest marker whose start time is at or before `time` (within the

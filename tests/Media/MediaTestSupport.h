@@ -202,20 +202,37 @@ inline std::vector<double> frameTimes(const QString& path)
     return times;
 }
 
-// When each video frame that ffmpeg decodes starts, in showing order, in seconds from the
-// file's start: of a damaged file, the frames that decode.
-inline std::vector<double> decodedFrameTimes(const QString& path)
+// A video frame as ffmpeg decodes it: when it starts, in seconds from the file's start (the
+// decoder's time, also for a frame whose packet had none), and whether it is a keyframe.
+struct DecodedFrame {
+    double start = 0;
+    bool keyframe = false;
+};
+
+// The video frames that ffmpeg decodes, in showing order: of a damaged file, those that
+// decode.
+inline std::vector<DecodedFrame> decodedFrames(const QString& path)
 {
     const ToolRun run = ToolRun::of(QStringLiteral("ffmpeg"),
         { "-copyts", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-vf", "showinfo", "-f", "null", "-" });
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     const double origin = startTime(path);
-    std::vector<double> times;
+    std::vector<DecodedFrame> frames;
     for (const QByteArray& line : run.err.split('\n')) {
         const qsizetype at = line.indexOf(" pts_time:");
         if (line.contains("Parsed_showinfo") && at >= 0)
-            times.push_back(line.mid(at + 10).split(' ').front().toDouble() - origin);
+            frames.push_back({ line.mid(at + 10).split(' ').front().toDouble() - origin, line.contains(" iskey:1 ") });
     }
+    return frames;
+}
+
+// When each video frame that ffmpeg decodes starts, in showing order, in seconds from the
+// file's start: of a damaged file, the frames that decode.
+inline std::vector<double> decodedFrameTimes(const QString& path)
+{
+    std::vector<double> times;
+    for (const DecodedFrame& frame : decodedFrames(path))
+        times.push_back(frame.start);
     return times;
 }
 
@@ -267,13 +284,13 @@ inline std::vector<QJsonObject> streamsOfType(const QJsonObject& probe, const QS
     return out;
 }
 
-// Every video frame as RGB, once each and in showing order, decoded by the CLI (which
-// applies any display matrix).
+// Every video frame as RGB at `width` x `height`, once each and in showing order, decoded by
+// the CLI (which applies any display matrix).
 inline std::vector<QImage> decodeFrames(const QString& path, int width, int height)
 {
     const QByteArray raw = runTool(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24",
-            "-" });
+        { "-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-s",
+            QStringLiteral("%1x%2").arg(width).arg(height), "-f", "rawvideo", "-pix_fmt", "rgb24", "-" });
     const qsizetype frameBytes = qsizetype(width) * height * 3;
     std::vector<QImage> frames;
     for (qsizetype at = 0; frameBytes > 0 && at + frameBytes <= raw.size(); at += frameBytes) {

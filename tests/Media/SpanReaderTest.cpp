@@ -36,9 +36,9 @@ TEST(SpanReader, ReadingThroughFindsWhereTheTimesStartAgain)
         auto timeline = std::make_unique<SourceTimeline>(std::make_unique<MediaInput>(row.clip));
         const int video = 0;
         ASSERT_EQ(timeline->input().context()->streams[video]->codecpar->codec_type, AVMEDIA_TYPE_VIDEO);
-        SpanReader reader(std::move(timeline), video, row.from);
+        SpanReader reader(std::move(timeline), video);
         try {
-            ASSERT_TRUE(reader.start());
+            ASSERT_TRUE(reader.start(row.from));
             int packets = 0;
             while (reader.next())
                 ++packets;

@@ -65,6 +65,8 @@ TEST(ScoringEngine, ScoreInForce)
         {"floating-point noise after the time", {marker(51.3, 1), marker(66.30000000000001, 2)}, 66.3, 2},
         {"within a millisecond after the time", sorted, 19.9991, 2},
         {"beyond a millisecond after the time", sorted, 19.998, 1},
+        // 959 ticks of Matroska's 1/1000 s: 0.9590000000000001 s.
+        {"exactly a millisecond after the time, rounded up", {marker(0.5, 1), marker(959 * 0.001, 2)}, 0.958, 2},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(tagAt(r.markers, r.time), r.expected) << r.name;

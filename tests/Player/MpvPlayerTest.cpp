@@ -238,11 +238,11 @@ TEST_F(MpvPlayerTest, KnowsWhenTheLastFrameIsOnScreen)
         const std::vector<VideoPacket> packets = videoPackets(clip);
         const VideoPacket last = *std::max_element(packets.begin(), packets.end(),
             [](const VideoPacket& a, const VideoPacket& b) { return a.shown < b.shown; });
-        return ShownFrame { last.shown, last.shown + last.duration };
+        return FrameTime { last.shown, last.shown + last.duration };
     };
     const struct {
         QString clip;
-        std::optional<ShownFrame> lastFrame;
+        std::optional<FrameTime> lastFrame;
     } rows[] = {
         { s_pattern, lastFrameOf(s_pattern) },
         { makeUnevenClip(s_dir->filePath("uneven-end.mp4"), 2), lastFrameOf(s_dir->filePath("uneven-end.mp4")) },
@@ -792,6 +792,69 @@ TEST_F(MpvPlayerTest, ShowsHdrPicturesAsOnAnSdrScreen)
                 EXPECT_GT(level, previous) << at << " rises";
             }
             previous = level;
+        }
+        EXPECT_TRUE(recorder.failures.isEmpty());
+    }
+}
+
+// Paused, the picture comes from the export's reader; playing, from the player's own
+// decoder: the same frame looks the same both ways, within 2 levels on average, SDR or HLG
+// (tone mapped), scaled to the view. Colour bars and moving shapes, the frame's number in a
+// band at the top.
+TEST_F(MpvPlayerTest, PausedAndPlayingPicturesOfAFrameAgree)
+{
+    const QString picture = QStringLiteral(
+        "testsrc2=size=640x384:rate=25:duration=4,format=yuv420p,"
+        "geq=lum='if(lt(Y*12\\,H)\\,if(mod(floor(N/pow(2\\,floor(X*10/W)))\\,2)\\,235\\,16)\\,lum(X\\,Y))':"
+        "cb='if(lt(Y*12\\,H)\\,128\\,cb(X\\,Y))':cr='if(lt(Y*12\\,H)\\,128\\,cr(X\\,Y))'");
+    const struct {
+        const char* name;
+        const char* file;
+        QString source;
+        QStringList encode;
+    } rows[] = {
+        { "SDR", "bars-sdr.mp4", picture, { "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" } },
+        { "HLG", "bars-hlg.mov", picture + ",format=yuv420p10le",
+            { "-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error", "-color_primaries", "bt2020",
+                "-color_trc", "arib-std-b67", "-colorspace", "bt2020nc" } },
+    };
+    const QSize view(320, 192);
+    const auto numberOf = [&](const QImage& frame) { return frameNumber(frame.copy(0, 0, view.width(), 12)); };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString clip
+            = makeClip(s_dir->filePath(row.file), QStringList { "-f", "lavfi", "-i", row.source } + row.encode);
+        const std::vector<double> starts = frameTimes(clip);
+        MpvPlayer player;
+        Recorder recorder(player);
+        player.setFrameSize(view);
+        player.open(clip);
+        ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && !player.frame().isNull(); }));
+        std::vector<std::pair<int, QImage>> playing;
+        QObject watch;
+        QObject::connect(&player, &Player::frameReady, &watch, [&] {
+            if (player.isPlaying() && numberOf(player.frame()) >= 0)
+                playing.push_back({ numberOf(player.frame()), player.frame() });
+        });
+        player.play();
+        ASSERT_TRUE(waitFor([&] { return playing.size() >= 12; }));
+        player.pause();
+        ASSERT_TRUE(waitFor([&] { return !player.isPlaying(); }));
+        for (const size_t i : { size_t(3), size_t(7), size_t(11) }) {
+            const auto& [number, played] = playing[i];
+            SCOPED_TRACE(number);
+            recorder.times.clear();
+            player.seek(starts[size_t(number)]);
+            ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
+            ASSERT_EQ(numberOf(player.frame()), number);
+            const QImage a = played.convertToFormat(QImage::Format_RGB888);
+            const QImage b = player.frame().convertToFormat(QImage::Format_RGB888);
+            ASSERT_EQ(a.size(), b.size());
+            double sum = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width() * 3; ++x)
+                    sum += std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
+            EXPECT_LE(sum / (a.width() * 3.0 * a.height()), 2.0) << "levels apart on average";
         }
         EXPECT_TRUE(recorder.failures.isEmpty());
     }

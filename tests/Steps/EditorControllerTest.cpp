@@ -2,7 +2,6 @@
 #include "Media/MediaTestSupport.h"
 
 #include "Models/ScoringEngine.h"
-#include "Platform/Media/MediaTime.h"
 #include "Platform/Player/MpvPlayer.h"
 
 #include <QTemporaryDir>
@@ -268,11 +267,11 @@ TEST_F(EditorControllerTest, AMarkerAddedAfterASeekLandsWhereTheClockShows)
 // that frame, MediaTime::lastMoment), which the player shows from its start to the end.
 TEST_F(EditorControllerTest, TimesFromThePlayerStayWithinTheVideo)
 {
-    const ShownFrame lastFrame { 19.95, 20.0 };
+    const FrameTime lastFrame { 19.95, 20.0 };
     const struct {
         const char* name;
         double seconds, end;
-        std::optional<ShownFrame> lastFrame;
+        std::optional<FrameTime> lastFrame;
         double expected;
     } rows[] = {
         { "inside", 12.5, 20, lastFrame, 12.5 },
@@ -280,13 +279,13 @@ TEST_F(EditorControllerTest, TimesFromThePlayerStayWithinTheVideo)
         { "inside the last frame", 19.98, 20, lastFrame, 19.98 },
         { "at the end: the last frame's last moment", 20, 20, lastFrame, 19.998 },
         { "past the end", 20.0107, 20, lastFrame, 19.998 },
-        { "sound seconds longer than the picture", 21.4, 23, ShownFrame { 19.96, 20.0 }, 19.998 },
-        { "the length not known yet, the last frame is", 21.4, 0, ShownFrame { 19.96, 20.0 }, 19.998 },
+        { "sound seconds longer than the picture", 21.4, 23, FrameTime { 19.96, 20.0 }, 19.998 },
+        { "the length not known yet, the last frame is", 21.4, 0, FrameTime { 19.96, 20.0 }, 19.998 },
         { "a last frame the video's end cuts short", 20, 19.99, lastFrame, 19.988 },
-        { "a video of one frame", 0.5, 3, ShownFrame { 0.0, 0.04 }, 0.038 },
-        { "a last frame of less than two instants: its start", 5, 4, ShownFrame { 3.9995, 4.0 }, 3.9995 },
+        { "a video of one frame", 0.5, 3, FrameTime { 0.0, 0.04 }, 0.038 },
+        { "a last frame of less than two instants: its start", 5, 4, FrameTime { 3.9995, 4.0 }, 3.9995 },
         { "past the end, no picture", 20.0107, 20, std::nullopt, 20 },
-        { "a last frame past the end is not the video's", 21, 20, ShownFrame { 20.5, 20.55 }, 20 },
+        { "a last frame past the end is not the video's", 21, 20, FrameTime { 20.5, 20.55 }, 20 },
         { "before the start", -0.02, 20, lastFrame, 0 },
         { "the length not known yet", 25, 0, std::nullopt, 25 },
     };
@@ -303,8 +302,9 @@ TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEnd)
     // A report before the player knows its last frame stops at the end.
     player->setTime(20.0107);
     EXPECT_EQ(state.currentTime(), 20);
-    player->setLoaded(20, QSize(1920, 1080), ShownFrame { 19.95, 20.0 });
-    const double lastMoment = 20.0 - 2 * MediaTime::kSameInstant;
+    player->setLoaded(20, QSize(1920, 1080), FrameTime { 19.95, 20.0 });
+    // Two instants before the frame's end.
+    const double lastMoment = 19.998;
 
     // Played to the end: the last position is the sound's, the picture is the last frame's.
     controller().seekTo(19.5);
@@ -354,6 +354,8 @@ TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEndWithTheRealPlayer
         { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2", "-f", "lavfi", "-i",
             "sine=frequency=440:sample_rate=48000:duration=3", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
             "yuv420p", "-c:a", "aac" });
+    // Each picture's last frame ends at 2 s: the playhead stops two instants before.
+    const double lastMoment = 1.998;
     const struct {
         const char* name;
         QString clip;
@@ -371,7 +373,7 @@ TEST_F(EditorControllerTest, ThePlayheadNeverPassesTheVideosEndWithTheRealPlayer
         const MediaTestSupport::VideoPacket last = *std::max_element(
             packets.begin(), packets.end(), [](const auto& a, const auto& b) { return a.shown < b.shown; });
         const double lastFrame = last.shown;
-        const double lastMoment = MediaTime::lastMoment(last.shown, std::min(row.duration, last.shown + last.duration));
+        ASSERT_NEAR(last.shown + last.duration, 2.0, 1e-6);
         importVideo(row.clip, row.duration, 320, 240);
         state.setMatchConfig(match());
         state.setMarkers({});

@@ -52,15 +52,6 @@ void readPixelAspect(AVFormatContext* fmt, AVStream* stream, VideoStreamInfo& in
     info.pixelAspectDen = aspect.den;
 }
 
-double frameRate(const AVStream* stream)
-{
-    for (const AVRational r : { stream->avg_frame_rate, stream->r_frame_rate }) {
-        if (r.num > 0 && r.den > 0)
-            return av_q2d(r);
-    }
-    return 0;
-}
-
 // The end of the last packet of `path`, read without decoding. A read error ends the
 // measurement where the file stops being readable.
 std::optional<double> measureDuration(const QString& path, const std::function<bool()>& cancelled)
@@ -111,7 +102,7 @@ MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancell
             video.streamIndex = int(i);
             video.width = par->width;
             video.height = par->height;
-            video.frameRate = frameRate(stream);
+            video.frameRate = av_q2d(StreamClock::nominalFrameRate(stream));
             video.colour = { par->color_space, par->color_range, par->color_primaries, par->color_trc };
             readOrientation(stream, video);
             readPixelAspect(fmt, stream, video);

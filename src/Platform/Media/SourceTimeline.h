@@ -1,29 +1,19 @@
 #pragma once
 
 #include "Platform/Media/FrameClock.h"
+#include "Platform/Media/FrameTime.h"
 #include "Platform/Media/LibavPtr.h"
 #include "Platform/Media/StreamClock.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class MediaInput;
 
-// A video frame as the timeline places it, in seconds.
-struct FrameTime {
-    double start = 0; // when it is shown
-    double end = 0; // when the next one is; for the last one, its own end (FrameClock)
-    // Where SourceTimeline::readFrom() reads from to decode it, and from nothing earlier: its
-    // keyframe's showing time or, where a seek there would pass that keyframe, its decode
-    // time.
-    double keyframeSeek = 0;
-    bool operator==(const FrameTime&) const = default;
-};
-
-// One source file on the program's timeline, read by the player's frame lookup and the
-// export alike: its streams' clocks, the clock of their decoded frames, which video frame is
-// on screen at a time (MediaTime::begunBy) and where decoding must start to show it. So the
-// frame the editor shows at a time is the frame the export draws at that time.
+// One source file on the program's timeline, read by the player and the export alike: its
+// streams' clocks, the clock of their decoded frames, which video frame is on screen at a
+// time (FrameTime::endedBy) and where decoding must start to show it.
 //
 // It owns an opening of the file and moves its read position: one thread at a time.
 class SourceTimeline {
@@ -36,15 +26,24 @@ public:
     StreamClock clock(int streamIndex) const;
     FrameClock frameClock(int streamIndex) const;
 
-    // The frame of stream `streamIndex` on screen at `seconds`: the last one begun by then.
-    // None when none has. Reads the packets from the latest keyframe shown by then, without
-    // decoding. Throws MediaError.
-    std::optional<FrameTime> frameAt(int streamIndex, double seconds);
+    // Where decoding must start to show the frame of stream `streamIndex` on screen at
+    // `seconds`: what readFrom() takes to read from the latest keyframe shown by then, or
+    // from a little before it. A keyframe's packet tells when it is shown or, where it has no
+    // showing time of its own (a program stream's), its decoder does, from where reading
+    // starts after that seek. None when no keyframe is shown by then (reading starts at the
+    // file's start), or when `stopping` answers true. Throws MediaError.
+    std::optional<double> readPoint(int streamIndex, double seconds, const std::function<bool()>& stopping = {});
 
-    // Reads on from a frame's keyframeSeek, by stream `streamIndex`'s clock: from its
-    // keyframe, or a little before it. False when the file cannot seek there; reading then
-    // goes on from where it was.
-    bool readFrom(int streamIndex, double keyframeSeek);
+    // The frame of stream `streamIndex` on screen at `seconds` (the last one begun by then),
+    // by its packets' times. None when no frame has begun by then, and where a packet it
+    // needs has no showing time of its own: the decoder gives such a frame its time (see
+    // VideoReader::frameAt). Throws MediaError.
+    std::optional<FrameTime> frameAt(int streamIndex, double seconds, const std::function<bool()>& stopping = {});
+
+    // Reads on from `seek`, by stream `streamIndex`'s clock: the last place to read from at
+    // or before it. False when the file cannot seek there; reading then goes on from where it
+    // was.
+    bool readFrom(int streamIndex, double seek);
     // Reads on from the file's start. It is opened anew: in a transport stream a seek to the
     // start may land after it.
     void rewind();
@@ -52,5 +51,9 @@ public:
     bool read(AVPacket* packet) const;
 
 private:
+    struct Keyframe;
+    std::optional<double> firstFrameFrom(int streamIndex, double seek);
+    std::optional<double> seekTo(int streamIndex, const Keyframe& keyframe);
+
     std::unique_ptr<MediaInput> m_input;
 };

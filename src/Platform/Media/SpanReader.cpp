@@ -5,39 +5,39 @@
 #include "Platform/Media/SourceTimeline.h"
 
 #include <algorithm>
+#include <utility>
 
-namespace {
-
-// How far past the span's start the check reads without meeting a video keyframe before it
-// gives up on the seek: well beyond any keyframe spacing a camera writes, and it bounds
-// what the check holds.
-constexpr double kKeyframeSlack = 5.0;
-
-} // namespace
-
-SpanReader::SpanReader(std::unique_ptr<SourceTimeline> timeline, int videoIndex, double from)
+SpanReader::SpanReader(std::unique_ptr<SourceTimeline> timeline, int videoIndex)
     : m_timeline(std::move(timeline))
     , m_videoIndex(videoIndex)
-    , m_from(from)
     , m_packet(makePacket())
 {
 }
 
 SpanReader::~SpanReader() = default;
 
-bool SpanReader::start(const std::function<bool()>& stopping)
+bool SpanReader::start(double from, const std::function<bool()>& stopping)
 {
+    m_pending.clear();
+    m_awaitingKeyframe = false;
+    m_reached = -std::numeric_limits<double>::infinity();
+    m_readsFrom.reset();
+    const bool atStart = std::exchange(m_atStart, false);
     // Only containers whose times may start again can hold recordings joined end to end; in
     // them every packet carries its decode time.
     const AVFormatContext* fmt = m_timeline->input().context();
+    m_resets.reset();
     if (fmt->iformat->flags & AVFMT_TS_DISCONT)
         m_resets.emplace(fmt->streams[m_videoIndex]);
-    if (MediaTime::begunBy(m_from, 0))
+    if (MediaTime::begunBy(from, 0) && atStart)
         return true;
-    if (const auto frame = m_timeline->frameAt(m_videoIndex, m_from)) {
-        if (m_timeline->readFrom(m_videoIndex, frame->keyframeSeek) && readsFromKeyframe(frame->start, stopping)) {
-            m_awaitingKeyframe = true;
-            return true;
+    if (!MediaTime::begunBy(from, 0)) {
+        if (const std::optional<double> point = m_timeline->readPoint(m_videoIndex, from, stopping)) {
+            if (m_timeline->readFrom(m_videoIndex, *point) && readsFromKeyframe(stopping)) {
+                m_awaitingKeyframe = true;
+                m_readsFrom = point;
+                return true;
+            }
         }
     }
     m_pending.clear();
@@ -47,24 +47,16 @@ bool SpanReader::start(const std::function<bool()>& stopping)
     return true;
 }
 
-// Reads up to the first video keyframe, keeping every packet: whether it is shown by the
-// frame's start, so that decoding from it reaches that frame.
-bool SpanReader::readsFromKeyframe(double frameStart, const std::function<bool()>& stopping)
+// Reads up to the first video keyframe, keeping every packet: false when the file ends first.
+bool SpanReader::readsFromKeyframe(const std::function<bool()>& stopping)
 {
-    const StreamClock clock = m_timeline->clock(m_videoIndex);
     while (!(stopping && stopping())) {
         PacketPtr packet = makePacket();
         if (!m_timeline->read(packet.get()))
             return false;
         const AVPacket* p = m_pending.emplace_back(std::move(packet)).get();
-        if (p->stream_index != m_videoIndex)
-            continue;
-        const int64_t shown = StreamClock::showOrder(p);
-        if (p->flags & AV_PKT_FLAG_KEY)
-            return shown != AV_NOPTS_VALUE && MediaTime::begunBy(clock.seconds(shown), frameStart);
-        if (const std::optional<double> decoded = clock.decodeTime(p);
-            decoded && *decoded > frameStart + kKeyframeSlack)
-            return false;
+        if (p->stream_index == m_videoIndex && (p->flags & AV_PKT_FLAG_KEY))
+            return true;
     }
     return false;
 }

@@ -12,36 +12,45 @@
 class SourceTimeline;
 
 // The packets of a source from where decoding must start to show the frame on screen at a
-// time (the export's span's start, the editor's paused picture): that frame's keyframe, as the player's frame lookup finds it
-// (SourceTimeline::frameAt). Where a seek there passes the keyframe after all, and for a time
-// before the first frame, reading starts at the file's start. After a seek, video
+// time (an export's span's start, the editor's paused picture): that frame's keyframe
+// (SourceTimeline::readPoint). Where the file cannot seek there, and for a time before the
+// first keyframe, reading starts at the file's start. After a seek, video
 // packets before the keyframe are left out: a decoder given them makes frames of pictures it
 // never saw. Video times that start again partway (recordings joined end to end, where a
 // sampling of the file passed over the join) fail the reading.
 class SpanReader {
 public:
-    // Reads the timeline's source from the frame on screen at `from`; its video is stream
-    // `videoIndex`.
-    SpanReader(std::unique_ptr<SourceTimeline> timeline, int videoIndex, double from);
+    // Reads the timeline's source, whose video is stream `videoIndex`.
+    SpanReader(std::unique_ptr<SourceTimeline> timeline, int videoIndex);
     ~SpanReader();
 
-    // Finds where reading starts: nothing to find from the source's start. False when
-    // `stopping` answered true meanwhile. Throws MediaError.
-    bool start(const std::function<bool()>& stopping = {});
+    // The source; a lookup in it moves the reading: start() again after one.
+    SourceTimeline& timeline()
+    {
+        m_atStart = false;
+        return *m_timeline;
+    }
+
+    // Reads from where decoding must start to show the frame on screen at `from`, forgetting
+    // what was read before. False when `stopping` answered true meanwhile. Throws MediaError.
+    bool start(double from, const std::function<bool()>& stopping = {});
     // The next packet, valid until the next call; null at the input's end. Throws MediaError,
     // of kind joinedRecordings where the video's times start again.
     const AVPacket* next();
+    // Where start() read from: what SourceTimeline::readFrom() took, none for the file's start.
+    std::optional<double> readsFrom() const { return m_readsFrom; }
     // The latest time, in decoding order, of the packets handed out so far, whatever their
     // stream: how far into the source reading has got. Minus infinity before the first.
     double reached() const { return m_reached; }
 
 private:
-    bool readsFromKeyframe(double frameStart, const std::function<bool()>& stopping);
+    bool readsFromKeyframe(const std::function<bool()>& stopping);
 
     std::unique_ptr<SourceTimeline> m_timeline;
     int m_videoIndex;
-    double m_from;
     PacketPtr m_packet;
+    bool m_atStart = true; // nothing read since the file was opened
+    std::optional<double> m_readsFrom;
     std::deque<PacketPtr> m_pending; // read by the check of where reading starts, handed out first
     bool m_awaitingKeyframe = false;
     std::optional<TimestampReset::Follower> m_resets; // of the video, from where reading starts

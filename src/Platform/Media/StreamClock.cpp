@@ -24,6 +24,14 @@ bool StreamClock::onTick(double seconds) const
     return std::abs(at - std::round(at)) <= kTickNoise;
 }
 
+AVRational StreamClock::nominalFrameRate(const AVStream* stream)
+{
+    for (const AVRational rate : { stream->avg_frame_rate, stream->r_frame_rate })
+        if (rate.num > 0 && rate.den > 0)
+            return rate;
+    return { 0, 1 };
+}
+
 int64_t StreamClock::decodeOrder(const AVPacket* packet)
 {
     return packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;

@@ -33,6 +33,10 @@ public:
     // Whether `seconds` names a tick, as a time measured from one does.
     bool onTick(double seconds) const;
 
+    // The stream's nominal frame rate: its average, else its base rate; {0, 1} when it names
+    // none.
+    static AVRational nominalFrameRate(const AVStream* stream);
+
     // Where a packet stands in decoding order: its dts, else its pts (AV_NOPTS_VALUE when it
     // has neither).
     static int64_t decodeOrder(const AVPacket* packet);

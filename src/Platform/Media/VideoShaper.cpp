@@ -28,6 +28,39 @@ const char* scaleMatrixName(AVColorSpace matrix)
     }
 }
 
+// How the scale filter takes the chroma of `frame` into an RGB picture, as players show it:
+// interpolated to every pixel, from where the source sites it (in 256ths of a pixel; left,
+// unless the frame says otherwise or is JPEG-coded).
+QString chromaIntoRgb(const AVFrame* frame)
+{
+    int h = 0, v = 128;
+    switch (frame->chroma_location) {
+    case AVCHROMA_LOC_CENTER:
+        h = 128;
+        break;
+    case AVCHROMA_LOC_TOPLEFT:
+        v = 0;
+        break;
+    case AVCHROMA_LOC_TOP:
+        h = 128;
+        v = 0;
+        break;
+    case AVCHROMA_LOC_BOTTOMLEFT:
+        v = 256;
+        break;
+    case AVCHROMA_LOC_BOTTOM:
+        h = 128;
+        v = 256;
+        break;
+    case AVCHROMA_LOC_LEFT:
+        break;
+    default:
+        h = frame->color_range == AVCOL_RANGE_JPEG ? 128 : 0;
+        break;
+    }
+    return QStringLiteral("+full_chroma_int+full_chroma_inp+accurate_rnd:in_h_chr_pos=%1:in_v_chr_pos=%2").arg(h).arg(v);
+}
+
 } // namespace
 
 VideoShaper::VideoShaper(const Geometry& geometry, AVRational timeBase)
@@ -75,12 +108,14 @@ void VideoShaper::build(const AVFrame* frame)
     const QLatin1String matrix(scaleMatrixName(m_geometry.matrix));
     // Kept fields have their chroma converted each on its own, not mixed with the other's.
     const bool keepsFields = m_geometry.fields.interlaced && !m_geometry.deinterlace;
-    const QString scale = QStringLiteral("scale=w=%1:h=%2:flags=bicubic:in_range=%3:out_range=%4:in_color_matrix=%5:"
+    const AVPixFmtDescriptor* output = av_pix_fmt_desc_get(m_geometry.format);
+    const QString chroma = output && (output->flags & AV_PIX_FMT_FLAG_RGB) ? chromaIntoRgb(frame) : QString();
+    const QString scale = QStringLiteral("scale=w=%1:h=%2:flags=bicubic%7:in_range=%3:out_range=%4:in_color_matrix=%5:"
                                          "out_color_matrix=%5%6")
                               .arg(scaled.width())
                               .arg(scaled.height())
                               .arg(QLatin1String(inRange), QLatin1String(outRange), matrix,
-                                  QLatin1String(keepsFields ? ":interl=1" : ""));
+                                  QLatin1String(keepsFields ? ":interl=1" : ""), chroma);
     if (turn && !scaleFirst)
         chain << QLatin1String(turn);
     chain << scale;

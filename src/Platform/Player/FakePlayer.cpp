@@ -29,7 +29,7 @@ void FakePlayer::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
     m_devicePixelRatio = devicePixelRatio;
 }
 
-void FakePlayer::setLoaded(double duration, const QSize& videoSize, std::optional<ShownFrame> lastFrame)
+void FakePlayer::setLoaded(double duration, const QSize& videoSize, std::optional<FrameTime> lastFrame)
 {
     setLoadedState(duration, videoSize, lastFrame);
 }

@@ -30,7 +30,7 @@ public:
     qreal devicePixelRatio() const { return m_devicePixelRatio; }
 
     // What the player reports.
-    void setLoaded(double duration, const QSize& videoSize, std::optional<ShownFrame> lastFrame = std::nullopt);
+    void setLoaded(double duration, const QSize& videoSize, std::optional<FrameTime> lastFrame = std::nullopt);
     void setTime(double seconds);
     void setFrame(const QImage& frame);
     void reachEnd(); // stops playing, then ended()

@@ -1,6 +1,7 @@
 #include "Platform/Player/MpvPlayer.h"
 
 #include "Platform/Media/MediaTime.h"
+#include "Platform/Player/PausedFrames.h"
 #include "Platform/Player/MpvSession.h"
 
 #include <QPointer>
@@ -23,6 +24,7 @@ enum Request : quint64 {
     kGetDuration,
     kGetVideoTrack,
     kSetSeekOffset,
+    kGetPausedTime,
 };
 
 // At most 30 position reports a second, as the editor's playhead refreshes.
@@ -73,6 +75,7 @@ MpvPlayer::~MpvPlayer()
 void MpvPlayer::waitForTeardowns()
 {
     MpvSession::waitForTeardowns();
+    PausedFrames::waitForStops();
 }
 
 void MpvPlayer::endSession()
@@ -81,6 +84,10 @@ void MpvPlayer::endSession()
     if (m_session) {
         m_session->stop();
         m_session.reset();
+    }
+    if (m_stills) {
+        m_stills->stop();
+        m_stills.reset();
     }
     m_timeReportTimer.stop();
     m_file = {};
@@ -91,8 +98,17 @@ void MpvPlayer::open(const QString& path)
     endSession();
     forgetFile();
     const quint64 serial = m_serial;
-    // Each runs on an mpv or session thread and only posts; a post for an older session
-    // finds another serial and is dropped, and the context object drops it with us.
+    // Each runs on another thread and only posts; a post for an older session finds another
+    // serial and is dropped, and the context object drops it with us.
+    const auto post = [this, serial](auto call) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, call] {
+                if (serial == m_serial && !m_file.failed)
+                    call();
+            },
+            Qt::QueuedConnection);
+    };
     MpvSession::Sink sink;
     sink.wake = [this, serial] {
         QMetaObject::invokeMethod(
@@ -106,23 +122,46 @@ void MpvPlayer::open(const QString& path)
         QMetaObject::invokeMethod(
             this, [this, serial, message] { fail(serial, message); }, Qt::QueuedConnection);
     };
-    sink.frameFound = [this, serial](quint64 request, std::optional<FrameTime> frame) {
-        QMetaObject::invokeMethod(
-            this, [this, serial, request, frame] { frameFound(serial, request, frame); }, Qt::QueuedConnection);
-    };
-    sink.lastFrameFound = [this, serial](std::optional<ShownFrame> frame) {
-        QMetaObject::invokeMethod(
-            this, [this, serial, frame] { lastFrameFound(serial, frame); }, Qt::QueuedConnection);
-    };
     m_session = MpvSession::start(path, std::move(sink));
     m_session->setFrameSize(m_frameSize, m_devicePixelRatio);
+    // Until the reader says it cannot read the picture, the core's frames are not drawn.
+    m_session->setRendering(false);
+
+    PausedFrames::Sink stills;
+    stills.opened = [post, this](bool readable, std::optional<FrameTime> lastFrame) {
+        post([this, readable, lastFrame] { stillsOpened(readable, lastFrame); });
+    };
+    stills.picture = [post, this](const PausedFrames::Picture& picture) {
+        post([this, picture] { stillShown(picture); });
+    };
+    stills.located = [post, this](quint64 request, double readFrom) {
+        post([this, request, readFrom] { stillLocated(request, readFrom); });
+    };
+    stills.failed = [post, this](quint64 request, const QString&) { post([this, request] { stillFailed(request); }); };
+    m_stills = PausedFrames::start(path, std::move(stills));
+    m_stills->setFrameSize(m_frameSize, m_devicePixelRatio);
+    // The first picture: the frame on screen at the start.
+    m_stills->show(++m_file.stillRequests, 0);
 }
 
 void MpvPlayer::play()
 {
     if (!m_session || m_file.failed)
         return;
-    setPlayingState(true);
+    setPlaying(true);
+    // A seek still finding its picture goes to the core first, without it; one that showed
+    // its picture, to that picture's frame.
+    if (m_file.seek == FileState::Seek::finding && stills()) {
+        m_file.playAfterSeek = true;
+        m_stills->locate(++m_file.stillRequests, m_file.seekTarget);
+        return;
+    }
+    if (const auto core = std::exchange(m_file.coreSeek, std::nullopt)) {
+        m_file.playAfterSeek = true;
+        m_file.seekReported = true;
+        sendSeek(core->seconds, core->readFrom);
+        return;
+    }
     requestPause(false);
 }
 
@@ -130,7 +169,8 @@ void MpvPlayer::pause()
 {
     if (!m_session || m_file.failed)
         return;
-    setPlayingState(false);
+    setPlaying(false);
+    m_file.playAfterSeek = false;
     requestPause(true);
 }
 
@@ -138,7 +178,7 @@ void MpvPlayer::seek(double seconds)
 {
     if (!m_session || m_file.failed || !std::isfinite(seconds))
         return;
-    if (!m_file.loaded)
+    if (!m_file.loaded || !m_file.loadAnnounced)
         m_file.seekWhenLoaded = seconds;
     else
         startSeek(seconds);
@@ -150,6 +190,8 @@ void MpvPlayer::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
     m_devicePixelRatio = devicePixelRatio;
     if (m_session)
         m_session->setFrameSize(devicePixels, devicePixelRatio);
+    if (m_stills)
+        m_stills->setFrameSize(devicePixels, devicePixelRatio);
 }
 
 void MpvPlayer::drain(quint64 serial)
@@ -163,7 +205,7 @@ void MpvPlayer::drain(quint64 serial)
     if (!m_file.coreSeen) {
         m_file.coreSeen = true;
         // The core starts paused; a play() made before it existed is sent now.
-        if (isPlaying())
+        if (isPlaying() && !m_file.playAfterSeek)
             requestPause(false);
     }
     // A signal's receiver may open another file or delete us: stop draining then.
@@ -183,7 +225,8 @@ void MpvPlayer::takeFrame(quint64 serial)
     if (!m_session || serial != m_serial)
         return;
     const QImage frame = m_session->takeFrame();
-    if (!frame.isNull())
+    // Paused, the picture is the reader's; a frame the core drew before it stopped is not.
+    if (!frame.isNull() && showsCoreFrames())
         setFrameState(frame);
 }
 
@@ -217,8 +260,6 @@ void MpvPlayer::handleEvent(const mpv_event& event)
         m_file.loadRepliesDue = 2;
         mpv_get_property_async(core, kGetDuration, "duration", MPV_FORMAT_DOUBLE);
         mpv_get_property_async(core, kGetVideoTrack, "current-tracks/video", MPV_FORMAT_NODE);
-        if (const auto seconds = std::exchange(m_file.seekWhenLoaded, std::nullopt))
-            startSeek(*seconds);
         break;
     }
     case MPV_EVENT_SEEK:
@@ -251,13 +292,15 @@ void MpvPlayer::handleProperty(quint64 id, const mpv_event_property& property)
     switch (id) {
     case MpvSession::timePos:
         // Before the first frame, and while a seek runs, the core reports positions that
-        // are about to change (the start, or the place the seek leaves).
-        if (property.format == MPV_FORMAT_DOUBLE && m_file.playbackStarted && m_file.seek == FileState::Seek::none)
+        // are about to change (the start, or the place the seek leaves). Paused, the position
+        // is that of the reader's picture, not the core's.
+        if (property.format == MPV_FORMAT_DOUBLE && m_file.playbackStarted && m_file.seek == FileState::Seek::none
+            && showsCoreFrames())
             reportTime(*static_cast<const double*>(property.data), false);
         break;
     case MpvSession::pause:
         if (property.format == MPV_FORMAT_FLAG && m_file.pauseRequests == 0)
-            setPlayingState(*static_cast<const int*>(property.data) == 0);
+            setPlaying(*static_cast<const int*>(property.data) == 0);
         break;
     case MpvSession::eofReached: {
         const bool atEnd = property.format == MPV_FORMAT_FLAG && *static_cast<const int*>(property.data) != 0;
@@ -276,6 +319,7 @@ void MpvPlayer::handleProperty(quint64 id, const mpv_event_property& property)
 void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property* property)
 {
     const bool ok = error >= 0 && property && property->format != MPV_FORMAT_NONE;
+    mpv_handle* core = m_session->handle();
     switch (request) {
     case kSeek:
         ++m_file.seeksAnswered;
@@ -287,17 +331,32 @@ void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property
         // Once our requests are answered, ask what the core made of them: play() at the
         // end of the file is undone by the core at once, without a report.
         if (--m_file.pauseRequests == 0)
-            mpv_get_property_async(m_session->handle(), kGetPause, "pause", MPV_FORMAT_FLAG);
+            mpv_get_property_async(core, kGetPause, "pause", MPV_FORMAT_FLAG);
         break;
     case kGetPause:
-        if (ok && m_file.pauseRequests == 0)
-            setPlayingState(*static_cast<const int*>(property->data) == 0);
+        if (ok && m_file.pauseRequests == 0) {
+            setPlaying(*static_cast<const int*>(property->data) == 0);
+            // Stopped: where, for the paused picture.
+            if (!isPlaying() && std::exchange(m_file.stillWhenPaused, false))
+                mpv_get_property_async(core, kGetPausedTime, "time-pos", MPV_FORMAT_DOUBLE);
+        }
+        break;
+    case kGetPausedTime:
+        if (isPlaying() || m_file.seek != FileState::Seek::none || m_file.pauseRequests > 0)
+            break; // moved on meanwhile: its own picture follows
+        if (ok && m_file.playbackStarted)
+            reportTime(*static_cast<const double*>(property->data), true);
+        else
+            flushTime();
+        showStill(time());
         break;
     case kGetSeekTime:
         if (m_file.seek != FileState::Seek::reading)
             break; // another seek was asked for meanwhile: its own report follows
         m_file.seek = FileState::Seek::none;
         reportTime(ok ? *static_cast<const double*>(property->data) : time(), true);
+        if (!isPlaying())
+            showStill(time());
         break;
     case kGetDuration:
     case kGetVideoTrack:
@@ -316,22 +375,63 @@ void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property
     }
 }
 
-void MpvPlayer::lastFrameFound(quint64 serial, std::optional<ShownFrame> frame)
+void MpvPlayer::stillsOpened(bool readable, std::optional<FrameTime> lastFrame)
 {
-    if (serial != m_serial || m_file.failed)
-        return;
-    m_file.lastFrame = frame;
-    m_file.lastFrameKnown = true;
+    m_file.stills = readable ? Stills::readable : Stills::unreadable;
+    m_file.lastFrame = lastFrame;
+    m_session->setRendering(showsCoreFrames());
     announceLoaded();
 }
 
+// The paused picture asked for last, or the same again at a new size. For a seek, its
+// frame's start is the seek's report, and the core goes there.
+void MpvPlayer::stillShown(const PausedFrames::Picture& picture)
+{
+    if (picture.request != m_file.stillRequests || isPlaying())
+        return;
+    if (std::exchange(m_file.coreFrames, false))
+        m_session->setRendering(showsCoreFrames());
+    if (!picture.image.isNull())
+        setFrameState(picture.image);
+    if (m_file.seek != FileState::Seek::finding)
+        return;
+    // A time before the first frame shows that frame and keeps its own time.
+    const double target = m_file.seekTarget;
+    const double shown = MediaTime::begunBy(picture.frame.start, target) ? picture.frame.start : target;
+    m_file.seek = FileState::Seek::none;
+    m_file.coreSeek = FileState::CoreSeek { shown, picture.readFrom };
+    reportTime(shown, true);
+}
+
+void MpvPlayer::stillLocated(quint64 request, double readFrom)
+{
+    if (request != m_file.stillRequests || m_file.seek != FileState::Seek::finding)
+        return;
+    sendSeek(m_file.seekTarget, readFrom);
+}
+
+// The reader could not read the picture there (it said why): the core's picture stands in,
+// and the seek goes to the time itself.
+void MpvPlayer::stillFailed(quint64 request)
+{
+    if (request != m_file.stillRequests)
+        return;
+    m_file.coreFrames = true;
+    m_session->setRendering(showsCoreFrames());
+    if (m_file.seek == FileState::Seek::finding)
+        sendSeek(m_file.seekTarget, std::nullopt);
+}
+
 // Once the core has loaded the file and answered for its length and picture, and the
-// session has found the last frame.
+// reader has found the last frame.
 void MpvPlayer::announceLoaded()
 {
-    if (!m_file.loaded || m_file.loadRepliesDue > 0 || !m_file.lastFrameKnown || m_file.loadAnnounced)
+    if (!m_file.loaded || m_file.loadRepliesDue > 0 || m_file.stills == Stills::unknown || m_file.loadAnnounced)
         return;
     m_file.loadAnnounced = true;
+    // Before the receivers of loaded() seek on their own.
+    if (const auto seconds = std::exchange(m_file.seekWhenLoaded, std::nullopt))
+        startSeek(*seconds);
     setLoadedState(m_file.loadedDuration, m_file.loadedVideoSize, m_file.lastFrame);
 }
 
@@ -342,9 +442,21 @@ void MpvPlayer::reachEnd()
 {
     m_file.atEnd = true;
     flushTime();
-    setPlayingState(false);
+    setPlaying(false);
     requestPause(true);
     emit ended();
+}
+
+// The playing state, and what it shows: playing, the core's frames; stopped, the reader's
+// picture where the core stopped.
+void MpvPlayer::setPlaying(bool playing)
+{
+    const bool was = isPlaying();
+    setPlayingState(playing);
+    if (!m_session || was == playing)
+        return;
+    m_session->setRendering(showsCoreFrames());
+    m_file.stillWhenPaused = !playing && stills();
 }
 
 void MpvPlayer::requestPause(bool paused)
@@ -356,47 +468,47 @@ void MpvPlayer::requestPause(bool paused)
     mpv_set_property_async(m_session->handle(), kSetPause, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
-// mpv's exact seek lands on the first frame from 5 ms before its target on: the frame after
-// the one on screen at the target, unless that one started within those 5 ms. Paused, the
-// picture must be the one at the target, so the seek goes to that frame's start, looked up
-// in the file first. Playing, the frame shows for less than a frame's time anyway. Both
-// need the lookup's keyframe: see frameFound().
+void MpvPlayer::showStill(double seconds)
+{
+    if (stills())
+        m_stills->show(++m_file.stillRequests, seconds);
+}
+
+// Paused, the reader finds and shows the frame on screen at the time first; playing, it finds
+// where reading starts for it. Either way the core then seeks there (see sendSeek()).
 void MpvPlayer::startSeek(double seconds)
 {
     // A position held back by the report limit is one the seek leaves.
     m_timeReportTimer.stop();
     m_file.pendingTime.reset();
-    m_file.seekFrame.reset();
-    m_file.seek = FileState::Seek::finding;
     m_file.seekTarget = seconds;
-    m_session->findFrame(++m_file.frameRequests, seconds);
-}
-
-// mpv decodes from where its demuxer seek lands, and only from a keyframe on. In a
-// transport stream that seek is a search by time that lands on any packet, often after the
-// keyframe the frame needs, and decoding then starts at the next keyframe, seconds later.
-// So mpv is told to seek its demuxer back by as much as reaches that keyframe (as the
-// lookup found): no further, which would only decode more. The demuxer reads from the last
-// place at or before its time, so it is aimed an instant after the keyframe's: rounding
-// never makes it the keyframe before, a whole GOP more to decode. (mpv handles requests in
-// order: the option is set before the seek reads it.)
-void MpvPlayer::frameFound(quint64 serial, quint64 request, std::optional<FrameTime> frame)
-{
-    if (serial != m_serial || m_file.failed || request != m_file.frameRequests
-        || m_file.seek != FileState::Seek::finding)
-        return; // a later seek replaced it
-    double target = m_file.seekTarget;
-    if (frame && !isPlaying()) {
-        m_file.seekFrame = frame->start;
-        target = frame->start;
+    m_file.seekReported = false;
+    m_file.coreSeek.reset();
+    if (!stills()) {
+        sendSeek(seconds, std::nullopt);
+        return;
     }
-    double offset = frame ? std::max(0.0, target - frame->keyframeSeek - MediaTime::kSameInstant) : 0.0;
-    mpv_set_property_async(m_session->handle(), kSetSeekOffset, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &offset);
-    sendSeek(target);
+    m_file.seek = FileState::Seek::finding;
+    if (isPlaying())
+        m_stills->locate(++m_file.stillRequests, seconds);
+    else
+        m_stills->show(++m_file.stillRequests, seconds);
 }
 
-void MpvPlayer::sendSeek(double seconds)
+// mpv's exact seek lands on the first frame from 5 ms before its target on, and decodes from
+// where its demuxer seek lands, from a keyframe on. In a transport stream that seek is a
+// search by time that lands on any packet, often after the keyframe the frame needs, and
+// decoding then starts at the next keyframe, seconds later. So mpv is told to seek its
+// demuxer back by as much as reaches where the reader reads from: no further, which would
+// only decode more. The demuxer reads from the last place at or before its time, so it is
+// aimed an instant after that place's time: rounding never makes it the keyframe before, a
+// whole GOP more to decode. (mpv handles requests in order: the option is set before the
+// seek reads it.)
+void MpvPlayer::sendSeek(double seconds, std::optional<double> readFrom)
 {
+    mpv_handle* core = m_session->handle();
+    double offset = readFrom ? std::max(0.0, seconds - MediaTime::latestBegunBy(*readFrom)) : 0.0;
+    mpv_set_property_async(core, kSetSeekOffset, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &offset);
     ++m_file.seeksSent;
     m_file.seek = FileState::Seek::sent;
     mpv_node args[3];
@@ -412,16 +524,17 @@ void MpvPlayer::sendSeek(double seconds)
     mpv_node command;
     command.format = MPV_FORMAT_NODE_ARRAY;
     command.u.list = &list;
-    mpv_command_node_async(m_session->handle(), kSeek, &command);
+    mpv_command_node_async(core, kSeek, &command);
+    if (std::exchange(m_file.playAfterSeek, false) && isPlaying())
+        requestPause(false);
 }
 
 void MpvPlayer::finishSeek(bool landed)
 {
-    // The frame looked up is the one shown: its start is the seek's report. (The core's
-    // own position is the sound's on the last frame, which ends later.)
-    if (landed && m_file.seekFrame) {
+    // A seek whose picture the reader showed was reported with it; the core's landing only
+    // readies it to play from there.
+    if (landed && m_file.seekReported) {
         m_file.seek = FileState::Seek::none;
-        reportTime(*m_file.seekFrame, true);
         return;
     }
     m_file.seek = FileState::Seek::reading;

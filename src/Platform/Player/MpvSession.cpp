@@ -3,7 +3,6 @@
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaProbe.h"
-#include "Platform/Media/SourceTimeline.h"
 #include "Platform/Player/ToneMapper.h"
 #include "Platform/ThreadKeeper.h"
 #include "Platform/Threads.h"
@@ -144,6 +143,19 @@ void MpvSession::waitForTeardowns()
     teardowns().stopAndJoinAll();
 }
 
+void MpvSession::setRendering(bool rendering)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_rendering == rendering)
+            return;
+        m_rendering = rendering;
+        // The frame the core holds is drawn at once: paused, no new one may come.
+        m_resized = m_resized || rendering;
+    }
+    m_changed.notify_all();
+}
+
 void MpvSession::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
 {
     {
@@ -191,7 +203,6 @@ void MpvSession::start()
     }
     openPicture();
     if (startCore(url)) {
-        findLastFrame(); // while the core loads the file
         renderLoop();
     } else {
         waitForStop();
@@ -207,58 +218,15 @@ void MpvSession::openPicture()
         auto input = std::make_unique<MediaInput>(m_path);
         const MediaInfo info = MediaProbe::describe(*input, [] { return true; });
         if (const auto& video = info.video) {
-            m_fileEnd = info.duration;
             m_mirrored = video->mirrored;
             m_quarterTurns = video->quarterTurns;
             m_pixelAspectNum = video->pixelAspectNum;
             m_pixelAspectDen = video->pixelAspectDen;
-            m_videoStream = video->streamIndex;
             if (video->colour.isHdr())
                 m_toneMapper = std::make_unique<ToneMapper>(video->colour);
-            m_timeline = std::make_unique<SourceTimeline>(std::move(input));
         }
     } catch (const MediaError&) {
     }
-}
-
-void MpvSession::findFrame(quint64 request, double seconds)
-{
-    {
-        const std::lock_guard lock(m_mutex);
-        m_frameRequest = { request, seconds };
-    }
-    m_changed.notify_all();
-}
-
-void MpvSession::answerFrameRequest(quint64 request, double seconds)
-{
-    std::optional<FrameTime> frame;
-    if (m_timeline) {
-        try {
-            frame = m_timeline->frameAt(m_videoStream, seconds);
-        } catch (const std::exception&) {
-            // A file that cannot be read there: the seek goes to the time itself.
-        }
-    }
-    const std::lock_guard lock(m_mutex);
-    if (m_sink.frameFound)
-        m_sink.frameFound(request, frame);
-}
-
-void MpvSession::findLastFrame()
-{
-    std::optional<ShownFrame> last;
-    if (m_timeline) {
-        try {
-            if (const auto frame
-                = m_timeline->frameAt(m_videoStream, m_fileEnd.value_or(std::numeric_limits<double>::max())))
-                last = ShownFrame { frame->start, frame->end };
-        } catch (const std::exception&) {
-        }
-    }
-    const std::lock_guard lock(m_mutex);
-    if (m_sink.lastFrameFound)
-        m_sink.lastFrameFound(last);
 }
 
 bool MpvSession::startCore(const QByteArray& url)
@@ -339,20 +307,16 @@ void MpvSession::renderLoop()
         bool resized = false;
         QSize size;
         qreal ratio = 1.0;
-        std::optional<std::pair<quint64, double>> frameRequest;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stopping || m_updatePending || m_resized || m_frameRequest; });
+            m_changed.wait(lock, [this] { return m_stopping || m_updatePending || m_resized; });
             if (m_stopping)
                 return;
             update = std::exchange(m_updatePending, false);
             resized = std::exchange(m_resized, false);
-            size = m_frameSize;
+            size = m_rendering ? m_frameSize : QSize();
             ratio = m_devicePixelRatio;
-            frameRequest = std::exchange(m_frameRequest, std::nullopt);
         }
-        if (frameRequest)
-            answerFrameRequest(frameRequest->first, frameRequest->second);
         const bool newFrame = update && (mpv_render_context_update(m_renderer) & MPV_RENDER_UPDATE_FRAME);
         haveFrame = haveFrame || newFrame;
         // A new size redraws the frame shown; before the first one there is nothing to draw.
@@ -474,7 +438,6 @@ void MpvSession::teardown()
     }
     for (QImage& buffer : m_buffers)
         buffer = QImage();
-    m_timeline.reset();
     m_toneMapper.reset();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/Media/SourceTimeline.h"
 #include "Platform/Player/Player.h"
 
 #include <QImage>
@@ -44,11 +43,6 @@ public:
         std::function<void()> wake; // the core has events: drain them from handle()
         std::function<void()> frame; // takeFrame() has a new frame
         std::function<void(const QString&)> failed; // the session could not start
-        // findFrame()'s answer: the frame asked for, or none.
-        std::function<void(quint64 request, std::optional<FrameTime> frame)> frameFound;
-        // When the picture's last frame is on screen, looked up once the core is started;
-        // none without a picture the media layer reads.
-        std::function<void(std::optional<ShownFrame> frame)> lastFrameFound;
     };
 
     // Reply ids of the properties the core reports to handle().
@@ -69,11 +63,11 @@ public:
     QSize shownSize(const QSize& stored) const;
 
     void setFrameSize(const QSize& devicePixels, qreal devicePixelRatio);
+    // Whether the core's frames are wanted: while they are not (the player's paused picture
+    // comes from elsewhere), each is taken from the core without being drawn. Wanted again,
+    // the frame the core holds is drawn.
+    void setRendering(bool rendering);
     QImage takeFrame();
-    // Looks up, on the session's thread, the video frame on screen at `seconds`
-    // (SourceTimeline::frameAt); answers through the sink. A request replaces one not yet
-    // looked up.
-    void findFrame(quint64 request, double seconds);
 
     // Ends the session without waiting; see waitForTeardowns().
     void stop();
@@ -86,8 +80,6 @@ private:
     void run();
     void start();
     void openPicture();
-    void answerFrameRequest(quint64 request, double seconds);
-    void findLastFrame();
     bool startCore(const QByteArray& url);
     void renderLoop();
     QImage render(const QSize& size, qreal devicePixelRatio);
@@ -114,10 +106,6 @@ private:
     int m_pixelAspectDen = 1;
     // For PQ and HLG pictures: mpv hands out their signal, and this shows it as SDR.
     std::unique_ptr<ToneMapper> m_toneMapper;
-    // The file as the media layer reads it, for frame times; the session thread's own.
-    std::unique_ptr<SourceTimeline> m_timeline;
-    int m_videoStream = -1;
-    std::optional<double> m_fileEnd; // the file's length, when known without reading it through
     QImage m_buffers[3]; // the render thread's: reused once nobody else holds one
 
     // Shared between the threads, under m_mutex; no libmpv call is made while holding it.
@@ -127,9 +115,9 @@ private:
     bool m_stopping = false;
     bool m_updatePending = false;
     bool m_resized = false;
+    bool m_rendering = true;
     QSize m_frameSize;
     qreal m_devicePixelRatio = 1.0;
     QImage m_ready;
     bool m_framePosted = false;
-    std::optional<std::pair<quint64, double>> m_frameRequest;
 };

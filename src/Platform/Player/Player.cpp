@@ -16,7 +16,7 @@ void Player::setTimeState(double seconds, bool always)
     emit timeChanged(seconds);
 }
 
-void Player::setLoadedState(double duration, const QSize& videoSize, std::optional<ShownFrame> lastFrame)
+void Player::setLoadedState(double duration, const QSize& videoSize, std::optional<FrameTime> lastFrame)
 {
     m_duration = duration;
     m_videoSize = videoSize;

@@ -1,19 +1,13 @@
 #pragma once
 
+#include "Platform/Media/FrameTime.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
 
 #include <optional>
-
-// When a frame of the picture is on screen, in seconds: from its start until the next frame's
-// (the last frame's own end).
-struct ShownFrame {
-    double start = 0;
-    double end = 0;
-    bool operator==(const ShownFrame&) const = default;
-};
 
 // The media player behind the editor: one local video file at a time, with its sound, its
 // picture rendered into images at the size the view paints them, shaped as the export
@@ -48,10 +42,11 @@ public:
     virtual void play() = 0;
     virtual void pause() = 0;
     // Exact seek, not to the keyframe before: paused, the picture becomes the frame on
-    // screen at `seconds` (the last one begun by then, MediaTime::begunBy); playing, playback
-    // goes on from there. The finished seek reports the time of the frame it shows by
-    // timeChanged(), which may lie before `seconds`. A seek made before the file is loaded
-    // is made when it is (the last one wins).
+    // screen at `seconds` (FrameTime::endedBy: the first one not ended by then, else the
+    // last), the frame the export draws a marker at that time on; playing, playback goes on
+    // from there. The finished seek reports the time of the frame it shows by timeChanged(),
+    // which may lie before `seconds` (`seconds` itself, before the first frame). A seek made
+    // before the file is loaded is made when it is (the last one wins).
     virtual void seek(double seconds) = 0;
     // The size in device pixels at which the view paints the frame, and the view's device
     // pixel ratio. Frames are rendered at exactly that size (the picture is stretched to
@@ -66,7 +61,7 @@ public:
     QSize videoSize() const { return m_videoSize; }
     // When the picture's last frame is on screen (a seek past it shows it too); none
     // without a picture, or until loaded.
-    std::optional<ShownFrame> lastFrame() const { return m_lastFrame; }
+    std::optional<FrameTime> lastFrame() const { return m_lastFrame; }
     QImage frame() const { return m_frame; } // the latest picture; null when there is none
 
 signals:
@@ -90,7 +85,7 @@ protected:
     // announced when `always` or when it changed; the others only when they changed.
     void setPlayingState(bool playing);
     void setTimeState(double seconds, bool always);
-    void setLoadedState(double duration, const QSize& videoSize, std::optional<ShownFrame> lastFrame);
+    void setLoadedState(double duration, const QSize& videoSize, std::optional<FrameTime> lastFrame);
     void setFrameState(const QImage& frame);
     // What open() forgets, announced as open() says.
     void forgetFile();
@@ -100,6 +95,6 @@ private:
     double m_time = 0;
     double m_duration = 0;
     QSize m_videoSize;
-    std::optional<ShownFrame> m_lastFrame;
+    std::optional<FrameTime> m_lastFrame;
     QImage m_frame;
 };

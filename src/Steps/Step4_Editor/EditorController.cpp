@@ -104,7 +104,7 @@ void EditorController::followPlayer(double seconds)
     m_state.setCurrentTime(seconds);
 }
 
-double EditorController::timeWithinVideo(double seconds, double end, const std::optional<ShownFrame>& lastFrame)
+double EditorController::timeWithinVideo(double seconds, double end, const std::optional<FrameTime>& lastFrame)
 {
     if (lastFrame && lastFrame->start >= 0 && (end <= 0 || lastFrame->start <= end)) {
         const double frameEnd = end > 0 ? std::min(lastFrame->end, end) : lastFrame->end;

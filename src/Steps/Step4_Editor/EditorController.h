@@ -9,7 +9,7 @@
 class AppState;
 class Player;
 class QUndoStack;
-struct ShownFrame;
+struct FrameTime;
 
 // The editor's actions and its player, without a window: the player exists from set-up
 // to teardown (one per showing of the editor, for the state's video); the seek, skip,
@@ -38,7 +38,7 @@ public:
     // and starts within `end`; else from 0 to `end`. An `end` of 0 or less is not known yet
     // and bounds nothing. A marker placed at the playhead is one the export draws on the
     // frame shown.
-    static double timeWithinVideo(double seconds, double end, const std::optional<ShownFrame>& lastFrame);
+    static double timeWithinVideo(double seconds, double end, const std::optional<FrameTime>& lastFrame);
 
     // Makes the player for the state's video, if there is one, and starts it at the
     // playhead (or moves the playhead to 0 when it lies outside the video). Reads the

@@ -1,0 +1,171 @@
+#include "Platform/Player/PictureReader.h"
+
+#include "Platform/Media/MediaError.h"
+#include "Platform/Media/MediaInput.h"
+#include "Platform/Media/MediaProbe.h"
+#include "Platform/Media/MediaTime.h"
+#include "Platform/Media/SourceTimeline.h"
+#include "Platform/Media/VideoReader.h"
+#include "Platform/Media/YuvOverlay.h"
+#include "Platform/Player/ToneMapper.h"
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// How much of the frames last decoded is kept for the times next to them (a timeline drag
+// back, an arrow key): some forty 1080p frames, a few 4K ones.
+constexpr size_t kDecodedBytes = 128u << 20;
+// How far past the last frame decoded a time may lie for decoding to go on from there rather
+// than start again at its keyframe: about half of a long keyframe interval.
+constexpr double kReach = 1.0;
+
+} // namespace
+
+PictureReader::PictureReader(const QString& path)
+{
+    auto input = std::make_unique<MediaInput>(path);
+    const MediaInfo info = MediaProbe::describe(*input);
+    if (!info.video)
+        throw MediaError(MediaError::Kind::cannotRead, QStringLiteral("The file has no picture."));
+    m_video = *info.video;
+    m_duration = info.duration;
+    if (m_video.colour.isHdr())
+        m_toneMapper = std::make_unique<ToneMapper>(m_video.colour);
+    m_reader = std::make_unique<VideoReader>(std::make_unique<SourceTimeline>(std::move(input)), m_video.streamIndex);
+}
+
+PictureReader::~PictureReader() = default;
+
+std::optional<FrameTime> PictureReader::lastFrame()
+{
+    m_reading = false;
+    return m_reader->frameAt(m_duration.value_or(std::numeric_limits<double>::max()));
+}
+
+double PictureReader::readPointFor(double seconds)
+{
+    m_reading = false;
+    return m_reader->timeline().readPoint(m_video.streamIndex, seconds).value_or(0.0);
+}
+
+std::optional<PictureReader::Frame> PictureReader::frameAt(double seconds, const std::function<bool()>& stopping)
+{
+    if (const std::optional<size_t> decoded = decodedFrameAt(seconds))
+        return keep(m_decoded[*decoded]);
+    if (!reachable(seconds)) {
+        m_decoded.clear();
+        m_decodedBytes = 0;
+        m_reading = false;
+        if (!m_reader->startAt(seconds, stopping))
+            return std::nullopt;
+        m_reading = true;
+        m_readFrom = m_reader->readsFrom().value_or(0.0);
+        m_fromFirstFrame = !m_reader->readsFrom();
+        m_ended = false;
+    }
+    while (const FrameSequence::Frame* frame = decodeNext(stopping))
+        if (!frame->time.endedBy(seconds))
+            return keep(*frame);
+    if (stopping && stopping())
+        return std::nullopt;
+    // Past the last frame: that one.
+    return m_decoded.empty() ? std::nullopt : std::optional(keep(m_decoded.back()));
+}
+
+// Among the frames decoded, the one on screen at `seconds`: the first not ended by then,
+// known to be on screen only where it has begun by then or is the video's first.
+std::optional<size_t> PictureReader::decodedFrameAt(double seconds) const
+{
+    for (size_t i = 0; i < m_decoded.size(); ++i) {
+        const FrameTime& time = m_decoded[i].time;
+        if (time.endedBy(seconds))
+            continue;
+        if (MediaTime::begunBy(time.start, seconds) || (i == 0 && m_fromFirstFrame))
+            return i;
+        return std::nullopt;
+    }
+    // Past every frame decoded: the video's last one, once reading has ended.
+    return m_ended && !m_decoded.empty() ? std::optional(m_decoded.size() - 1) : std::nullopt;
+}
+
+// Whether reading on from the last frame decoded reaches `seconds` sooner than reading
+// afresh from its keyframe would.
+bool PictureReader::reachable(double seconds) const
+{
+    return m_reading && !m_ended && !m_decoded.empty() && m_decoded.back().time.endedBy(seconds)
+        && seconds - m_decoded.back().time.start <= kReach;
+}
+
+// The next frame read, kept with those before it; null at the video's end or when stopping.
+// Stopped, reading can go on from there.
+const FrameSequence::Frame* PictureReader::decodeNext(const std::function<bool()>& stopping)
+{
+    std::optional<FrameSequence::Frame> frame = m_reader->next(stopping);
+    if (!frame) {
+        m_ended = !(stopping && stopping());
+        return nullptr;
+    }
+    m_decodedBytes += frameBytes(frame->frame.get());
+    m_decoded.push_back(std::move(*frame));
+    while (m_decoded.size() > 1 && m_decodedBytes > kDecodedBytes) {
+        m_decodedBytes -= frameBytes(m_decoded.front().frame.get());
+        m_decoded.pop_front();
+        m_fromFirstFrame = false;
+    }
+    return &m_decoded.back();
+}
+
+PictureReader::Frame PictureReader::keep(const FrameSequence::Frame& frame) const
+{
+    return { cloneFrame(frame.frame.get()), frame.time, m_readFrom };
+}
+
+QImage PictureReader::picture(const Frame& frame, const QSize& size, qreal devicePixelRatio)
+{
+    if (size.isEmpty())
+        return {};
+    if (!m_shaper || m_shaperSize != size) {
+        VideoShaper::Geometry geometry;
+        geometry.mirrored = m_video.mirrored;
+        geometry.quarterTurns = m_video.quarterTurns;
+        geometry.outputWidth = size.width();
+        geometry.outputHeight = size.height();
+        geometry.picture = QRect(QPoint(0, 0), size);
+        // Format_RGB32's words (opaque), or what ToneMapper takes: the signal, 10 bits a
+        // channel in a 32-bit word.
+        geometry.format = m_toneMapper ? AV_PIX_FMT_GBRP10 : AV_PIX_FMT_RGB32;
+        geometry.outputRange = AVCOL_RANGE_JPEG;
+        geometry.matrix = YuvOverlay::effectiveMatrix(m_video.colour.matrix, m_video.width, m_video.height);
+        geometry.threads = 0;
+        m_shaper.emplace(geometry, m_reader->timeline().clock(m_video.streamIndex).timeBase());
+        m_shaperSize = size;
+    }
+    m_shaper->send(frame.picture.get());
+    const FramePtr shaped = m_shaper->receive();
+    if (!shaped)
+        throw MediaError(MediaError::Kind::cannotRead, QStringLiteral("The picture could not be scaled."));
+    QImage image(size, QImage::Format_RGB32);
+    if (m_toneMapper) {
+        for (int y = 0; y < size.height(); ++y) {
+            const auto row = [&](int plane) {
+                return reinterpret_cast<const quint16*>(shaped->data[plane] + qsizetype(y) * shaped->linesize[plane]);
+            };
+            const quint16* g = row(0);
+            const quint16* b = row(1);
+            const quint16* r = row(2);
+            auto* out = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                out[x] = quint32(r[x]) << 20 | quint32(g[x]) << 10 | b[x];
+        }
+    } else {
+        const size_t row = size_t(size.width()) * 4;
+        for (int y = 0; y < size.height(); ++y)
+            std::memcpy(image.scanLine(y), shaped->data[0] + qsizetype(y) * shaped->linesize[0], row);
+    }
+    if (m_toneMapper)
+        m_toneMapper->map(image);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
