@@ -16,6 +16,9 @@ public:
     // when the decoder needs more input or is drained. Throws std::bad_alloc without memory.
     bool receive(AVFrame* frame);
 
+    // Whether the packets sent from now on that no other frame refers to are left undecoded.
+    void skipUnreferenced(bool skip) { m_context->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT; }
+
     // Forgets every packet and frame in flight, as after a seek: decoding starts afresh.
     void flush() { avcodec_flush_buffers(m_context.get()); }
 

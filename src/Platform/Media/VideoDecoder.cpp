@@ -13,9 +13,10 @@ VideoDecoder::VideoDecoder(const SourceTimeline& timeline, int streamIndex)
 
 VideoDecoder::~VideoDecoder() = default;
 
-bool VideoDecoder::send(const AVPacket* packet)
+bool VideoDecoder::send(const AVPacket* packet, bool skipUnreferenced)
 {
     m_ended = m_ended || !packet;
+    m_decoder->skipUnreferenced(skipUnreferenced);
     return m_decoder->send(packet);
 }
 

@@ -20,9 +20,10 @@ public:
 
     const StreamClock& clock() const { return m_frames.clock(); }
 
-    // Sends the stream's next packet; null after its last one. False for a damaged packet,
-    // which is passed over. Throws std::bad_alloc without memory.
-    bool send(const AVPacket* packet);
+    // Sends the stream's next packet; null after its last one. With `skipUnreferenced`, a
+    // frame that no other refers to is left undecoded. False for a damaged packet, which is
+    // passed over. Throws std::bad_alloc without memory.
+    bool send(const AVPacket* packet, bool skipUnreferenced = false);
     // The next frame in showing order; none until more is sent. After the last packet, the
     // last frame too.
     std::optional<FrameSequence::Frame> next();

@@ -1,6 +1,7 @@
 #include "Platform/Media/VideoReader.h"
 
 #include "Platform/Diagnostics.h"
+#include "Platform/Media/MediaTime.h"
 #include "Platform/Media/SourceTimeline.h"
 
 VideoReader::VideoReader(std::unique_ptr<SourceTimeline> timeline, int streamIndex)
@@ -16,7 +17,33 @@ bool VideoReader::startAt(double seconds, const std::function<bool()>& stopping)
 {
     m_decoder.restart();
     m_ended = false;
+    m_passOver.reset();
+    m_latestBegun.reset();
     return m_reader.start(seconds, stopping);
+}
+
+void VideoReader::passOver(double seconds)
+{
+    m_passOver = seconds;
+}
+
+// A frame ends by the time passed over when a frame read before it starts later and has begun
+// by then (packets come in decoding order). Frames without a time of their own take theirs
+// from the frame before, so from the first such one on, every frame is decoded.
+bool VideoReader::passesOver(const AVPacket* packet)
+{
+    if (!m_passOver)
+        return false;
+    if (packet->pts == AV_NOPTS_VALUE) {
+        m_passOver.reset();
+        return false;
+    }
+    if (!MediaTime::begunBy(m_decoder.clock().seconds(packet->pts), *m_passOver))
+        return false;
+    if (m_latestBegun && packet->pts < *m_latestBegun)
+        return true;
+    m_latestBegun = packet->pts;
+    return false;
 }
 
 std::optional<FrameSequence::Frame> VideoReader::next(const std::function<bool()>& stopping)
@@ -30,7 +57,7 @@ std::optional<FrameSequence::Frame> VideoReader::next(const std::function<bool()
         if (!packet) {
             m_ended = true;
             m_decoder.send(nullptr);
-        } else if (packet->stream_index == m_streamIndex && !m_decoder.send(packet)) {
+        } else if (packet->stream_index == m_streamIndex && !m_decoder.send(packet, passesOver(packet))) {
             Diagnostics::print(QStringLiteral("[VideoReader] skipped a damaged video packet"));
         }
     }

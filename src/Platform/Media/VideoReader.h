@@ -25,6 +25,11 @@ public:
     // Reads on from the frame on screen at `seconds`. False when `stopping` answered true
     // meanwhile. Throws MediaError.
     bool startAt(double seconds, const std::function<bool()>& stopping = {});
+    // Until the next start, frames that end by `seconds` are left undecoded where the decoder
+    // can (those no other frame refers to), as players skip them on the way to a seek's
+    // target: reading there costs less. The frames given that end by `seconds` then may not
+    // end where they are said to; the others do.
+    void passOver(double seconds);
     // Where startAt() read from (SpanReader::readsFrom()).
     std::optional<double> readsFrom() const { return m_reader.readsFrom(); }
     // The next frame from there, in showing order; none at the video's end, and when
@@ -38,8 +43,12 @@ public:
     std::optional<FrameTime> frameAt(double seconds, const std::function<bool()>& stopping = {});
 
 private:
+    bool passesOver(const AVPacket* packet);
+
     int m_streamIndex;
     SpanReader m_reader;
     VideoDecoder m_decoder;
     bool m_ended = false;
+    std::optional<double> m_passOver;
+    std::optional<int64_t> m_latestBegun; // of the packets read, the latest start begun by m_passOver
 };

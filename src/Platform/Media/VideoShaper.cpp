@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
@@ -28,10 +30,9 @@ const char* scaleMatrixName(AVColorSpace matrix)
     }
 }
 
-// How the scale filter takes the chroma of `frame` into an RGB picture, as players show it:
-// interpolated to every pixel, from where the source sites it (in 256ths of a pixel; left,
-// unless the frame says otherwise or is JPEG-coded).
-QString chromaIntoRgb(const AVFrame* frame)
+// Where `frame` sites its chroma, as the scale filter takes it: in 256ths of a pixel, left
+// unless the frame says otherwise or is JPEG-coded.
+QString chromaSiting(const AVFrame* frame)
 {
     int h = 0, v = 128;
     switch (frame->chroma_location) {
@@ -58,7 +59,22 @@ QString chromaIntoRgb(const AVFrame* frame)
         h = frame->color_range == AVCOL_RANGE_JPEG ? 128 : 0;
         break;
     }
-    return QStringLiteral("+full_chroma_int+full_chroma_inp+accurate_rnd:in_h_chr_pos=%1:in_v_chr_pos=%2").arg(h).arg(v);
+    return QStringLiteral(":in_h_chr_pos=%1:in_v_chr_pos=%2").arg(h).arg(v);
+}
+
+// The full-chroma YCbCr format of `format`'s depth, when `format` is YCbCr with subsampled
+// chroma; else none.
+std::optional<AVPixelFormat> fullChroma(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+    if (!d || (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) || d->nb_components < 3
+        || (d->log2_chroma_w == 0 && d->log2_chroma_h == 0))
+        return std::nullopt;
+    const int depth = d->comp[0].depth;
+    return depth <= 8 ? AV_PIX_FMT_YUV444P
+        : depth <= 10 ? AV_PIX_FMT_YUV444P10
+        : depth <= 12 ? AV_PIX_FMT_YUV444P12
+                      : AV_PIX_FMT_YUV444P16;
 }
 
 } // namespace
@@ -103,19 +119,32 @@ void VideoShaper::build(const AVFrame* frame)
     // grows it. Both orders give the same picture.
     const bool scaleFirst = turn && qint64(pic.width()) * pic.height() < qint64(frame->width) * frame->height;
     const QSize scaled = scaleFirst && (m_geometry.quarterTurns & 1) ? pic.size().transposed() : pic.size();
-    const char* inRange = frame->color_range == AVCOL_RANGE_JPEG ? "pc" : "auto";
+    const bool jpegRange = frame->color_range == AVCOL_RANGE_JPEG;
+    const char* inRange = jpegRange ? "pc" : "auto";
     const char* outRange = m_geometry.outputRange == AVCOL_RANGE_JPEG ? "pc" : "tv";
     const QLatin1String matrix(scaleMatrixName(m_geometry.matrix));
     // Kept fields have their chroma converted each on its own, not mixed with the other's.
     const bool keepsFields = m_geometry.fields.interlaced && !m_geometry.deinterlace;
     const AVPixFmtDescriptor* output = av_pix_fmt_desc_get(m_geometry.format);
-    const QString chroma = output && (output->flags & AV_PIX_FMT_FLAG_RGB) ? chromaIntoRgb(frame) : QString();
-    const QString scale = QStringLiteral("scale=w=%1:h=%2:flags=bicubic%7:in_range=%3:out_range=%4:in_color_matrix=%5:"
-                                         "out_color_matrix=%5%6")
-                              .arg(scaled.width())
-                              .arg(scaled.height())
-                              .arg(QLatin1String(inRange), QLatin1String(outRange), matrix,
-                                  QLatin1String(keepsFields ? ":interl=1" : ""), chroma);
+    const bool toRgb = output && (output->flags & AV_PIX_FMT_FLAG_RGB);
+    const QString convert = QStringLiteral("in_range=%1:out_range=%2:in_color_matrix=%3:out_color_matrix=%3")
+                                .arg(QLatin1String(inRange), QLatin1String(outRange), matrix);
+    const QString size = QStringLiteral("scale=w=%1:h=%2:flags=bicubic%3")
+                             .arg(scaled.width())
+                             .arg(scaled.height())
+                             .arg(QLatin1String(keepsFields ? ":interl=1" : ""));
+    QString scale;
+    if (const std::optional<AVPixelFormat> full = toRgb ? fullChroma(AVPixelFormat(frame->format)) : std::nullopt) {
+        // Chroma reaches every pixel of an RGB picture interpolated from where the source
+        // sites it, as players show it: scaled to full chroma at the output's size first, then
+        // converted pixel for pixel. Half the cost of the scaler's own full-chroma path, and
+        // the same picture to a level.
+        scale = QStringLiteral("%1%2:in_range=%3:out_range=%3,format=pix_fmts=%4,scale=%5")
+                    .arg(size, chromaSiting(frame), QLatin1String(jpegRange ? "pc" : "tv"),
+                        QLatin1String(av_get_pix_fmt_name(*full)), convert);
+    } else {
+        scale = size + QLatin1Char(':') + convert;
+    }
     if (turn && !scaleFirst)
         chain << QLatin1String(turn);
     chain << scale;

@@ -20,6 +20,10 @@ constexpr size_t kDecodedBytes = 128u << 20;
 // How far past the last frame decoded a time may lie for decoding to go on from there rather
 // than start again at its keyframe: about half of a long keyframe interval.
 constexpr double kReach = 1.0;
+// Frames that end this long before a time read afresh are passed over where the decoder can
+// (VideoReader::passOver); those nearer are decoded and kept, for the arrow keys and a short
+// drag back.
+constexpr double kNearby = 0.25;
 
 } // namespace
 
@@ -54,24 +58,51 @@ std::optional<PictureReader::Frame> PictureReader::frameAt(double seconds, const
 {
     if (const std::optional<size_t> decoded = decodedFrameAt(seconds))
         return keep(m_decoded[*decoded]);
-    if (!reachable(seconds)) {
-        m_decoded.clear();
-        m_decodedBytes = 0;
-        m_reading = false;
+    const bool afresh = !reachable(seconds);
+    if (afresh) {
+        forget();
         if (!m_reader->startAt(seconds, stopping))
             return std::nullopt;
+        m_reader->passOver(seconds - kNearby);
         m_reading = true;
         m_readFrom = m_reader->readsFrom().value_or(0.0);
         m_fromFirstFrame = !m_reader->readsFrom();
         m_ended = false;
     }
-    while (const FrameSequence::Frame* frame = decodeNext(stopping))
-        if (!frame->time.endedBy(seconds))
-            return keep(*frame);
-    if (stopping && stopping())
-        return std::nullopt;
+    const FrameSequence::Frame* found = nullptr;
+    while (const FrameSequence::Frame* frame = decodeNext(stopping)) {
+        if (!frame->time.endedBy(seconds)) {
+            found = frame;
+            break;
+        }
+    }
     // Past the last frame: that one.
-    return m_decoded.empty() ? std::nullopt : std::optional(keep(m_decoded.back()));
+    if (!found && !(stopping && stopping()) && !m_decoded.empty())
+        found = &m_decoded.back();
+    if (afresh) {
+        // Frames that end before the frames passed over are not kept: their ends are not known.
+        if (!found) {
+            forget();
+            return std::nullopt;
+        }
+        while (m_decoded.front().time.endedBy(seconds - kNearby) && &m_decoded.front() != found)
+            dropOldest();
+    }
+    return found ? std::optional(keep(*found)) : std::nullopt;
+}
+
+void PictureReader::forget()
+{
+    m_decoded.clear();
+    m_decodedBytes = 0;
+    m_reading = false;
+}
+
+void PictureReader::dropOldest()
+{
+    m_decodedBytes -= frameBytes(m_decoded.front().frame.get());
+    m_decoded.pop_front();
+    m_fromFirstFrame = false;
 }
 
 // Among the frames decoded, the one on screen at `seconds`: the first not ended by then,
@@ -109,11 +140,8 @@ const FrameSequence::Frame* PictureReader::decodeNext(const std::function<bool()
     }
     m_decodedBytes += frameBytes(frame->frame.get());
     m_decoded.push_back(std::move(*frame));
-    while (m_decoded.size() > 1 && m_decodedBytes > kDecodedBytes) {
-        m_decodedBytes -= frameBytes(m_decoded.front().frame.get());
-        m_decoded.pop_front();
-        m_fromFirstFrame = false;
-    }
+    while (m_decoded.size() > 1 && m_decodedBytes > kDecodedBytes)
+        dropOldest();
     return &m_decoded.back();
 }
 

@@ -50,6 +50,8 @@ private:
     bool reachable(double seconds) const;
     const FrameSequence::Frame* decodeNext(const std::function<bool()>& stopping);
     Frame keep(const FrameSequence::Frame& frame) const;
+    void forget();
+    void dropOldest();
 
     VideoStreamInfo m_video;
     std::optional<double> m_duration;
