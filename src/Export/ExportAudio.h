@@ -14,10 +14,11 @@ class AudioMixer;
 class MediaDecoder;
 class MediaInput;
 
-// The audio of one export: every audio stream of the source decoded, placed on the span by
-// its timestamps, mixed into one stereo track and handed to the encoder, on the thread that
-// reads the input. A stream's format may be unknown until its first packet is decoded (an MPEG-TS
-// whose sound starts late) and may change within the stream (recordings joined into one).
+// The audio of one export: the audio streams that play with the video (MediaInfo::audio)
+// decoded, placed on the span by their timestamps, mixed into one stereo track and handed to
+// the encoder, on the thread that reads the input. A stream's format may be unknown until its
+// first packet is decoded (an MPEG-TS whose sound starts late) and may change within the
+// stream (recordings joined into one).
 class ExportAudio {
 public:
     // Takes each mixed frame; nullptr once the mix has ended, to flush the encoder.

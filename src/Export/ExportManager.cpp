@@ -214,8 +214,8 @@ private:
         m_source = SourceVideo::of(m_timeline->input(), m_info);
     }
 
-    // Every audio stream goes into the mix; one that cannot be decoded fails the export by
-    // its number rather than vanish from the file.
+    // Every audio stream of the video's program goes into the mix; one that cannot be decoded
+    // fails the export by its number rather than vanish from the file.
     void openDecoders()
     {
         m_span = { m_plan.spanStart, m_plan.spanEnd };

@@ -1,5 +1,6 @@
 #include "Export/ExportVideo.h"
 
+#include "Export/ExportError.h"
 #include "Platform/Diagnostics.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaTime.h"
@@ -17,7 +18,8 @@ constexpr int64_t kFineTicksPerSecond = 90000;
 } // namespace
 
 ExportVideo::ExportVideo(const SourceTimeline& timeline, int streamIndex, const ExportSpan& span)
-    : m_streamIndex(streamIndex)
+    : m_file(timeline.input().path())
+    , m_streamIndex(streamIndex)
     , m_video(timeline, streamIndex)
     , m_span(span)
 {
@@ -56,9 +58,18 @@ void ExportVideo::finish()
 
 std::optional<ExportVideo::Frame> ExportVideo::next()
 {
-    while (std::optional<FrameSequence::Frame> placed = m_video.next())
+    while (std::optional<FrameSequence::Frame> placed = m_video.next()) {
+        m_decoded = true;
         if (std::optional<Frame> ready = cut(std::move(*placed)))
             return ready;
+    }
+    // One damaged packet is passed over; a video of which not one frame decodes is named, as
+    // an audio track is, rather than leave an export without frames to explain itself.
+    if (m_done && !m_decoded && !m_video.refusal().isEmpty()) {
+        const QString cause = m_video.refusal();
+        throw ExportError::exportFailed(
+            QStringLiteral("The video cannot be decoded: %1").arg(cause), m_file + QStringLiteral(": video: ") + cause);
+    }
     return std::nullopt;
 }
 

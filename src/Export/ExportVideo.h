@@ -5,6 +5,8 @@
 #include "Platform/Media/VideoDecoder.h"
 #include "Platform/Media/LibavPtr.h"
 
+#include <QString>
+
 #include <memory>
 #include <optional>
 
@@ -45,12 +47,14 @@ public:
     // Whether the video has passed the span's end or the input's.
     bool done() const { return m_done; }
     // The next frame of the span, in showing order, each later than the one before; none
-    // until more is read.
+    // until more is read. Throws ExportError, naming the decoder's words, where the video has
+    // ended without one frame decoded from the packets the decoder refused.
     std::optional<Frame> next();
 
 private:
     std::optional<Frame> cut(FrameSequence::Frame frame) const;
 
+    QString m_file; // for messages
     int m_streamIndex;
     VideoDecoder m_video;
     ExportSpan m_span;
@@ -58,4 +62,5 @@ private:
     int64_t m_outputScale = 1; // output ticks per source tick
     int64_t m_outputOrigin = 0; // the span's start in output ticks
     bool m_done = false;
+    bool m_decoded = false; // a frame came out of the decoder
 };

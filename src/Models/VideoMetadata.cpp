@@ -16,7 +16,10 @@ QFuture<VideoMetadata::ProbeResult> VideoMetadata::probe(const QString& path, co
             ProbeResult refused;
             if (error.kind() == MediaError::Kind::unsupportedContainer)
                 refused.refusedContainer = error.container();
-            refused.joinedRecordings = error.kind() == MediaError::Kind::joinedRecordings;
+            if (error.kind() == MediaError::Kind::joinedRecordings)
+                refused.cause = L10nKey::recordingsJoined;
+            if (error.kind() == MediaError::Kind::unreadableStart)
+                refused.cause = L10nKey::fileStartUnreadable;
             return refused;
         } catch (const std::exception&) {
             return std::nullopt;
@@ -27,8 +30,8 @@ QFuture<VideoMetadata::ProbeResult> VideoMetadata::probe(const QString& path, co
 std::variant<VideoMetadata, VideoMetadata::Failure> VideoMetadata::evaluate(const ProbeResult& result)
 {
     const std::optional<MediaInfo>& media = result.media;
-    if (!media && result.joinedRecordings)
-        return Failure(L10nKey::couldNotReadMetadata, L10nKey::recordingsJoined);
+    if (!media && result.cause)
+        return Failure(L10nKey::couldNotReadMetadata, *result.cause);
     if (!media)
         return Failure(L10nKey::couldNotReadMetadata, result.refusedContainer);
     if (!media->duration || !std::isfinite(*media->duration) || !(*media->duration > 0))

@@ -21,8 +21,9 @@ struct VideoMetadata {
     bool operator==(const VideoMetadata&) const = default;
 
     // What a file holds; none when it cannot be read as media at all, with the name of its
-    // container when the media layer does not open that kind, or whether it holds
-    // recordings joined end to end.
+    // container when the media layer does not open that kind, or the key of the text that
+    // says what else the media layer found (recordings joined end to end, a start that cannot
+    // be read).
     struct ProbeResult {
         ProbeResult(std::nullopt_t = std::nullopt) { }
         ProbeResult(MediaInfo info)
@@ -31,7 +32,7 @@ struct VideoMetadata {
         }
         std::optional<MediaInfo> media;
         QString refusedContainer;
-        bool joinedRecordings = false;
+        std::optional<L10nKey> cause;
     };
     // Why a file is not taken: the text's key, and the refused container's name, if that was
     // the reason, or the key of a text that names another cause.

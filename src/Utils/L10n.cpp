@@ -87,6 +87,7 @@ constexpr Text kCaseNames[] = {
     TV_CASE(couldNotReadMetadata),
     TV_CASE(containerNotSupported),
     TV_CASE(recordingsJoined),
+    TV_CASE(fileStartUnreadable),
     TV_CASE(sets),
     TV_CASE(setLabel),
     TV_CASE(gameScore),
@@ -215,6 +216,7 @@ constexpr Text kEnglish[] = {
     { L10nKey::recordingsJoined,
         "Its timestamps start again partway through: it holds recordings joined end to end. Import each recording on "
         "its own." },
+    { L10nKey::fileStartUnreadable, "The start of the file cannot be read: it may be damaged." },
     { L10nKey::sets, "Sets" },
     { L10nKey::setLabel, "Set" },
     { L10nKey::gameScore, "Game Score" },
@@ -347,6 +349,7 @@ constexpr Text kFrench[] = {
     { L10nKey::recordingsJoined,
         "Ses horodatages recommencent en cours de fichier : elle contient des enregistrements mis bout à bout. "
         "Importez chaque enregistrement séparément." },
+    { L10nKey::fileStartUnreadable, "Le début du fichier est illisible : il est peut-être endommagé." },
     { L10nKey::sets, "Sets" },
     { L10nKey::setLabel, "Set" },
     { L10nKey::gameScore, "Score du jeu" },
@@ -484,6 +487,7 @@ constexpr Text kSpanish[] = {
     { L10nKey::recordingsJoined,
         "Sus marcas de tiempo vuelven a empezar a mitad del archivo: contiene grabaciones unidas una tras otra. "
         "Importa cada grabación por separado." },
+    { L10nKey::fileStartUnreadable, "No se puede leer el principio del archivo: puede estar dañado." },
     { L10nKey::sets, "Sets" },
     { L10nKey::setLabel, "Set" },
     { L10nKey::gameScore, "Puntuación del juego" },
@@ -620,6 +624,7 @@ constexpr Text kItalian[] = {
     { L10nKey::recordingsJoined,
         "I suoi timestamp ricominciano a metà file: contiene registrazioni unite una dopo l'altra. Importa ogni "
         "registrazione separatamente." },
+    { L10nKey::fileStartUnreadable, "Impossibile leggere l'inizio del file: potrebbe essere danneggiato." },
     { L10nKey::sets, "Set" },
     { L10nKey::setLabel, "Set" },
     { L10nKey::gameScore, "Punteggio del game" },
@@ -757,6 +762,7 @@ constexpr Text kGerman[] = {
     { L10nKey::recordingsJoined,
         "Seine Zeitstempel beginnen mittendrin von vorn: Es enthält aneinandergehängte Aufnahmen. Importiere jede "
         "Aufnahme einzeln." },
+    { L10nKey::fileStartUnreadable, "Der Anfang der Datei kann nicht gelesen werden: Sie ist vielleicht beschädigt." },
     { L10nKey::sets, "Sätze" },
     { L10nKey::setLabel, "Satz" },
     { L10nKey::gameScore, "Spielstand" },
@@ -896,6 +902,7 @@ constexpr Text kSwedish[] = {
     { L10nKey::recordingsJoined,
         "Dess tidsstämplar börjar om mitt i filen: den innehåller inspelningar som lagts ihop efter varandra. "
         "Importera varje inspelning för sig." },
+    { L10nKey::fileStartUnreadable, "Början av filen kan inte läsas: den kan vara skadad." },
     { L10nKey::sets, "Set" },
     { L10nKey::setLabel, "Set" },
     { L10nKey::gameScore, "Ställning i gamet" },
@@ -1030,6 +1037,7 @@ constexpr Text kPortuguese[] = {
     { L10nKey::recordingsJoined,
         "As suas marcas temporais recomeçam a meio do ficheiro: contém gravações unidas umas a seguir às outras. "
         "Importe cada gravação em separado." },
+    { L10nKey::fileStartUnreadable, "Não é possível ler o início do ficheiro: pode estar danificado." },
     { L10nKey::sets, "Sets" },
     { L10nKey::setLabel, "Set" },
     { L10nKey::gameScore, "Pontuação do jogo" },

@@ -62,6 +62,7 @@ enum class L10nKey {
     couldNotReadMetadata,
     containerNotSupported,
     recordingsJoined,
+    fileStartUnreadable,
     sets,
     setLabel,
     gameScore,

@@ -221,6 +221,46 @@ TEST_F(ExportManagerTest, MixesEveryAudioStreamAtUnityGain)
     EXPECT_NEAR(std::sqrt(right / n), sourceRms, sourceRms * 0.1);
 }
 
+// A transport stream of two programs, each a picture with a tone of its own: the export mixes
+// the sound of the (first) video's program alone, also where a program of other sound comes
+// first. Without programs, every track is mixed.
+TEST_F(ExportManagerTest, MixesOnlyTheSoundOfTheVideosProgram)
+{
+    constexpr double kFirst = 440, kSecond = 1000; // the programs' tones
+    const QStringList inputs { "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=25:duration=1", "-f", "lavfi", "-i",
+        QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=1").arg(kFirst), "-f", "lavfi", "-i",
+        "testsrc=size=160x96:rate=25:duration=1", "-f", "lavfi", "-i",
+        QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=1").arg(kSecond) };
+    const QStringList coding { "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-f", "mpegts" };
+    struct Case {
+        const char* name;
+        QStringList layout;
+        bool secondHeard;
+    };
+    const Case cases[] = {
+        { "two programs",
+            { "-map", "0:v", "-map", "1:a", "-map", "2:v", "-map", "3:a", "-program", "title=One:st=0:st=1", "-program",
+                "title=Two:st=2:st=3" },
+            false },
+        { "after a program of sound alone",
+            { "-map", "0:v", "-map", "1:a", "-map", "2:v", "-map", "3:a", "-program", "title=One:st=3", "-program",
+                "title=Two:st=0:st=1", "-program", "title=Three:st=2" },
+            false },
+        { "one program, two tracks", { "-map", "0:v", "-map", "1:a", "-map", "3:a" }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source
+            = makeClip(path(QStringLiteral("%1.ts").arg(c.name).replace(' ', '-')), inputs + c.layout + coding);
+        const std::vector<float> samples = decodeAudio(exportClip(source, {}, QStringLiteral("%1.mp4").arg(c.name)));
+        ASSERT_GT(samples.size(), 2u * kDecodedAudioRate * 8 / 10);
+        // Half a second from 0.2 s on, clear of the ends: lavfi's sine has amplitude 1/8.
+        const size_t from = kDecodedAudioRate / 5;
+        EXPECT_NEAR(fitTone(samples, from, int(kFirst / 2), kFirst, 0).amplitude, 0.125, 0.02);
+        EXPECT_NEAR(fitTone(samples, from, int(kSecond / 2), kSecond, 0).amplitude, c.secondHeard ? 0.125 : 0, 0.02);
+    }
+}
+
 TEST_F(ExportManagerTest, NoAudioStreamGivesVideoOnly)
 {
     const QString source = makeTestClip(path("silent.mp4"), "160x120", 0.4, 25, false);

@@ -12,6 +12,7 @@
 #include "Platform/Media/SourceTimeline.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -546,7 +547,7 @@ TEST_F(ExportReadingTest, ASteadyToneStaysInStep)
     for (const Case& c : cases) {
         const QString source = makeClip(path(c.name), c.args);
         if (c.damagedPacket >= 0) {
-            ASSERT_EQ(damageAudioPackets(source, [&](int i) { return i == c.damagedPacket; }), 1);
+            ASSERT_EQ(damagePackets(source, "a:0", [&](int i) { return i == c.damagedPacket; }), 1);
         }
         if (c.damagedStretch > 0) {
             ASSERT_TRUE(damageMiddle(source, c.damagedStretch, '\0'));
@@ -660,16 +661,44 @@ TEST_F(ExportReadingTest, ReadingStopsWhereATracksPacketsRanOut)
     }
 }
 
-// A sound track none of whose packets can be decoded is named, not dropped from the file.
-TEST_F(ExportReadingTest, UnreadableSoundIsNamed)
+// A track none of whose packets can be decoded is named, not dropped from the file nor taken
+// for an empty span; the video by the words ffmpeg's decode gives. One damaged video packet
+// is passed over, as ffmpeg does.
+TEST_F(ExportReadingTest, UnreadableTracksAreNamed)
 {
-    const QString source = makeClip(path("broken.mp4"),
-        { "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=25:duration=1", "-f", "lavfi", "-i",
-            "sine=frequency=440:sample_rate=48000:duration=1", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
-            "aac" });
-    ASSERT_GT(damageAudioPackets(source, [](int) { return true; }), 40);
-    EXPECT_EQ(exportError(source), "Export failed: Audio track 1 cannot be read: none of its packets could be decoded");
-    EXPECT_TRUE(QDir(m_dir.path()).entryList({ "out*" }).isEmpty());
+    const QStringList clip { "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=25:duration=1", "-f", "lavfi", "-i",
+        "sine=frequency=440:sample_rate=48000:duration=1", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac" };
+    const auto decodeError = [](const QString& source) {
+        const ToolRun run = ToolRun::of("ffmpeg", { "-i", source, "-map", "0:v:0", "-f", "null", "-" });
+        const QByteArray marker = "Error while decoding stream #0:0: ";
+        const qsizetype at = run.err.indexOf(marker);
+        return at < 0 ? QString() : QString::fromUtf8(run.err.mid(at + marker.size()).split('\n').front().trimmed());
+    };
+    const struct {
+        const char* name;
+        const char* stream;
+        bool everyPacket; // else packet 5 alone
+        QString text; // %1: the words of ffmpeg's decode
+    } rows[] = {
+        { "sound.mp4", "a:0", true,
+            "Export failed: Audio track 1 cannot be read: none of its packets could be decoded" },
+        { "video.mp4", "v:0", true, "Export failed: The video cannot be decoded: %1" },
+        { "one-packet.mp4", "v:0", false, "(no error)" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString source = makeClip(path(row.name), clip);
+        ASSERT_GT(damagePackets(source, row.stream, [&](int i) { return row.everyPacket || i == 5; }), 0);
+        QString expected = row.text;
+        if (expected.contains(QLatin1String("%1"))) {
+            const QString words = decodeError(source);
+            ASSERT_FALSE(words.isEmpty()) << "ffmpeg decodes the video";
+            expected = expected.arg(words);
+        }
+        EXPECT_EQ(exportError(source), expected);
+        EXPECT_EQ(QFileInfo::exists(path("out.mp4")), row.text == QLatin1String("(no error)"));
+        QFile::remove(path("out.mp4"));
+    }
 }
 
 // A bad block on a camera card: a stretch of a transport stream overwritten with zeros or

@@ -107,6 +107,9 @@ protected:
             h264 + QStringList { "-bf", "2", "-bsf:v", "setts=pts=if(eq(N\\,10)\\,NOPTS\\,PTS)", "-f", "mpegts" });
         // A DVD's program stream: its last frame has no time of its own.
         make("dvd.vob", 1, { "-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-f", "vob" });
+        // A damaged MXF: the index gives frame 9 no showing time.
+        make("lost.mxf", 1, { "-c:v", "mpeg2video", "-g", "12", "-bf", "2" });
+        loseMxfTimestamp(s_clips["lost.mxf"], 9);
     }
 
     static void TearDownTestSuite()
@@ -140,6 +143,10 @@ TEST_F(ExportVideoTest, FixturesHoldWhatTheirRowsNeed)
     // The frame whose packet has no time is frame 11; the decoder times it by a later packet.
     EXPECT_EQ(probed(s_clips.at("missing.ts"), "frame=pts").indexOf("N/A"), 11);
     EXPECT_EQ(probed(s_clips.at("dvd.vob"), "frame=best_effort_timestamp").back(), "N/A");
+    // Frame 9's packet has a decode time but no showing time; ffmpeg decodes it in its place.
+    const QList<QByteArray> lost = probed(s_clips.at("lost.mxf"), "packet=pts");
+    EXPECT_EQ(lost.count("N/A"), 1);
+    EXPECT_EQ(probed(s_clips.at("lost.mxf"), "frame=pts").indexOf("N/A"), 9);
 }
 
 // A span holds the frame on screen at its start (that frame begins the output at 0, its time on
@@ -147,7 +154,8 @@ TEST_F(ExportVideoTest, FixturesHoldWhatTheirRowsNeed)
 // millisecond before it; the last one ends at the span's end, or at its own end where that
 // comes first. Frames after the first keep the source's spacing from the span's start.
 // Repeated times leave out the repeat (the frame before shows until the next one), a frame
-// without a time starts where the one before ended.
+// without a time starts where the one before ended, and one whose packet lost only its showing
+// time starts where ffmpeg's decode puts it.
 TEST_F(ExportVideoTest, CutsTheSpanAtTheFramesOnScreenAtItsEdges)
 {
     struct Edge {
@@ -184,6 +192,10 @@ TEST_F(ExportVideoTest, CutsTheSpanAtTheFramesOnScreenAtItsEdges)
         { "the last frame without a time", "dvd.vob", { 0, 1.0 }, 25, { 0, 0, 0.04 }, { 24, 0.96, 1.0 }, {} },
         { "ending past the last frame without a time", "dvd.vob", { 0.5, 1.5 }, 13, { 12, 0.48, 0.52 },
             { 24, 0.96, 1.0 }, {} },
+        { "a frame that lost its time in a damaged MXF", "lost.mxf", { 0, 1.0 }, 25, { 0, 0, 0.04 }, { 24, 0.96, 1.0 },
+            {} },
+        { "starting inside the frame that lost its time", "lost.mxf", { 0.37, 0.60 }, 6, { 9, 0.36, 0.40 },
+            { 14, 0.56, 0.60 }, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " (" + c.clip + ")");

@@ -228,6 +228,50 @@ TEST_F(MediaProbeTest, ReadsCameraContainersAndNamesOneItRefuses)
     }
 }
 
+// A movie whose first 500 kB are lost: libav guesses a raw video stream from the start codes
+// it finds in the pictures after them. The file is named as one whose start cannot be read,
+// not as a container of that guess; a raw stream named as one, and a container libav is
+// sure of, are still named.
+TEST_F(MediaProbeTest, AMovieWhoseStartIsLostIsNamedSo)
+{
+    constexpr qsizetype kLost = 500000;
+    const QStringList picture { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-b:v", "4M" };
+    struct Case {
+        QString file;
+        qsizetype lost; // bytes overwritten at the start
+        const char* guess; // what ffprobe finds there
+        MediaError::Kind kind;
+    };
+    const Case cases[] = {
+        { makeClip(path("camera.mxf"), picture + QStringList { "-c:v", "mpeg2video" }), kLost, "mpegvideo",
+            MediaError::Kind::unreadableStart },
+        { makeClip(path("camera.avi"), picture + QStringList { "-c:v", "mpeg4" }), kLost, "m4v",
+            MediaError::Kind::unreadableStart },
+        { makeClip(path("raw.m2v"), picture + QStringList { "-c:v", "mpeg2video" }), 0, "mpegvideo",
+            MediaError::Kind::unsupportedContainer },
+        { makeClip(path("flash.mp4"), picture + QStringList { "-c:v", "flv1", "-f", "flv" }), 0, "flv",
+            MediaError::Kind::unsupportedContainer },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        if (c.lost > 0) {
+            ASSERT_TRUE(damageStart(c.file, c.lost));
+        }
+        ASSERT_EQ(runTool("ffprobe", { "-v", "quiet", "-show_entries", "format=format_name", "-of", "csv=p=0", c.file })
+                      .trimmed(),
+            c.guess);
+        try {
+            MediaProbe::probe(c.file);
+            ADD_FAILURE() << "opened";
+        } catch (const MediaError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+            if (c.kind == MediaError::Kind::unsupportedContainer) {
+                EXPECT_EQ(e.container(), QLatin1String(c.guess));
+            }
+        }
+    }
+}
+
 // Recordings joined end to end (`cat a.ts b.ts > ab.ts`): the timestamps start again
 // partway through, and libav would read the first recording alone. Such a file is refused,
 // also where the second starts just before the first's end, or more than a minute before

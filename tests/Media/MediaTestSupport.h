@@ -403,12 +403,13 @@ inline std::vector<double> toneBursts(
     return starts;
 }
 
-// Overwrites each audio packet whose number (in file order, from 0) `damage` picks with a
-// pattern the decoder refuses. Returns how many were damaged.
-inline int damageAudioPackets(const QString& path, const std::function<bool(int)>& damage)
+// Overwrites each packet of the stream `stream` names ("a:0", "v:0") whose number (in file
+// order, from 0) `damage` picks with a pattern the decoder refuses. Returns how many were
+// damaged.
+inline int damagePackets(const QString& path, const QString& stream, const std::function<bool(int)>& damage)
 {
     const QByteArray out = runTool(QStringLiteral("ffprobe"),
-        { "-v", "error", "-select_streams", "a:0", "-show_entries", "packet=pos,size", "-of", "json", path });
+        { "-v", "error", "-select_streams", stream, "-show_entries", "packet=pos,size", "-of", "json", path });
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return 0;
@@ -443,6 +444,64 @@ inline bool damageMiddle(const QString& path, qsizetype bytes, char fill)
     content.replace(content.size() / 2, bytes, QByteArray(bytes, fill));
     file.seek(0);
     return file.write(content) == content.size();
+}
+
+// Damages an MXF's index so that the frame shown as number `frame` (from 0) loses its time:
+// its entry's temporal offset, which leads from the frame's place in showing order to where it
+// is stored, points past the file's end in every index table segment. libav then gives the
+// packet stored there no showing time. Returns how many entries were damaged.
+inline int loseMxfTimestamp(const QString& path, int frame)
+{
+    static const QByteArray segmentKey = QByteArray::fromHex("060e2b34025301010d01020101100100");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray bytes = file.readAll();
+    const auto byte = [&](qsizetype at) { return at < bytes.size() ? quint8(bytes[at]) : 0u; };
+    const auto number = [&](qsizetype at, int size) {
+        quint64 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = value << 8 | byte(at + i);
+        return qsizetype(value);
+    };
+    int damaged = 0;
+    for (qsizetype key = bytes.indexOf(segmentKey); key >= 0; key = bytes.indexOf(segmentKey, key + 1)) {
+        // A KLV: the key, a BER length, then local sets of a 2-byte tag and a 2-byte length.
+        qsizetype at = key + 16;
+        qsizetype length = byte(at);
+        if (length & 0x80) {
+            length = number(at + 1, int(length & 0x7f));
+            at += byte(at) & 0x7f;
+        }
+        const qsizetype end = std::min(bytes.size(), ++at + length);
+        for (; at + 4 <= end; at += 4 + number(at + 2, 2)) {
+            if (number(at, 2) != 0x3f0a) // the index entry array: a count, an entry's size, entries
+                continue;
+            const qsizetype count = number(at + 4, 4), size = number(at + 8, 4);
+            if (frame < count) {
+                bytes[at + 12 + frame * size] = char(0x7f);
+                ++damaged;
+            }
+        }
+    }
+    file.seek(0);
+    return file.write(bytes) == bytes.size() ? damaged : 0;
+}
+
+// Overwrites the file's first `bytes` bytes with noise, as a camera card whose first blocks
+// are lost. False when the file is not longer than that or cannot be rewritten.
+inline bool damageStart(const QString& path, qsizetype bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.size() <= bytes)
+        return false;
+    QByteArray noise(bytes, 0);
+    uint32_t state = 12345;
+    for (char& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return file.write(noise) == bytes;
 }
 
 } // namespace MediaTestSupport

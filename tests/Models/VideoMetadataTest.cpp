@@ -36,7 +36,9 @@ TEST(VideoMetadata, ProbeResultsBecomeTheMetadataOrAFailure)
     VideoMetadata::ProbeResult refused;
     refused.refusedContainer = QStringLiteral("flv");
     VideoMetadata::ProbeResult joined;
-    joined.joinedRecordings = true;
+    joined.cause = L10nKey::recordingsJoined;
+    VideoMetadata::ProbeResult damaged;
+    damaged.cause = L10nKey::fileStartUnreadable;
     const struct {
         const char* name;
         VideoMetadata::ProbeResult probe;
@@ -47,6 +49,8 @@ TEST(VideoMetadata, ProbeResultsBecomeTheMetadataOrAFailure)
             VideoMetadata::Failure(L10nKey::couldNotReadMetadata, QStringLiteral("flv")) },
         { "recordings joined end to end", joined,
             VideoMetadata::Failure(L10nKey::couldNotReadMetadata, L10nKey::recordingsJoined) },
+        { "a start that cannot be read", damaged,
+            VideoMetadata::Failure(L10nKey::couldNotReadMetadata, L10nKey::fileStartUnreadable) },
         { "no duration", media(std::nullopt, landscape), L10nKey::couldNotReadDuration },
         { "zero", media(0.0, landscape), L10nKey::couldNotReadDuration },
         { "negative", media(-1.0, landscape), L10nKey::couldNotReadDuration },

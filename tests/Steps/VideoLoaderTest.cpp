@@ -202,7 +202,7 @@ TEST_F(VideoLoaderTest, FailuresKeepTheVideoAndReachOnlyALiveScreen)
 // The real probe, on files made here: a clip, an audio file, a rotated phone clip, what
 // cameras write beside MP4 (DV, MPEG program streams, MXF), a file that is no media, one in
 // a container not read, which is named, camcorder recordings joined end to end, which are
-// refused as such, and a pipe, which must not hang the worker.
+// refused as such, a camera file whose start is lost, named so, and a pipe, which must not hang the worker.
 TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
 {
     QTemporaryDir dir;
@@ -228,6 +228,10 @@ TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
     const QString joined = MediaTestSupport::joinFiles(dir.filePath(QStringLiteral("joined.mts")),
         { MediaTestSupport::makeRecording(dir.filePath(QStringLiteral("a.ts"))),
             MediaTestSupport::makeRecording(dir.filePath(QStringLiteral("b.ts"))) });
+    // A camera file whose first 500 kB are lost.
+    const QString lostStart = makeClip(dir.filePath(QStringLiteral("lost.mxf")),
+        { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-b:v", "4M", "-c:v", "mpeg2video" });
+    ASSERT_TRUE(MediaTestSupport::damageStart(lostStart, 500000));
 
     AppState real;
     VideoLoader& probing = VideoLoader::of(real);
@@ -249,6 +253,7 @@ TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
         { text, Failure(L10nKey::couldNotReadMetadata), 0, 0 },
         { camera("clip.flv"), Failure(L10nKey::couldNotReadMetadata, QStringLiteral("flv")), 0, 0 },
         { joined, Failure(L10nKey::couldNotReadMetadata, L10nKey::recordingsJoined), 0, 0 },
+        { lostStart, Failure(L10nKey::couldNotReadMetadata, L10nKey::fileStartUnreadable), 0, 0 },
         { pipe, Failure(L10nKey::couldNotReadMetadata), 0, 0 },
     };
     for (const auto& row : rows) {

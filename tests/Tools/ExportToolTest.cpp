@@ -103,7 +103,7 @@ TEST_F(ExportTool, WritesTheFileAndNamesItAloneOnStandardOutput)
 TEST_F(ExportTool, NotesOnADamagedSourceStayOffStandardOutput)
 {
     const QString damaged = MediaTestSupport::makeTestClip(m_dir.filePath("damaged.mp4"), "320x240", 1, 25, true);
-    ASSERT_EQ(MediaTestSupport::damageAudioPackets(damaged, [](int i) { return i == 10; }), 1);
+    ASSERT_EQ(MediaTestSupport::damagePackets(damaged, "a:0", [](int i) { return i == 10; }), 1);
     writeProject(damaged, m_dir.filePath("damaged.tvp"));
     const ToolRun r = run({ m_dir.filePath("damaged.tvp"), "-o", out("damaged.mp4") });
     ASSERT_EQ(r.status, 0) << r.err.constData();

@@ -108,6 +108,7 @@ TEST(L10n, EnglishTexts)
         { L10nKey::recordingsJoined,
             "Its timestamps start again partway through: it holds recordings joined end to end. Import each recording "
             "on its own." },
+        { L10nKey::fileStartUnreadable, "The start of the file cannot be read: it may be damaged." },
         { L10nKey::markerLabel, "Label" },
         { L10nKey::exportVideo, "Export Video" },
         { L10nKey::exportVideoTitle, "Export Video" },
@@ -315,7 +316,7 @@ TEST(L10n, CaseNames)
     EXPECT_EQ(u8(L10n::caseName(L10nKey::optional_)), "optional_");
     EXPECT_EQ(u8(L10n::caseName(L10nKey::importMarkersCSVTooltip)), "importMarkersCSVTooltip");
     EXPECT_EQ(u8(L10n::caseName(L10nKey::downloadSampleCSV)), "downloadSampleCSV");
-    EXPECT_EQ(L10n::kKeyCount, 117u);
+    EXPECT_EQ(L10n::kKeyCount, 118u);
 }
 
 TEST(L10n, MissingTextFallsBackToEnglishThenToTheCaseName)

@@ -251,22 +251,44 @@ bool makeClip(const QString& path)
     return ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
 
+// Runs ffmpeg with `args` and returns what it writes to its standard output; empty when it fails.
+QByteArray runFfmpeg(const QStringList& args)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error" } + args);
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return {};
+    return ffmpeg.readAllStandardOutput();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // Two 1-second recordings joined end to end into one transport stream at `path`, whose
 // timestamps start again in the middle: a file the import refuses.
 bool makeJoinedRecordings(const QString& path)
 {
-    QByteArray joined;
-    for (int part = 0; part < 2; ++part) {
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-            { "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1", "-c:v", "libx264",
-                "-preset", "ultrafast", "-f", "mpegts", "-" });
-        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
-            return false;
-        joined += ffmpeg.readAllStandardOutput();
-    }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(joined) == joined.size();
+    const QStringList recording { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1", "-c:v", "libx264",
+        "-preset", "ultrafast", "-f", "mpegts", "-" };
+    const QByteArray first = runFfmpeg(recording);
+    const QByteArray second = runFfmpeg(recording);
+    return !first.isEmpty() && writeFile(path, first + second);
+}
+
+// A camera's MXF whose first 500 kB are lost, as on a card with bad blocks: a file the import
+// names as one whose start cannot be read.
+bool makeLostStart(const QString& path)
+{
+    QByteArray file = runFfmpeg({ "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-b:v", "4M", "-c:v",
+        "mpeg2video", "-f", "mxf", "-" });
+    constexpr qsizetype kLost = 500000;
+    if (file.size() <= kLost)
+        return false;
+    file.replace(0, kLost, QByteArray(kLost, '\x5a'));
+    return writeFile(path, file);
 }
 
 Marker scoreMarker(double time, const QString& label, int games1, int games2, GamePoint point1, GamePoint point2)
@@ -552,14 +574,25 @@ static int runScreens(int argc, char* argv[])
         state.setStep(step);
         camera.shoot(*window, QStringLiteral("wizard-%1").arg(QLatin1String(wizardSteps[step])));
     }
-    // A video the import refuses, with the reason in English and in German, the longer.
-    const QString joined = scratch.filePath(QStringLiteral("joined.ts"));
-    if (makeJoinedRecordings(joined)) {
+    // Videos the import refuses, with the reason in English and in German, the longer.
+    const struct {
+        const char* name;
+        bool (*make)(const QString&);
+        L10nKey reason;
+        const char* shot;
+    } refusals[] = {
+        { "joined.ts", makeJoinedRecordings, L10nKey::recordingsJoined, "wizard-video-import-refused" },
+        { "lost-start.mxf", makeLostStart, L10nKey::fileStartUnreadable, "wizard-video-import-lost-start" },
+    };
+    for (const auto& refusal : refusals) {
+        const QString file = scratch.filePath(QLatin1String(refusal.name));
+        if (!refusal.make(file))
+            continue;
         for (const Language language : { Language::en, Language::de }) {
             state.setLanguage(language);
-            dialogs->answers = { joined };
+            dialogs->answers = { file };
             bridge.openVideo.run();
-            const QString reason = L10n::t(language, L10nKey::recordingsJoined);
+            const QString reason = L10n::t(language, refusal.reason);
             const QDeadlineTimer deadline(10000);
             const auto shown = [&] {
                 for (const QLabel* label : window->findChildren<QLabel*>())
@@ -569,10 +602,10 @@ static int runScreens(int argc, char* argv[])
             };
             while (!shown() && !deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            camera.shoot(*window, QStringLiteral("wizard-video-import-refused-%1").arg(rawValue(language)));
+            camera.shoot(*window, QStringLiteral("%1-%2").arg(QLatin1String(refusal.shot), rawValue(language)));
         }
-        state.setLanguage(Language::en);
     }
+    state.setLanguage(Language::en);
     shootEditor(*window, *content, camera, scratch.path());
     shootExportSheet(*window, state, *dialogs, camera, scratch.path());
 

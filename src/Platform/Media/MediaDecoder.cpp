@@ -55,26 +55,74 @@ MediaDecoder::MediaDecoder(const AVStream* stream)
 
 bool MediaDecoder::send(const AVPacket* packet)
 {
-    const int rc = avcodec_send_packet(m_context.get(), packet);
-    if (rc == AVERROR(ENOMEM))
+    // libav takes no packet while the decoder has frames to give (EAGAIN): the packet is
+    // kept, in order, and sent once receive() has taken them.
+    if (m_waiting.empty()) {
+        const int rc = avcodec_send_packet(m_context.get(), packet);
+        if (rc != AVERROR(EAGAIN))
+            return accepted(rc);
+    }
+    PacketPtr kept = makePacket();
+    if (packet && av_packet_ref(kept.get(), packet) < 0)
         throw std::bad_alloc();
-    // Decoders tell damaged data in many words (a frame thread's failure may surface with a
-    // later packet): whatever the packet's decoding says, decoding goes on with the next.
-    return rc >= 0 || rc == AVERROR_EOF;
+    m_waiting.push_back(std::move(kept)); // an empty packet drains, as nullptr does
+    return true;
 }
 
 bool MediaDecoder::receive(AVFrame* frame)
 {
     // A frame that failed to decode is passed over, as a damaged packet is; a decoder that
     // only ever fails has nothing to give.
-    for (int failures = 0; failures < kFailuresInARow; ++failures) {
+    for (int failures = 0; failures < kFailuresInARow;) {
         const int rc = avcodec_receive_frame(m_context.get(), frame);
         if (rc >= 0)
             return true;
-        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+        if (rc == AVERROR(EAGAIN)) {
+            if (!feed())
+                return false;
+        } else if (rc == AVERROR_EOF) {
             return false;
-        if (rc == AVERROR(ENOMEM))
+        } else if (rc == AVERROR(ENOMEM)) {
             throw std::bad_alloc();
+        } else {
+            m_refusal = MediaError::describe(rc);
+            ++failures;
+        }
     }
+    return false;
+}
+
+void MediaDecoder::flush()
+{
+    m_waiting.clear();
+    avcodec_flush_buffers(m_context.get());
+}
+
+// Sends the packets kept while the decoder had frames to give, until it has frames again;
+// false when it took none.
+bool MediaDecoder::feed()
+{
+    bool took = false;
+    while (!m_waiting.empty()) {
+        const int rc = avcodec_send_packet(m_context.get(), m_waiting.front().get());
+        if (rc == AVERROR(EAGAIN))
+            break;
+        m_waiting.pop_front();
+        took = true;
+        accepted(rc);
+    }
+    return took;
+}
+
+// Whether the decoder took a packet, by what libav answered. Decoders tell damaged data in
+// many words (a frame thread's failure may surface with a later packet): whatever they say,
+// decoding goes on with the next packet, and the words are kept.
+bool MediaDecoder::accepted(int rc)
+{
+    if (rc == AVERROR(ENOMEM))
+        throw std::bad_alloc();
+    if (rc >= 0 || rc == AVERROR_EOF)
+        return true;
+    m_refusal = MediaError::describe(rc);
     return false;
 }

@@ -12,6 +12,7 @@ public:
         notRegularFile, // a folder, device, pipe or socket
         cannotOpen, // not a media file
         unsupportedContainer, // a media file in a container we do not open
+        unreadableStart, // named as a movie, but only a raw stream is guessed at its start: damaged there
         cannotRead, // opened, but the streams or packets cannot be read
         joinedRecordings, // its timestamps start again partway through: recordings joined end to end
     };

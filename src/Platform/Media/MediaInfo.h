@@ -55,6 +55,8 @@ struct AudioStreamInfo {
 struct MediaInfo {
     std::optional<double> duration; // none when the file does not say
     std::optional<VideoStreamInfo> video; // the first real video stream (cover art skipped)
-    std::vector<AudioStreamInfo> audio; // every audio stream, in the file's order
+    // The audio streams that play with the video, in the file's order: every one, but in a
+    // file of several programs only those of the video's program.
+    std::vector<AudioStreamInfo> audio;
     bool operator==(const MediaInfo&) const = default;
 };

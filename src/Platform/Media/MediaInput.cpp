@@ -16,21 +16,29 @@ namespace {
 // file counts as unreadable there: a damaged stretch is searched through in a few dozen.
 constexpr int kStallLimit = 1000;
 
-// The container libav finds in the file at `url` when it is not one we open; empty when it
-// is, or when libav finds none. Probing reads the file's first bytes and opens nothing else.
-QString refusedContainer(const QByteArray& url)
+// Why libav cannot open the file at `url`, after it answered `rc`. Probing reads the file's
+// first bytes and opens nothing else.
+//
+// A file named as a movie in a container we open starts with that container's header. When
+// libav only guesses another kind there (start codes of a raw video stream found in the
+// pictures after a lost header: a score below certainty), the start is what is lost, and
+// naming the guess as a container would send the user after the wrong fault. A kind libav is
+// sure of, and we do not open, is named; a file where it finds none is no media.
+MediaError openFailure(const QByteArray& url, int rc)
 {
     Dictionary options;
     av_dict_set(&options.d, "protocol_whitelist", "file", 0);
     AVIOContext* io = nullptr;
     if (avio_open2(&io, url.constData(), AVIO_FLAG_READ, nullptr, &options.d) < 0)
-        return {};
+        return MediaError(MediaError::Kind::cannotOpen, MediaError::describe(rc));
     const IoContextPtr file(io);
     const AVInputFormat* format = nullptr;
-    if (av_probe_input_buffer2(file.get(), &format, url.constData(), nullptr, 0, 0) < 0 || !format
-        || av_match_list(format->name, MediaInput::kFormatWhitelist, ',') > 0)
-        return {};
-    return QString::fromLatin1(format->name);
+    const int score = av_probe_input_buffer2(file.get(), &format, url.constData(), nullptr, 0, 0);
+    if (score < 0 || !format || av_match_list(format->name, MediaInput::kFormatWhitelist, ',') > 0)
+        return MediaError(MediaError::Kind::cannotOpen, MediaError::describe(rc));
+    if (score < AVPROBE_SCORE_MAX && av_match_ext(url.constData(), MediaInput::kMovieSuffixes))
+        return MediaError(MediaError::Kind::unreadableStart, QStringLiteral("The start of the file cannot be read."));
+    return MediaError::unsupported(QString::fromLatin1(format->name));
 }
 
 } // namespace
@@ -61,11 +69,8 @@ MediaInput::MediaInput(const QString& path)
     // The file: prefix keeps a name such as "concat:a|b" or "http:..." a plain file name.
     const QByteArray url = "file:" + local;
     int rc = avformat_open_input(&context, url.constData(), nullptr, &options.d);
-    if (rc < 0) { // avformat_open_input frees the context on failure
-        if (const QString container = refusedContainer(url); !container.isEmpty())
-            throw MediaError::unsupported(container);
-        throw MediaError(MediaError::Kind::cannotOpen, MediaError::describe(rc));
-    }
+    if (rc < 0) // avformat_open_input frees the context on failure
+        throw openFailure(url, rc);
     m_context.reset(context);
 
     rc = avformat_find_stream_info(context, nullptr);

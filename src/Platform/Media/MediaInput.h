@@ -15,8 +15,13 @@ public:
     static constexpr const char* kFormatWhitelist
         = "mov,matroska,webm,avi,mpegts,dv,mpeg,mxf,mp3,wav,aiff,aac,flac,ogg";
 
+    // The suffixes of the movie files we take (case aside): MPEG-4 and QuickTime ("m4v" among
+    // them) and the other containers on the list.
+    static constexpr const char* kMovieSuffixes = "mp4,m4v,mov,qt,mkv,webm,avi,ts,mts,m2ts,dv,mpg,mpeg,vob,mod,mxf";
+
     // Opens and reads the stream information; throws MediaError: unsupportedContainer, naming
-    // the container, for a media file in one not on the list.
+    // the container, for a media file in one not on the list; unreadableStart for a movie file
+    // whose start holds no container.
     explicit MediaInput(const QString& path);
 
     AVFormatContext* context() const { return m_context.get(); }

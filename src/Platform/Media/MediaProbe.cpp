@@ -77,6 +77,25 @@ std::optional<double> measureDuration(const QString& path, const std::function<b
     return end > 0 ? std::optional<double>(end) : std::nullopt;
 }
 
+// Whether stream `other` plays with stream `video`: in a file of several programs (a
+// transport stream carrying several channels), only a stream of a program the video is in
+// does, as ffmpeg picks its sound; in a file without programs, or a video in none, every one.
+bool playsWith(const AVFormatContext* fmt, unsigned video, unsigned other)
+{
+    bool inAProgram = false;
+    for (unsigned p = 0; p < fmt->nb_programs; ++p) {
+        const AVProgram* program = fmt->programs[p];
+        const unsigned* begin = program->stream_index;
+        const unsigned* end = begin + program->nb_stream_indexes;
+        if (std::find(begin, end, video) == end)
+            continue;
+        inAProgram = true;
+        if (std::find(begin, end, other) != end)
+            return true;
+    }
+    return !inAProgram;
+}
+
 } // namespace
 
 namespace MediaProbe {
@@ -107,12 +126,18 @@ MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancell
             readOrientation(stream, video);
             readPixelAspect(fmt, stream, video);
             info.video = video;
-        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
-            // Listed even when its format is not known yet: its sound may start after what
-            // the probe read. Whoever decodes it learns the format from its frames.
-            info.audio.push_back({ int(i), par->sample_rate, par->ch_layout.nb_channels,
-                avcodec_find_decoder(par->codec_id) != nullptr });
         }
+    }
+    // The sound of the video's own program, known once the video is.
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVCodecParameters* par = fmt->streams[i]->codecpar;
+        if (par->codec_type != AVMEDIA_TYPE_AUDIO
+            || (info.video && !playsWith(fmt, unsigned(info.video->streamIndex), i)))
+            continue;
+        // Listed even when its format is not known yet: its sound may start after what the
+        // probe read. Whoever decodes it learns the format from its frames.
+        info.audio.push_back(
+            { int(i), par->sample_rate, par->ch_layout.nb_channels, avcodec_find_decoder(par->codec_id) != nullptr });
     }
     if (info.video) {
         if (const auto reset = TimestampReset::find(input, info.video->streamIndex, cancelled))

@@ -37,3 +37,8 @@ void VideoDecoder::restart()
     m_frames = FrameSequence(m_clock);
     m_ended = false;
 }
+
+const QString& VideoDecoder::refusal() const
+{
+    return m_decoder->refusal();
+}

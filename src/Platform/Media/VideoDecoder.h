@@ -3,6 +3,8 @@
 #include "Platform/Media/FrameSequence.h"
 #include "Platform/Media/LibavPtr.h"
 
+#include <QString>
+
 #include <optional>
 
 class MediaDecoder;
@@ -29,6 +31,8 @@ public:
     std::optional<FrameSequence::Frame> next();
     // Forgets every packet and frame, as after a seek.
     void restart();
+    // libav's words for the decoder's latest refusal of a packet; empty while there was none.
+    const QString& refusal() const;
 
 private:
     std::unique_ptr<MediaDecoder> m_decoder;

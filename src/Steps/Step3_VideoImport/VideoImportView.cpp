@@ -4,6 +4,7 @@
 #include "Documents/DocumentFlows.h"
 #include "Models/AppState.h"
 #include "Platform/Dialogs.h"
+#include "Platform/Media/MediaInput.h"
 #include "Steps/Step3_VideoImport/DropZone.h"
 #include "Steps/Step3_VideoImport/VideoLoader.h"
 #include "Steps/StepIndicator.h"
@@ -30,15 +31,13 @@ constexpr int kZoneMaxWidth = 520;
 constexpr int kZoneHeight = 260;
 constexpr int kZonePadding = 32;
 
-// The movie files the panel offers: MPEG-4 and QuickTime movies ("m4v" among them) and
-// the other containers the media reader opens. Linux file names are case-sensitive.
+// The movie files the panel offers. Linux file names are case-sensitive.
 QString movieFilter()
 {
     QStringList patterns;
-    for (const char* suffix : { "mp4", "m4v", "mov", "qt", "mkv", "webm", "avi", "ts", "mts", "m2ts", "dv", "mpg",
-             "mpeg", "vob", "mod", "mxf" }) {
-        patterns << QStringLiteral("*.%1").arg(QLatin1String(suffix));
-        patterns << QStringLiteral("*.%1").arg(QLatin1String(suffix).toString().toUpper());
+    for (const QString& suffix : QString::fromLatin1(MediaInput::kMovieSuffixes).split(QLatin1Char(','))) {
+        patterns << QStringLiteral("*.%1").arg(suffix);
+        patterns << QStringLiteral("*.%1").arg(suffix.toUpper());
     }
     return QStringLiteral("Movies (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
