@@ -53,20 +53,27 @@ MediaDecoder::MediaDecoder(const AVStream* stream)
     MediaError::check(rc);
 }
 
-bool MediaDecoder::send(const AVPacket* packet)
+bool MediaDecoder::send(const AVPacket* packet, bool skipUnreferenced)
 {
     // libav takes no packet while the decoder has frames to give (EAGAIN): the packet is
     // kept, in order, and sent once receive() has taken them.
     if (m_waiting.empty()) {
-        const int rc = avcodec_send_packet(m_context.get(), packet);
+        const int rc = sendNow(packet, skipUnreferenced);
         if (rc != AVERROR(EAGAIN))
             return accepted(rc);
     }
     PacketPtr kept = makePacket();
     if (packet && av_packet_ref(kept.get(), packet) < 0)
         throw std::bad_alloc();
-    m_waiting.push_back(std::move(kept)); // an empty packet drains, as nullptr does
+    m_waiting.push_back({ std::move(kept), skipUnreferenced }); // an empty packet drains, as nullptr does
     return true;
+}
+
+// libav's answer to the packet. Frame threads take the skipping with each packet.
+int MediaDecoder::sendNow(const AVPacket* packet, bool skipUnreferenced)
+{
+    m_context->skip_frame = skipUnreferenced ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    return avcodec_send_packet(m_context.get(), packet);
 }
 
 bool MediaDecoder::receive(AVFrame* frame)
@@ -104,7 +111,7 @@ bool MediaDecoder::feed()
 {
     bool took = false;
     while (!m_waiting.empty()) {
-        const int rc = avcodec_send_packet(m_context.get(), m_waiting.front().get());
+        const int rc = sendNow(m_waiting.front().packet.get(), m_waiting.front().skipUnreferenced);
         if (rc == AVERROR(EAGAIN))
             break;
         m_waiting.pop_front();

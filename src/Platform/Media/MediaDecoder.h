@@ -13,17 +13,15 @@ public:
     // Throws MediaError when the stream's codec has no decoder or the decoder cannot open.
     explicit MediaDecoder(const AVStream* stream);
 
-    // Sends a packet (nullptr starts draining). False when the decoder refused it (a damaged
-    // packet: decoding goes on with the next one, as ffmpeg's does); throws std::bad_alloc
-    // without memory. A packet sent while the decoder has frames to give first waits until
-    // receive() has taken them.
-    bool send(const AVPacket* packet);
+    // Sends a packet (nullptr starts draining); with `skipUnreferenced`, a frame that no other
+    // refers to is left undecoded. False when the decoder refused it (a damaged packet:
+    // decoding goes on with the next one, as ffmpeg's does); throws std::bad_alloc without
+    // memory. A packet sent while the decoder has frames to give first waits until receive()
+    // has taken them.
+    bool send(const AVPacket* packet, bool skipUnreferenced = false);
     // The next decoded frame into `frame`, frames that fail to decode passed over; false
     // when the decoder needs more input or is drained. Throws std::bad_alloc without memory.
     bool receive(AVFrame* frame);
-
-    // Whether the packets sent from now on that no other frame refers to are left undecoded.
-    void skipUnreferenced(bool skip) { m_context->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT; }
 
     // Forgets every packet and frame in flight, as after a seek: decoding starts afresh.
     void flush();
@@ -35,10 +33,16 @@ public:
     AVCodecContext* context() const { return m_context.get(); }
 
 private:
+    struct Waiting {
+        PacketPtr packet;
+        bool skipUnreferenced;
+    };
+
+    int sendNow(const AVPacket* packet, bool skipUnreferenced);
     bool feed();
     bool accepted(int rc);
 
     CodecContextPtr m_context;
-    std::deque<PacketPtr> m_waiting; // sent while the decoder had frames to give
+    std::deque<Waiting> m_waiting; // sent while the decoder had frames to give
     QString m_refusal;
 };

@@ -16,8 +16,7 @@ VideoDecoder::~VideoDecoder() = default;
 bool VideoDecoder::send(const AVPacket* packet, bool skipUnreferenced)
 {
     m_ended = m_ended || !packet;
-    m_decoder->skipUnreferenced(skipUnreferenced);
-    return m_decoder->send(packet);
+    return m_decoder->send(packet, skipUnreferenced);
 }
 
 std::optional<FrameSequence::Frame> VideoDecoder::next()
