@@ -508,9 +508,11 @@ TEST_F(ExportReadingTest, SoundWhoseFormatChangesGoesOn)
     }
 }
 
-// Recordings joined end to end whose later clock lies an hour or more ahead of the earlier
-// one's, or 22 hours behind (which libav reads as hours ahead): a join, refused as one whose
-// clock steps back, and nothing is left behind.
+// Recordings joined end to end whose later clock lies ahead of the earlier one's: by minutes,
+// a pause that the export keeps, writing every frame at its time and filling the pause with
+// silence made as it is written, not held whole; by an hour or more, or 22 hours behind (which
+// libav reads as hours ahead), a join, refused as one whose clock steps back, and nothing is
+// left behind.
 TEST_F(ExportReadingTest, ClocksFarApartAreAPauseOrAJoin)
 {
     const QString a = makeRecording(path("a.ts"), 0, 2);
@@ -522,8 +524,9 @@ TEST_F(ExportReadingTest, ClocksFarApartAreAPauseOrAJoin)
     const struct {
         const char* name;
         QString source;
-        QString refusal;
+        QString refusal; // empty where the export writes it whole
     } rows[] = {
+        { "five minutes ahead", after("ahead5.ts", 5 * 60), {} },
         { "52 minutes ahead", after("ahead52.ts", 52 * 60), kJoined },
         { "two hours ahead", after("ahead2h.ts", 2 * 3600), kJoined },
         { "22 hours behind", joinFiles(path("behind22h.ts"), { makeRecording(path("early.ts"), 22 * 3600, 2), a }),
@@ -532,15 +535,35 @@ TEST_F(ExportReadingTest, ClocksFarApartAreAPauseOrAJoin)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const QString output = QStringLiteral("out-%1.mp4").arg(row.name);
-        try {
-            exportClip(row.source, 0, std::nullopt, output);
-            ADD_FAILURE() << "exported";
-        } catch (const ExportError& e) {
-            EXPECT_TRUE(e.errorDescription().startsWith(row.refusal)) << e.errorDescription().toStdString();
+        if (!row.refusal.isEmpty()) {
+            try {
+                exportClip(row.source, 0, std::nullopt, output);
+                ADD_FAILURE() << "exported";
+            } catch (const ExportError& e) {
+                EXPECT_TRUE(e.errorDescription().startsWith(row.refusal)) << e.errorDescription().toStdString();
+            }
+            EXPECT_TRUE(
+                QDir(m_dir.path())
+                    .entryList({ "out-" + QString(row.name) + "*", ".tallyvantage-*" }, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+            continue;
         }
-        EXPECT_TRUE(QDir(m_dir.path())
-                        .entryList({ "out-" + QString(row.name) + "*", ".tallyvantage-*" }, QDir::Files | QDir::Hidden)
-                        .isEmpty());
+        // The memory an export of one of the recordings takes, against the two with the pause,
+        // whose sound alone would take 106 MB held whole.
+        const size_t alone = heapRiseOf([&] { exportClip(a, 0, std::nullopt, output + "-alone.mp4"); });
+        QString out;
+        const size_t paused = heapRiseOf([&] { out = exportClip(row.source, 0, std::nullopt, output); });
+        EXPECT_LT(paused, alone + (size_t(16) << 20)) << paused << " bytes against " << alone;
+        const std::vector<double> expected = decodedFrameTimes(row.source);
+        ASSERT_GT(expected.back() - expected.front(), 5 * 60.0) << "the fixture's pause";
+        const std::vector<double> written = decodedFrameTimes(out);
+        ASSERT_EQ(written.size(), expected.size());
+        for (size_t k = 0; k < written.size(); ++k)
+            EXPECT_NEAR(written[k], expected[k], 0.001) << "frame " << k;
+        const QJsonObject probe = ffprobe(out);
+        EXPECT_NEAR(streamsOfType(probe, "audio").at(0)["duration"].toString().toDouble(),
+            streamsOfType(probe, "video").at(0)["duration"].toString().toDouble(), 0.05)
+            << "the sound lasts as the picture";
     }
 }
 

@@ -16,13 +16,23 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator's count; GCC ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace MediaTestSupport {
@@ -158,6 +168,42 @@ inline bool showsOutOfOrderWithoutDecodeTimes(const QString& path)
         latest = std::max(latest, fields[0].toLongLong());
     }
     return reordered;
+}
+
+// The bytes the heap holds in live allocations, all threads together; under AddressSanitizer
+// its own count, without the freed memory it holds back to catch late uses.
+inline size_t liveHeapBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The most that `work` adds to the live heap while it runs, looked at every millisecond.
+inline size_t heapRiseOf(const std::function<void()>& work)
+{
+    const size_t before = liveHeapBytes();
+    std::atomic<size_t> peak { before };
+    std::atomic<bool> done { false };
+    std::thread watch([&] {
+        while (!done) {
+            peak = std::max(peak.load(), liveHeapBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    try {
+        work();
+    } catch (...) {
+        done = true;
+        watch.join();
+        throw;
+    }
+    done = true;
+    watch.join();
+    return peak > before ? peak - before : 0;
 }
 
 // Writes a display matrix into an MP4's first track header ("tkhd"): a stored pixel (x, y)
