@@ -511,8 +511,9 @@ TEST_F(ExportReadingTest, SoundWhoseFormatChangesGoesOn)
 // Recordings joined end to end whose later clock lies ahead of the earlier one's: by minutes,
 // a pause that the export keeps, writing every frame at its time and filling the pause with
 // silence made as it is written, not held whole; by an hour or more, or 22 hours behind (which
-// libav reads as hours ahead), a join, refused as one whose clock steps back, and nothing is
-// left behind.
+// libav reads as hours ahead), a join, refused as one whose clock steps back. A source that is
+// no transport stream may pause for an hour; the frames that an MP4 cannot place so far apart
+// fail the export in words, and nothing is left behind.
 TEST_F(ExportReadingTest, ClocksFarApartAreAPauseOrAJoin)
 {
     const QString a = makeRecording(path("a.ts"), 0, 2);
@@ -531,6 +532,13 @@ TEST_F(ExportReadingTest, ClocksFarApartAreAPauseOrAJoin)
         { "two hours ahead", after("ahead2h.ts", 2 * 3600), kJoined },
         { "22 hours behind", joinFiles(path("behind22h.ts"), { makeRecording(path("early.ts"), 22 * 3600, 2), a }),
             kJoined },
+        { "an MP4 pausing an hour",
+            makeClip(path("pause.mp4"),
+                { "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=4,setpts='PTS+if(gte(N,50),3600/TB,0)'",
+                    "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=4", "-fps_mode", "passthrough",
+                    "-c:v", "libx264", "-preset", "ultrafast", "-bf", "0", "-video_track_timescale", "90000", "-c:a",
+                    "aac" }),
+            QStringLiteral("Export failed: Append failed: Two frames lie 3600.") },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
