@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -263,6 +264,122 @@ TEST_F(ExportReadingTest, TrimsStartWithTheFrameOnScreen)
     }
 }
 
+// Which of the frames that start at `starts` (in showing order) an export of the span from
+// `from` to `to` writes: the one on screen at its start, and every one that starts before its end.
+std::vector<size_t> framesOfSpan(const std::vector<double>& starts, double from, std::optional<double> to)
+{
+    std::vector<size_t> frames;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const double next = k + 1 < starts.size() ? starts[k + 1] : INFINITY;
+        if (!MediaTime::begunBy(next, from) && (!to || !MediaTime::begunBy(*to, starts[k])))
+            frames.push_back(k);
+    }
+    return frames;
+}
+
+// A frame of a makeNumberedClip() source as ffmpeg decodes it: the grey of each of its ten
+// bars, read above where the board lies in an exported frame, and its start in seconds from
+// the file's start. Decoding is lossy (MPEG-1 B-frames blur some bars): a written frame is
+// told by the source frame whose bars it shows most nearly.
+struct BarredFrame {
+    std::array<int, 10> bars {};
+    double start = 0;
+
+    int distance(const BarredFrame& other) const
+    {
+        int sum = 0;
+        for (size_t bar = 0; bar < bars.size(); ++bar)
+            sum += std::abs(bars[bar] - other.bars[bar]);
+        return sum;
+    }
+};
+
+std::vector<BarredFrame> barredFrames(const QString& path)
+{
+    const std::vector<QImage> pictures = decodeFrames(path, 160, 96);
+    const std::vector<double> starts = decodedFrameTimes(path);
+    EXPECT_EQ(pictures.size(), starts.size()) << path.toStdString();
+    std::vector<BarredFrame> frames;
+    for (size_t i = 0; i < pictures.size() && i < starts.size(); ++i) {
+        BarredFrame frame { {}, starts[i] };
+        for (int bar = 0; bar < 10; ++bar)
+            frame.bars[size_t(bar)] = qGray(pictures[i].pixel(bar * 16 + 8, 12));
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+// Where libav guesses times, the frames of a trim are those ffmpeg decodes in the span: in a
+// program stream with B-frames, after a seek, the packets first read carry the times the
+// demuxer guesses; in a transport stream whose packets carry their showing times alone, the
+// decode times libav gives step back at each B-frame. None of it is taken for recordings
+// joined end to end.
+TEST_F(ExportReadingTest, TrimsWriteTheFramesFfmpegDecodesWhereTimesAreGuessed)
+{
+    const QStringList sound { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=6" };
+    const struct {
+        const char* name;
+        QStringList encode;
+        bool showingTimesAlone;
+    } sources[] = {
+        { "mpeg2.vob",
+            sound
+                + QStringList { "-c:v", "mpeg2video", "-q:v", "2", "-g", "12", "-bf", "2", "-c:a", "mp2", "-f", "vob" },
+            false },
+        { "mpeg1.mpg",
+            sound
+                + QStringList { "-c:v", "mpeg1video", "-q:v", "2", "-g", "12", "-bf", "2", "-c:a", "mp2", "-f",
+                    "mpeg" },
+            false },
+        { "showing-times-alone.ts",
+            sound
+                + QStringList { "-c:v", "libx264", "-preset", "ultrafast", "-qp", "10", "-bf", "2", "-g", "25", "-c:a",
+                    "aac", "-f", "mpegts" },
+            true },
+    };
+    const std::pair<double, std::optional<double>> spans[]
+        = { { 0, std::nullopt }, { 0.83, 2.83 }, { 1.37, std::nullopt }, { 2.9, 4.9 }, { 4.44, 5.6 } };
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.name);
+        // Bars of 64 pixels, four of the codecs' 16-pixel blocks.
+        const QString clip = makeNumberedClip(path(source.name), 6, kRate, source.encode, "640x480");
+        if (source.showingTimesAlone) {
+            ASSERT_GT(dropDecodeTimes(clip), 0);
+            ASSERT_TRUE(showsOutOfOrderWithoutDecodeTimes(clip));
+        }
+        const std::vector<BarredFrame> decoded = barredFrames(clip);
+        ASSERT_EQ(decoded.size(), 150u);
+        for (size_t j = 0; j < decoded.size(); ++j)
+            for (size_t k = j + 1; k < decoded.size(); ++k)
+                ASSERT_GT(decoded[j].distance(decoded[k]), 100) << "the fixture's frames " << j << " and " << k;
+
+        for (const auto& [from, to] : spans) {
+            SCOPED_TRACE(from);
+            std::vector<double> starts;
+            for (const BarredFrame& frame : decoded)
+                starts.push_back(frame.start);
+            const std::vector<size_t> expected = framesOfSpan(starts, from, to);
+            QString out;
+            try {
+                out = exportClip(clip, from, to, QStringLiteral("%1-%2.mp4").arg(source.name).arg(from));
+            } catch (const ExportError& e) {
+                ADD_FAILURE() << e.errorDescription().toStdString() << "\n" << e.detail().toStdString();
+                continue;
+            }
+            const std::vector<BarredFrame> written = barredFrames(out);
+            ASSERT_EQ(written.size(), expected.size());
+            for (size_t k = 0; k < written.size(); ++k) {
+                const auto nearest
+                    = std::min_element(decoded.begin(), decoded.end(), [&](const BarredFrame& a, const BarredFrame& b) {
+                          return written[k].distance(a) < written[k].distance(b);
+                      });
+                EXPECT_EQ(size_t(nearest - decoded.begin()), expected[k]) << "frame " << k;
+                EXPECT_NEAR(written[k].start, std::max(0.0, decoded[expected[k]].start - from), 0.001) << "frame " << k;
+            }
+        }
+    }
+}
+
 // A marker put on a frame in the editor changes the board on that frame in the export,
 // however the file's clock runs (a start time that is no whole number of microseconds, video
 // that starts half a second after its sound, frames at uneven times, NTSC's rate), and
@@ -392,6 +509,73 @@ TEST_F(ExportReadingTest, SoundWhoseFormatChangesGoesOn)
     }
 }
 
+// Recordings joined end to end whose later clock lies ahead of the earlier one's: by minutes,
+// a pause that the export keeps, writing every frame at its time and filling the pause with
+// silence made as it is written, not held whole; by an hour or more, or 22 hours behind (which
+// libav reads as hours ahead), a join, refused as one whose clock steps back. A source that is
+// no transport stream may pause for an hour; the frames that an MP4 cannot place so far apart
+// fail the export in words, and nothing is left behind.
+TEST_F(ExportReadingTest, ClocksFarApartAreAPauseOrAJoin)
+{
+    const QString a = makeRecording(path("a.ts"), 0, 2);
+    const auto after = [&](const char* name, double offset) {
+        return joinFiles(path(name), { a, makeRecording(path(QStringLiteral("b-%1").arg(name)), offset, 2) });
+    };
+    const QString kJoined = QStringLiteral(
+        "Export failed: The video's timestamps start again partway through: it holds recordings joined end to end.");
+    const struct {
+        const char* name;
+        QString source;
+        QString refusal; // empty where the export writes it whole
+    } rows[] = {
+        { "five minutes ahead", after("ahead5.ts", 5 * 60), {} },
+        { "52 minutes ahead", after("ahead52.ts", 52 * 60), kJoined },
+        { "two hours ahead", after("ahead2h.ts", 2 * 3600), kJoined },
+        { "22 hours behind", joinFiles(path("behind22h.ts"), { makeRecording(path("early.ts"), 22 * 3600, 2), a }),
+            kJoined },
+        { "an MP4 pausing an hour",
+            makeClip(path("pause.mp4"),
+                { "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=4,setpts='PTS+if(gte(N,50),3600/TB,0)'",
+                    "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=4", "-fps_mode", "passthrough",
+                    "-c:v", "libx264", "-preset", "ultrafast", "-bf", "0", "-video_track_timescale", "90000", "-c:a",
+                    "aac" }),
+            QStringLiteral("Export failed: Append failed: Two frames lie 3600.") },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString output = QStringLiteral("out-%1.mp4").arg(row.name);
+        if (!row.refusal.isEmpty()) {
+            try {
+                exportClip(row.source, 0, std::nullopt, output);
+                ADD_FAILURE() << "exported";
+            } catch (const ExportError& e) {
+                EXPECT_TRUE(e.errorDescription().startsWith(row.refusal)) << e.errorDescription().toStdString();
+            }
+            EXPECT_TRUE(
+                QDir(m_dir.path())
+                    .entryList({ "out-" + QString(row.name) + "*", ".tallyvantage-*" }, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+            continue;
+        }
+        // The memory an export of one of the recordings takes, against the two with the pause,
+        // whose sound alone would take 106 MB held whole.
+        const size_t alone = heapRiseOf([&] { exportClip(a, 0, std::nullopt, output + "-alone.mp4"); });
+        QString out;
+        const size_t paused = heapRiseOf([&] { out = exportClip(row.source, 0, std::nullopt, output); });
+        EXPECT_LT(paused, alone + (size_t(16) << 20)) << paused << " bytes against " << alone;
+        const std::vector<double> expected = decodedFrameTimes(row.source);
+        ASSERT_GT(expected.back() - expected.front(), 5 * 60.0) << "the fixture's pause";
+        const std::vector<double> written = decodedFrameTimes(out);
+        ASSERT_EQ(written.size(), expected.size());
+        for (size_t k = 0; k < written.size(); ++k)
+            EXPECT_NEAR(written[k], expected[k], 0.001) << "frame " << k;
+        const QJsonObject probe = ffprobe(out);
+        EXPECT_NEAR(streamsOfType(probe, "audio").at(0)["duration"].toString().toDouble(),
+            streamsOfType(probe, "video").at(0)["duration"].toString().toDouble(), 0.05)
+            << "the sound lasts as the picture";
+    }
+}
+
 // Flash-and-beep pairs: a white frame and the start of a 1 kHz beep at the same time on the
 // container's clock, at each of these times.
 constexpr double kBeepFrequency = 1000;
@@ -446,7 +630,8 @@ std::vector<double> flashTimes(const QString& path)
 // Sound is placed by its timestamps, with or without a trim: a beep comes out on its flash to
 // a sample or two where the sound's first packet lasts longer than the samples it holds (no
 // edit list to say so), where DVD LPCM packets carry the time of a frame that starts inside
-// them, and where the sound's timestamps leave a 40 ms gap (filled with silence).
+// them, where the sound's timestamps leave a 40 ms gap (filled with silence), and where the
+// video's packets carry their showing times alone, B-frames among them.
 TEST_F(ExportReadingTest, SoundIsPlacedByItsTimestamps)
 {
     const QStringList h264 { "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" };
@@ -459,6 +644,7 @@ TEST_F(ExportReadingTest, SoundIsPlacedByItsTimestamps)
         const char* name;
         QStringList args;
         bool cancelling; // two tracks whose sum is silence
+        bool showingTimesAlone = false; // the video's decode times dropped (dropDecodeTimes())
     };
     const Case cases[] = {
         { "no-edit-list.mp4",
@@ -473,6 +659,9 @@ TEST_F(ExportReadingTest, SoundIsPlacedByItsTimestamps)
         { "gap.ts", flashes() + gap + h264 + QStringList { "-c:a", "aac", "-b:a", "192k", "-f", "mpegts" }, false },
         // Its times are whole milliseconds, some frames' a fraction of one off.
         { "gap.mkv", flashes() + gap + h264 + QStringList { "-c:a", "pcm_s16le" }, false },
+        { "showing-times-alone.ts",
+            flashes() + beeps() + h264 + QStringList { "-bf", "2", "-c:a", "aac", "-b:a", "192k", "-f", "mpegts" },
+            false, true },
     };
     // The whole file, a trim read from the start or after a seek (in the program stream a seek
     // lands too late for 0.5 s), and one read after a seek in every container.
@@ -484,6 +673,10 @@ TEST_F(ExportReadingTest, SoundIsPlacedByItsTimestamps)
     constexpr double kSample = 1.0 / kDecodedAudioRate;
     for (const Case& c : cases) {
         const QString source = makeClip(path(c.name), c.args);
+        if (c.showingTimesAlone) {
+            ASSERT_GT(dropDecodeTimes(source), 0);
+            ASSERT_TRUE(showsOutOfOrderWithoutDecodeTimes(source));
+        }
         for (const Trim& trim : trims) {
             SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(trim.start));
             const QString out = exportClip(
@@ -733,14 +926,11 @@ TEST_F(ExportReadingTest, ADamagedStretchIsPassedOver)
         for (const auto& [from, to] :
             { std::pair { 0.0, std::optional<double>() }, std::pair { 3.0, std::optional(8.0) } }) {
             SCOPED_TRACE(from);
-            // Each frame shows until the next one that decodes: the one on screen at the span's
-            // start, from 0, and every one that starts before its end.
+            // Each frame shows until the next one that decodes; the one on screen at the span's
+            // start shows from 0.
             std::vector<double> expected;
-            for (size_t k = 0; k < decodable.size(); ++k) {
-                const double next = k + 1 < decodable.size() ? decodable[k + 1] : INFINITY;
-                if (!MediaTime::begunBy(next, from) && (!to || !MediaTime::begunBy(*to, decodable[k])))
-                    expected.push_back(std::max(0.0, decodable[k] - from));
-            }
+            for (const size_t k : framesOfSpan(decodable, from, to))
+                expected.push_back(std::max(0.0, decodable[k] - from));
             const QString out
                 = exportClip(source, from, to, QStringLiteral("out-%1-%2").arg(from).arg(row.name) + ".mp4");
             const std::vector<double> written = frameTimes(out);

@@ -273,10 +273,13 @@ TEST_F(MediaProbeTest, AMovieWhoseStartIsLostIsNamedSo)
 }
 
 // Recordings joined end to end (`cat a.ts b.ts > ab.ts`): the timestamps start again
-// partway through, and libav would read the first recording alone. Such a file is refused,
-// also where the second starts just before the first's end, or more than a minute before
-// its start (which libav takes for a clock wrap). A clock that wraps past 2^33 within one
-// recording, and a jump ahead, are one recording.
+// partway through, and libav would read the first recording alone, or with a gap as long as
+// their clocks lie apart. Such a file is refused, also where the second starts just before the
+// first's end, more than a minute before its start (which libav takes for a clock wrap), or
+// further ahead than any pause within one recording (an hour or 22 hours behind, which libav
+// reads as hours ahead). A clock that wraps past 2^33 within one recording, a pause of
+// seconds or minutes, and frames shown out of their decoding order where the packets carry
+// showing times alone, are one recording.
 TEST_F(MediaProbeTest, RefusesRecordingsJoinedEndToEnd)
 {
     const auto part = [&](const char* name, double offset) { return makeRecording(path(name), offset); };
@@ -293,6 +296,8 @@ TEST_F(MediaProbeTest, RefusesRecordingsJoinedEndToEnd)
 
     const QString a = part("a.ts", 0);
     const QString b = part("b.ts", 0);
+    const QString showingTimesAlone = part("pts.ts", 0);
+    ASSERT_GT(dropDecodeTimes(showingTimesAlone), 5);
     const struct {
         const char* name;
         QString clip;
@@ -309,6 +314,11 @@ TEST_F(MediaProbeTest, RefusesRecordingsJoinedEndToEnd)
         { "plain TS", a, false },
         { "plain program stream", part("plain.mpg", 0), false },
         { "TS jumping ahead", joined("ahead.ts", { a, part("f.ts", 6) }), false },
+        { "TS pausing five minutes", joined("pause.ts", { a, part("g.ts", 5 * 60) }), false },
+        { "second starts 52 minutes ahead", joined("ahead52.ts", { a, part("h.ts", 52 * 60) }), true },
+        { "second starts two hours ahead", joined("ahead2h.ts", { a, part("i.ts", 2 * 3600) }), true },
+        { "second starts 22 hours before", joined("behind22h.ts", { part("j.ts", 22 * 3600), a }), true },
+        { "TS with showing times alone", showingTimesAlone, false },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

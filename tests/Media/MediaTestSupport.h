@@ -16,12 +16,23 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator's count; GCC ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace MediaTestSupport {
@@ -104,6 +115,95 @@ inline QString joinFiles(const QString& out, const QStringList& parts)
         joined.write(in.readAll());
     }
     return out;
+}
+
+// Rewrites the MPEG-TS at `path` as some muxers write video: every video PES header that
+// carries a decode time apart from its showing time keeps the showing time alone, the decode
+// time's five bytes left as the header's stuffing. Returns how many headers were rewritten.
+inline int dropDecodeTimes(const QString& path)
+{
+    constexpr qsizetype kPacket = 188;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray bytes = file.readAll();
+    int rewritten = 0;
+    for (qsizetype at = 0; at + kPacket <= bytes.size(); at += kPacket) {
+        auto* packet = reinterpret_cast<unsigned char*>(bytes.data() + at);
+        const int control = (packet[3] >> 4) & 3; // adaptation field, payload
+        if (packet[0] != 0x47 || !(packet[1] & 0x40) || !(control & 1))
+            continue; // not where a PES packet starts
+        const int payload = 4 + ((control & 2) ? 1 + packet[4] : 0);
+        unsigned char* pes = packet + payload;
+        // A video stream's (ids 0xE0 to 0xEF) with both times: flags 11 in its 8th byte.
+        if (payload + 19 > kPacket || pes[0] != 0 || pes[1] != 0 || pes[2] != 1 || (pes[3] & 0xF0) != 0xE0
+            || (pes[7] & 0xC0) != 0xC0)
+            continue;
+        pes[7] = (pes[7] & 0x3F) | 0x80;
+        pes[9] = (pes[9] & 0x0F) | 0x20; // the prefix of a showing time that comes alone
+        std::memset(pes + 14, 0xFF, 5);
+        ++rewritten;
+    }
+    file.seek(0);
+    return file.write(bytes) == bytes.size() ? rewritten : 0;
+}
+
+// Whether the video packets of the MPEG-TS or program stream at `path` carry their showing
+// times alone (libav, reading their headers as they are, gives each as its decode time too),
+// while some are shown before one decoded earlier (B-frames).
+inline bool showsOutOfOrderWithoutDecodeTimes(const QString& path)
+{
+    const QByteArray out = runTool(QStringLiteral("ffprobe"),
+        { "-v", "error", "-fflags", "+nofillin+noparse", "-select_streams", "v:0", "-show_entries", "packet=pts,dts",
+            "-of", "csv=p=0", path });
+    bool reordered = false;
+    qint64 latest = std::numeric_limits<qint64>::min();
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() < 2 || fields[0] == "N/A")
+            continue;
+        if (fields[0] != fields[1])
+            return false;
+        reordered = reordered || fields[0].toLongLong() < latest;
+        latest = std::max(latest, fields[0].toLongLong());
+    }
+    return reordered;
+}
+
+// The bytes the heap holds in live allocations, all threads together; under AddressSanitizer
+// its own count, without the freed memory it holds back to catch late uses.
+inline size_t liveHeapBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The most that `work` adds to the live heap while it runs, looked at every millisecond.
+inline size_t heapRiseOf(const std::function<void()>& work)
+{
+    const size_t before = liveHeapBytes();
+    std::atomic<size_t> peak { before };
+    std::atomic<bool> done { false };
+    std::thread watch([&] {
+        while (!done) {
+            peak = std::max(peak.load(), liveHeapBytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    try {
+        work();
+    } catch (...) {
+        done = true;
+        watch.join();
+        throw;
+    }
+    done = true;
+    watch.join();
+    return peak > before ? peak - before : 0;
 }
 
 // Writes a display matrix into an MP4's first track header ("tkhd"): a stored pixel (x, y)

@@ -7,6 +7,8 @@
 
 namespace {
 
+using Stamp = TimestampReset::Stamp;
+
 // A stream on the 90 kHz clock of 33 bits that transport streams carry.
 struct Stream {
     Stream()
@@ -20,57 +22,103 @@ struct Stream {
     AVStream* stream = nullptr;
 };
 
-// Read through, decode times start again where they step back and the next packet goes on
-// from there; one damaged time, back or ahead, is no reset, and neither is a gap ahead nor
-// the clock's wrap. Times at 25 frames a second, in 90 kHz ticks.
+constexpr int64_t kFrame = 3600; // 25 frames a second
+constexpr int64_t kWrap = int64_t(1) << 33;
+
+// `count` frames from `from` on as a transport stream carries them, in decoding order: each
+// decoded a frame after the one before and shown two frames later.
+std::vector<Stamp> run(int64_t from, int count)
+{
+    std::vector<Stamp> stamps;
+    for (int i = 0; i < count; ++i)
+        stamps.push_back({ 0, from + i * kFrame, from + (i + 2) * kFrame });
+    return stamps;
+}
+
+// `count` frames from `from` on with two B-frames after each keyframe or P-frame, in decoding
+// order (shown 0, 3, 1, 2, 6, 4, 5...), as an MPEG program stream carries them: only anchors
+// carry a decode time apart from their showing time. Without decode times, every packet carries
+// its showing time alone, as some muxers write video.
+std::vector<Stamp> bFrames(int64_t from, int count, bool decodeTimes)
+{
+    std::vector<Stamp> stamps;
+    for (int i = 0; i < count; ++i) {
+        const int shown = i == 0 ? 0 : (i % 3 == 1 ? i + 2 : i - 1);
+        const int64_t showTime = from + (shown + 1) * kFrame;
+        stamps.push_back({ 0, decodeTimes ? from + i * kFrame : showTime, showTime });
+    }
+    return stamps;
+}
+
+// After a seek in a program stream, libav gives the keyframe its showing time as its decode time.
+std::vector<Stamp> afterASeek(std::vector<Stamp> stamps)
+{
+    stamps.front().decoded = stamps.front().shown;
+    return stamps;
+}
+
+std::vector<Stamp> join(std::vector<Stamp> a, const std::vector<Stamp>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Stamp at(int64_t ticks)
+{
+    return { 0, ticks, ticks + 2 * kFrame };
+}
+
+// Read through, times start again where they step back, or jump ahead by more than any pause
+// in one recording, and the next packet goes on from there. One damaged time, back or ahead,
+// is no join, and neither is a pause, the clock's wrap, nor frames shown out of their decoding
+// order where the packets carry no decode times of their own.
 TEST(TimestampReset, FollowsTheTimesAsTheFileIsReadThrough)
 {
-    constexpr int64_t kFrame = 3600;
-    constexpr int64_t kWrap = int64_t(1) << 33;
-    const auto run = [](int64_t from, int count) {
-        std::vector<int64_t> ticks;
-        for (int i = 0; i < count; ++i)
-            ticks.push_back(from + i * kFrame);
-        return ticks;
-    };
-    const auto join = [](std::vector<int64_t> a, const std::vector<int64_t>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
+    constexpr int64_t kMinute = 60 * 90000;
     const struct {
         const char* name;
-        std::vector<int64_t> ticks;
+        std::vector<Stamp> stamps;
         std::optional<size_t> reset; // the packet where the times start again
-        double stepBack = 0;
+        double step = 0;
     } rows[] = {
         { "one recording", run(0, 50), std::nullopt },
-        { "a second one from the start", join(run(0, 50), run(0, 50)), 50, 49 * 0.04 },
-        { "a second one half a second back", join(run(0, 50), run(49 * kFrame - 45000, 50)), 50, 0.5 },
-        { "one damaged time back", join(join(run(0, 20), { 7 }), run(21 * kFrame, 20)), std::nullopt },
-        { "one damaged time ahead", join(join(run(0, 20), { 900000000 }), run(21 * kFrame, 20)), std::nullopt },
-        { "a damaged packet without a time", join(join(run(0, 20), { AV_NOPTS_VALUE }), run(21 * kFrame, 20)),
-            std::nullopt },
-        { "a gap ahead in one recording", join(run(0, 20), run(1000 * kFrame, 20)), std::nullopt },
+        { "a second one from the start", join(run(0, 50), run(0, 50)), 50, -49 * 0.04 },
+        { "a second one half a second back", join(run(0, 50), run(49 * kFrame - 45000, 50)), 50, -0.5 },
+        { "one damaged time back", join(join(run(0, 20), { at(7) }), run(21 * kFrame, 20)), std::nullopt },
+        { "one damaged time ahead", join(join(run(0, 20), { at(900000000) }), run(21 * kFrame, 20)), std::nullopt },
+        { "a damaged packet without a time", join(join(run(0, 20), { Stamp {} }), run(21 * kFrame, 20)), std::nullopt },
+        { "a pause of two seconds", join(run(0, 20), run(70 * kFrame, 20)), std::nullopt },
+        { "a pause of five minutes", join(run(0, 20), run(20 * kFrame + 5 * kMinute, 20)), std::nullopt },
+        { "a second one 52 minutes ahead", join(run(0, 20), run(19 * kFrame + 52 * kMinute, 20)), 20, 52 * 60.0 },
         { "the clock wraps", run(kWrap - 10 * kFrame, 20), std::nullopt },
         // libav moves a time a minute and more before the file's first a whole period ahead.
-        { "a second one long before, moved ahead by libav", join(run(9000000, 20), run(kWrap, 20)), 20, 100.76 },
+        { "a second one long before, moved ahead by libav", join(run(9000000, 20), run(kWrap, 20)), 20, -100.76 },
+        { "a second one 22 hours before, moved ahead by libav",
+            join(run(22 * 60 * kMinute, 20), run(kWrap + 19 * kFrame, 20)), 20, (kWrap - 22 * 60 * kMinute) / 90000.0 },
+        { "B-frames in a program stream", bFrames(0, 60, true), std::nullopt },
+        { "B-frames after a seek", afterASeek(bFrames(0, 60, true)), std::nullopt },
+        { "B-frames without decode times", bFrames(0, 60, false), std::nullopt },
+        { "a second one without decode times a second back",
+            join(bFrames(0, 60, false), bFrames(35 * kFrame, 30, false)), 60, -1.0 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Stream s;
         TimestampReset::Follower follower(s.stream);
         std::optional<TimestampReset> found;
-        std::optional<size_t> at;
-        for (size_t i = 0; i < row.ticks.size() && !found; ++i) {
-            found = follower.follow(int64_t(i) * 188, row.ticks[i]);
-            at = i;
+        std::optional<size_t> foundAt;
+        for (size_t i = 0; i < row.stamps.size() && !found; ++i) {
+            Stamp stamp = row.stamps[i];
+            stamp.position = int64_t(i) * 188;
+            found = follower.follow(stamp);
+            foundAt = i;
         }
         ASSERT_EQ(found.has_value(), row.reset.has_value());
         if (!found)
             continue;
         EXPECT_EQ(found->bytePosition, int64_t(*row.reset) * 188) << "where the second recording starts";
-        EXPECT_EQ(*at, *row.reset + 1) << "borne out by the next packet";
-        EXPECT_NEAR(found->stepBack, row.stepBack, 1e-6);
+        EXPECT_EQ(*foundAt, *row.reset + 1) << "borne out by the next packet";
+        EXPECT_NEAR(found->step, row.step, 1e-6);
     }
 }
 

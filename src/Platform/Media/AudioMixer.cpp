@@ -47,14 +47,11 @@ AudioMixer::AudioMixer(size_t inputs, double start, double end)
 void AudioMixer::push(size_t index, const AVFrame* frame, const std::optional<AudioPlacer::Stamp>& stamp)
 {
     m_inputs.at(index).placer.push(frame, stamp);
-    drainPlaced(index);
-    mix();
 }
 
 void AudioMixer::lose(size_t index)
 {
     m_inputs.at(index).placer.lose();
-    drainPlaced(index);
 }
 
 void AudioMixer::end(size_t index)
@@ -62,34 +59,40 @@ void AudioMixer::end(size_t index)
     Input& input = m_inputs.at(index);
     if (input.ended)
         return;
-    input.placer.finish();
-    drainPlaced(index);
-    if (input.converter) {
-        input.converter->push(nullptr);
-        drainConverted(index);
-        input.converter.reset();
-    }
     input.ended = true;
-    mix();
+    input.placer.finish();
 }
 
-void AudioMixer::drainPlaced(size_t index)
+void AudioMixer::fill(size_t index)
 {
     Input& input = m_inputs[index];
     AVFrame* placed = m_placed.get();
-    while (input.placer.pull(placed)) {
-        if (input.converter && !input.converter->accepts(placed)) {
-            // A new format: what the old one still holds goes first.
-            input.converter->push(nullptr);
+    while (!input.drained && av_audio_fifo_size(input.waiting.get()) < kFrameSize) {
+        if (input.placer.pull(placed)) {
+            if (input.converter && !input.converter->accepts(placed))
+                endConversion(index); // a new format: what the old one still holds goes first
+            if (!input.converter)
+                input.converter = std::make_unique<AudioConverter>(placed, kSampleRate);
+            input.converter->push(placed);
+            av_frame_unref(placed);
             drainConverted(index);
-            input.converter.reset();
+        } else if (input.ended) {
+            endConversion(index);
+            input.drained = true;
+        } else {
+            return;
         }
-        if (!input.converter)
-            input.converter = std::make_unique<AudioConverter>(placed, kSampleRate);
-        input.converter->push(placed);
-        av_frame_unref(placed);
-        drainConverted(index);
     }
+}
+
+void AudioMixer::endConversion(size_t index)
+{
+    Input& input = m_inputs[index];
+    if (!input.converter)
+        return;
+    input.converter->push(nullptr);
+    drainConverted(index);
+    input.converter.reset();
 }
 
 void AudioMixer::drainConverted(size_t index)
@@ -107,48 +110,53 @@ void AudioMixer::drainConverted(size_t index)
 // Each input is one unbroken run of samples from the span's start (see AudioPlacer): the n-th
 // samples of all of them sound together. An input that has not ended holds the mix back until it
 // has sound there; one that has ended is silent from its end on.
-void AudioMixer::mix()
+bool AudioMixer::mixFrame()
 {
-    for (;;) {
-        int samples = kFrameSize;
-        bool allEnded = true;
-        int longest = 0;
-        for (const Input& input : m_inputs) {
-            const int waiting = av_audio_fifo_size(input.waiting.get());
-            longest = std::max(longest, waiting);
-            if (!input.ended) {
-                allEnded = false;
-                samples = std::min(samples, waiting);
-            }
+    int samples = kFrameSize;
+    bool allDrained = true;
+    int longest = 0;
+    for (size_t i = 0; i < m_inputs.size(); ++i) {
+        fill(i);
+        const Input& input = m_inputs[i];
+        const int waiting = av_audio_fifo_size(input.waiting.get());
+        longest = std::max(longest, waiting);
+        if (!input.drained) {
+            allDrained = false;
+            samples = std::min(samples, waiting);
         }
-        if (allEnded)
-            samples = std::min(kFrameSize, longest);
-        if (samples == 0) {
-            if (allEnded && !m_mixEnded) {
-                m_mixEnded = true;
-                m_clip.send(0, nullptr);
-            }
-            return;
-        }
-        FramePtr sum = silentFrame(samples);
-        for (Input& input : m_inputs) {
-            const int read
-                = av_audio_fifo_read(input.waiting.get(), reinterpret_cast<void**>(m_part->extended_data), samples);
-            MediaError::check(read);
-            for (int c = 0; c < kChannels; ++c) {
-                float* to = reinterpret_cast<float*>(sum->extended_data[c]);
-                const float* from = reinterpret_cast<const float*>(m_part->extended_data[c]);
-                for (int k = 0; k < read; ++k)
-                    to[k] += from[k];
-            }
-        }
-        sum->pts = m_mixed;
-        m_mixed += samples;
-        m_clip.send(0, sum.get());
     }
+    if (allDrained)
+        samples = std::min(kFrameSize, longest);
+    if (samples == 0) {
+        if (allDrained && !m_mixEnded) {
+            m_mixEnded = true;
+            m_clip.send(0, nullptr);
+        }
+        return false;
+    }
+    FramePtr sum = silentFrame(samples);
+    for (Input& input : m_inputs) {
+        const int read
+            = av_audio_fifo_read(input.waiting.get(), reinterpret_cast<void**>(m_part->extended_data), samples);
+        MediaError::check(read);
+        for (int c = 0; c < kChannels; ++c) {
+            float* to = reinterpret_cast<float*>(sum->extended_data[c]);
+            const float* from = reinterpret_cast<const float*>(m_part->extended_data[c]);
+            for (int k = 0; k < read; ++k)
+                to[k] += from[k];
+        }
+    }
+    sum->pts = m_mixed;
+    m_mixed += samples;
+    m_clip.send(0, sum.get());
+    return true;
 }
 
 bool AudioMixer::pull(AVFrame* frame)
 {
-    return m_clip.receive(frame);
+    while (!m_clip.receive(frame)) {
+        if (!mixFrame())
+            return m_clip.receive(frame);
+    }
+    return true;
 }

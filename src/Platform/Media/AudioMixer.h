@@ -16,7 +16,8 @@
 // in 1/44,100 from the span's start; the mix lasts as long as its longest stream.
 //
 // A stream's format need not be known up front and may change from one frame to the next
-// (recordings joined into one file): each input converts what it is given.
+// (recordings joined into one file): each input converts what it is given. Sound is mixed as
+// it is pulled, a frame at a time, so that a long gap's silence is never held whole.
 class AudioMixer {
 public:
     static constexpr int kSampleRate = 44100;
@@ -40,15 +41,20 @@ private:
         // Built by the input's first frame, again when its format changes.
         std::unique_ptr<AudioConverter> converter;
         AudioFifoPtr waiting; // converted, not yet mixed
-        bool ended = false;
+        bool ended = false; // no more frames come
+        bool drained = false; // ended, and all its sound is waiting
     };
 
-    // Hands what input `index`'s placer has ready to its converter.
-    void drainPlaced(size_t index);
+    // Converts what input `index`'s placer has ready until a mixed frame's worth waits, or
+    // it has nothing more.
+    void fill(size_t index);
     // Keeps what input `index`'s converter has ready for the mix.
     void drainConverted(size_t index);
-    // Sums every frame all inputs have sound for, or have ended before.
-    void mix();
+    // Keeps what input `index`'s converter still holds, and lets it go.
+    void endConversion(size_t index);
+    // Sums the next frame that all inputs have sound for, or have ended before; false when
+    // there is none yet.
+    bool mixFrame();
 
     std::vector<Input> m_inputs;
     FilterChain m_clip;

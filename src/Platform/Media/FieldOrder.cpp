@@ -19,11 +19,7 @@ std::optional<FieldOrder> firstPicture(const QString& path, int streamIndex)
     MediaDecoder decoder(fmt->streams[streamIndex]);
     PacketPtr packet = makePacket();
     FramePtr frame = makeFrame();
-    for (int sent = 0; sent < kPacketsToFirstPicture;) {
-        const int rc = av_read_frame(fmt, packet.get());
-        if (rc == AVERROR_EOF)
-            break;
-        MediaError::check(rc);
+    for (int sent = 0; sent < kPacketsToFirstPicture && input.read(packet.get());) {
         if (packet->stream_index == streamIndex) {
             ++sent;
             decoder.send(packet.get()); // a damaged packet is passed over

@@ -107,7 +107,8 @@ void MediaWriter::writeHeader()
 
 bool MediaWriter::drain(AVCodecContext* encoder, AVStream* stream, const std::function<bool()>& stop)
 {
-    AVPacket* packet = encoder == m_video.get() ? m_videoPacket.get() : m_audioPacket.get();
+    const bool video = encoder == m_video.get();
+    AVPacket* packet = video ? m_videoPacket.get() : m_audioPacket.get();
     for (;;) {
         if (stop && stop())
             return false;
@@ -117,9 +118,35 @@ bool MediaWriter::drain(AVCodecContext* encoder, AVStream* stream, const std::fu
         MediaError::check(rc);
         av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
         packet->stream_index = stream->index;
+        checkTimes(packet, stream, video ? m_videoDts : m_audioDts);
         std::lock_guard lock(m_muxMutex);
         MediaError::check(av_interleaved_write_frame(m_output.get(), packet)); // takes the packet's data
     }
+}
+
+// An MP4 or MOV file keeps how long a frame shows after it is decoded in 28 bits of its track's
+// clock (readers refuse more, FFmpeg's among them: "CTTS invalid"), and the time from one frame's
+// decoding to the next's in 31 (beyond that the muxer moves the time). A long pause between two
+// frames of the source can need more.
+void MediaWriter::checkTimes(const AVPacket* packet, const AVStream* stream, std::optional<int64_t>& previousDts) const
+{
+    constexpr int64_t kLongestShowDelay = (int64_t(1) << 28) - 1;
+    constexpr int64_t kLongestStep = INT32_MAX;
+    const auto refuse = [&](int64_t ticks, int64_t limit) {
+        const double unit = av_q2d(stream->time_base);
+        throw MediaError(MediaError::Kind::cannotRead,
+            QStringLiteral("Two frames lie %1 s apart, more than the %2 file can hold (%3 s).")
+                .arg(double(ticks) * unit, 0, 'f', 2)
+                .arg(QLatin1String(m_output->oformat->name))
+                .arg(double(limit) * unit, 0, 'f', 2));
+    };
+    if (packet->pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE && packet->pts - packet->dts > kLongestShowDelay)
+        refuse(packet->pts - packet->dts, kLongestShowDelay);
+    if (packet->dts == AV_NOPTS_VALUE)
+        return;
+    if (previousDts && packet->dts - *previousDts > kLongestStep)
+        refuse(packet->dts - *previousDts, kLongestStep);
+    previousDts = packet->dts;
 }
 
 void MediaWriter::encodeVideo(const AVFrame* frame)

@@ -8,13 +8,15 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 // Encodes and muxes one output file: a video stream and, optionally, one AAC stream.
 // Video and audio may be fed from two different threads; packets meet in the muxer under a
-// lock. Every failure throws MediaError with libav's text.
+// lock. Every failure throws MediaError with libav's text, or with ours for times the file
+// cannot hold, which the muxer would write for readers to refuse.
 class MediaWriter {
 public:
     struct VideoSettings {
@@ -60,12 +62,16 @@ public:
 private:
     // False when `stop` answered true before a packet.
     bool drain(AVCodecContext* encoder, AVStream* stream, const std::function<bool()>& stop = {});
+    // Throws MediaError for a packet whose times the file cannot hold, after one of the same
+    // stream decoded at `previousDts`.
+    void checkTimes(const AVPacket* packet, const AVStream* stream, std::optional<int64_t>& previousDts) const;
 
     OutputContextPtr m_output;
     CodecContextPtr m_video, m_audio;
     AVStream* m_videoStream = nullptr;
     AVStream* m_audioStream = nullptr;
     PacketPtr m_videoPacket, m_audioPacket;
+    std::optional<int64_t> m_videoDts, m_audioDts; // of the last packet written
     std::mutex m_muxMutex;
     bool m_headerWritten = false;
 };

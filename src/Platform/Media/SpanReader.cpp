@@ -23,8 +23,7 @@ bool SpanReader::start(double from, const std::function<bool()>& stopping)
     m_reached = -std::numeric_limits<double>::infinity();
     m_readsFrom.reset();
     const bool atStart = std::exchange(m_atStart, false);
-    // Only containers whose times may start again can hold recordings joined end to end; in
-    // them every packet carries its decode time.
+    // Only containers whose times may start again can hold recordings joined end to end.
     const AVFormatContext* fmt = m_timeline->input().context();
     m_resets.reset();
     if (fmt->iformat->flags & AVFMT_TS_DISCONT)
@@ -76,7 +75,7 @@ const AVPacket* SpanReader::next()
             if (m_awaitingKeyframe && !(packet->flags & AV_PKT_FLAG_KEY))
                 continue;
             m_awaitingKeyframe = false;
-            if (const auto reset = m_resets ? m_resets->follow(packet->pos, packet->dts) : std::nullopt)
+            if (const auto reset = m_resets ? m_resets->follow(TimestampReset::Stamp::of(packet)) : std::nullopt)
                 throw reset->error();
         }
         if (const std::optional<double> time = m_timeline->clock(packet->stream_index).decodeTime(packet))

@@ -16,8 +16,9 @@ class SourceTimeline;
 // (SourceTimeline::readPoint). Where the file cannot seek there, and for a time before the
 // first keyframe, reading starts at the file's start. After a seek, video
 // packets before the keyframe are left out: a decoder given them makes frames of pictures it
-// never saw. Video times that start again partway (recordings joined end to end, where a
-// sampling of the file passed over the join) fail the reading.
+// never saw. Video times that start again partway, or jump further ahead than any pause
+// (recordings joined end to end, where a sampling of the file passed over the join), fail the
+// reading (TimestampReset::Follower).
 class SpanReader {
 public:
     // Reads the timeline's source, whose video is stream `videoIndex`.
@@ -35,7 +36,7 @@ public:
     // what was read before. False when `stopping` answered true meanwhile. Throws MediaError.
     bool start(double from, const std::function<bool()>& stopping = {});
     // The next packet, valid until the next call; null at the input's end. Throws MediaError,
-    // of kind joinedRecordings where the video's times start again.
+    // of kind joinedRecordings where a later recording's video starts.
     const AVPacket* next();
     // Where start() read from: what SourceTimeline::readFrom() took, none for the file's start.
     std::optional<double> readsFrom() const { return m_readsFrom; }

@@ -1,12 +1,16 @@
 #include "Platform/Media/TimestampReset.h"
 
 #include "Platform/Media/MediaInput.h"
+#include "Platform/Media/StreamClock.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
 namespace {
+
+using Stamp = TimestampReset::Stamp;
 
 // Byte positions sampled evenly over the file.
 constexpr int kEvenSamples = 256;
@@ -16,19 +20,27 @@ constexpr int64_t kEndStep = 64 * 1024;
 // What one sample reads at most, a few frames even at 100 Mbit/s: beyond that lie other
 // streams or damage, not the video.
 constexpr int64_t kSampleBytes = 4 * 1024 * 1024;
-// Two consecutive timed video packets whose decode times rise by no more than this vouch
-// for each other: a damaged time rarely lands so close to its neighbour's.
-constexpr double kTrustedRise = 1.0;
-// Within one recording decode times rise with the position in the file; a step back of
-// more than this is a reset. It stays below the step of a second recording that starts a
-// tenth of a second before the first one's end (0.06 s at 25 frames a second).
+// Decode times given apart from showing times rise within one recording; one that goes back
+// more than this is a join, one that goes back less a glitch. It stays below the step of a
+// second recording that starts a tenth of a second before the first one's end (0.06 s at 25
+// frames a second).
 constexpr double kMargin = 0.02;
+// How far a time that is only a showing time may lie before the latest time: as far as frames
+// are shown out of the order they are decoded in (a dozen B-frames at 25 frames a second).
+constexpr double kReorder = 0.5;
+// Two consecutive packets whose times rise by no more than this vouch for each other: a
+// damaged time rarely lands so close to its neighbour's.
+constexpr double kTrustedRise = 1.0;
+// The longest pause within one recording. A camcorder's pause, a broadcast's dropout or a
+// splice moves the clock on by seconds; a receiver that lost the signal for longer than this
+// has lost the programme, and a clock further ahead is a later recording's. Far below the 50
+// minutes of 90 kHz ticks (2^28) that an MP4 holds between a frame's decode and showing times.
+constexpr double kLongestPause = 10 * 60;
 
 // How far `to` lies after `from`, in a stream's ticks. libav carries times on across a wrap
 // of the 33-bit clock by moving those on one side of a point a minute before the file's
 // first time by a whole period. A reset past that point is moved too, and looks like a jump
-// 26 hours ahead; so steps are read modulo the period, the nearer way round: no recording
-// jumps ahead by half a period (13 hours).
+// 26 hours ahead; so steps are read modulo the period, the nearer way round.
 int64_t stepBetween(int wrapBits, int64_t from, int64_t to)
 {
     const int64_t period = wrapBits > 0 && wrapBits < 63 ? int64_t(1) << wrapBits : 0;
@@ -43,17 +55,6 @@ int64_t stepBetween(int wrapBits, int64_t from, int64_t to)
     return step;
 }
 
-int64_t toTicks(AVRational timeBase, double seconds)
-{
-    return int64_t(seconds / av_q2d(timeBase));
-}
-
-// A video packet's place in the file and its decode time, in the stream's ticks.
-struct Stamp {
-    int64_t position = 0;
-    int64_t ticks = 0;
-};
-
 std::vector<int64_t> samplePositions(int64_t size)
 {
     std::vector<int64_t> positions;
@@ -63,35 +64,64 @@ std::vector<int64_t> samplePositions(int64_t size)
         positions.push_back(distance);
         positions.push_back(size - distance);
     }
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     return positions;
 }
 
-// Adds to `stamps` the first two consecutive timed video packets at or after `position`
-// whose decode times rise by at most `trustedRise` ticks; nothing when there are none near.
-void sample(AVFormatContext* fmt, int streamIndex, int64_t position, int64_t trustedRise, std::vector<Stamp>& stamps)
+// Adds to `stamps` the first two consecutive timed video packets at or after `position` that
+// go on from one another as one recording's do; nothing when there are none near. A read
+// failure ends the sample.
+void sample(const MediaInput& reader, int streamIndex, int64_t position, const TimestampReset::Follower& rule,
+    std::vector<Stamp>& stamps)
 {
+    AVFormatContext* fmt = reader.context();
     if (av_seek_frame(fmt, -1, position, AVSEEK_FLAG_BYTE) < 0)
         return;
     PacketPtr packet = makePacket();
     std::optional<Stamp> previous;
-    while (avio_tell(fmt->pb) - position <= kSampleBytes && av_read_frame(fmt, packet.get()) >= 0) {
-        const Stamp stamp { packet->pos, packet->dts };
-        const bool timed = packet->stream_index == streamIndex && packet->dts != AV_NOPTS_VALUE && packet->pos >= 0;
-        av_packet_unref(packet.get());
-        if (!timed)
-            continue;
-        if (previous && stamp.ticks > previous->ticks && stamp.ticks - previous->ticks <= trustedRise) {
-            stamps.push_back(*previous);
-            stamps.push_back(stamp);
-            return;
+    try {
+        while (avio_tell(fmt->pb) - position <= kSampleBytes && reader.read(packet.get())) {
+            const Stamp stamp = Stamp::of(packet.get());
+            const bool timed = packet->stream_index == streamIndex && stamp.timed() && stamp.position >= 0;
+            av_packet_unref(packet.get());
+            if (!timed)
+                continue;
+            if (previous && rule.goesOn(*previous, stamp)) {
+                stamps.push_back(*previous);
+                stamps.push_back(stamp);
+                return;
+            }
+            previous = stamp;
         }
-        previous = stamp;
+    } catch (const MediaError&) {
     }
 }
 
+void sortByPosition(std::vector<Stamp>& stamps)
+{
+    std::sort(stamps.begin(), stamps.end(), [](const Stamp& a, const Stamp& b) { return a.position < b.position; });
+    stamps.erase(std::unique(stamps.begin(), stamps.end(),
+                     [](const Stamp& a, const Stamp& b) { return a.position == b.position; }),
+        stamps.end());
+}
+
+// The first join among `stamps` (in the file's order), and the index of the stamp it starts at.
+std::optional<std::pair<TimestampReset, size_t>> firstJoin(const AVStream* stream, const std::vector<Stamp>& stamps)
+{
+    TimestampReset::Follower follower(stream);
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        // The follower tells once the stamp after the join's first bears it out.
+        if (const std::optional<TimestampReset> reset = follower.follow(stamps[i]))
+            return std::pair { *reset, i - 1 };
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+Stamp TimestampReset::Stamp::of(const AVPacket* packet)
+{
+    return { packet->pos, StreamClock::decodeOrder(packet), StreamClock::showOrder(packet) };
+}
 
 std::optional<TimestampReset> TimestampReset::find(
     const MediaInput& input, int streamIndex, const std::function<bool()>& cancelled)
@@ -117,37 +147,41 @@ std::optional<TimestampReset> TimestampReset::find(
     // between the video's, so that a sample stops reading where the video is missing.
     fmt->flags |= AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN;
     const AVStream* stream = fmt->streams[streamIndex];
-    const double unit = av_q2d(stream->time_base);
+    const Follower rule(stream);
 
     std::vector<Stamp> stamps;
     for (const int64_t position : samplePositions(size)) {
         if (stop())
             return std::nullopt;
-        sample(fmt, streamIndex, position, toTicks(stream->time_base, kTrustedRise), stamps);
+        sample(*reader, streamIndex, position, rule, stamps);
     }
-    std::sort(stamps.begin(), stamps.end(), [](const Stamp& a, const Stamp& b) { return a.position < b.position; });
-    stamps.erase(std::unique(stamps.begin(), stamps.end(),
-                     [](const Stamp& a, const Stamp& b) { return a.position == b.position; }),
-        stamps.end());
-
-    const int64_t margin = toTicks(stream->time_base, kMargin);
-    int64_t time = 0;
-    int64_t latest = 0;
-    for (size_t i = 1; i < stamps.size(); ++i) {
-        time += stepBetween(stream->pts_wrap_bits, stamps[i - 1].ticks, stamps[i].ticks);
-        if (time < latest - margin)
-            return TimestampReset { stamps[i].position, double(latest - time) * unit };
-        latest = std::max(latest, time);
+    for (;;) {
+        sortByPosition(stamps);
+        const auto join = firstJoin(stream, stamps);
+        if (!join || join->first.step < 0)
+            return join ? std::optional(join->first) : std::nullopt;
+        // Between two samples far apart the clock moves on by the time the bytes between them
+        // hold: a jump ahead counts where it lies between neighbouring packets. Halved until
+        // no packet is found between the two, or the jump is spread over what lies between.
+        const int64_t from = stamps[join->second - 1].position;
+        const int64_t to = stamps[join->second].position;
+        const size_t before = stamps.size();
+        if (stop())
+            return std::nullopt;
+        sample(*reader, streamIndex, from + (to - from) / 2, rule, stamps);
+        if (std::none_of(stamps.begin() + ptrdiff_t(before), stamps.end(),
+                [&](const Stamp& s) { return s.position > from && s.position < to; }))
+            return join->first;
     }
-    return std::nullopt;
 }
 
 MediaError TimestampReset::error() const
 {
     return MediaError(MediaError::Kind::joinedRecordings,
-        QStringLiteral("The timestamps start again partway through (%1 s back at byte %2): the file holds recordings "
+        QStringLiteral("The timestamps start again partway through (%1 s %2 at byte %3): the file holds recordings "
                        "joined end to end.")
-            .arg(stepBack, 0, 'f', 2)
+            .arg(std::abs(step), 0, 'f', 2)
+            .arg(step < 0 ? QStringLiteral("back") : QStringLiteral("ahead"))
             .arg(bytePosition));
 }
 
@@ -157,27 +191,67 @@ TimestampReset::Follower::Follower(const AVStream* stream)
 {
 }
 
-std::optional<TimestampReset> TimestampReset::Follower::follow(int64_t position, int64_t ticks)
+int64_t TimestampReset::Follower::ticks(double seconds) const
 {
-    if (ticks == AV_NOPTS_VALUE)
-        return std::nullopt;
-    // Goes on from `from`: rises, by no more than two neighbours' times ever do.
-    const auto goesOn = [&](int64_t from) {
-        const int64_t step = stepBetween(m_wrapBits, from, ticks);
-        return step >= -toTicks(m_timeBase, kMargin) && step <= toTicks(m_timeBase, kTrustedRise);
-    };
-    // The times as they went before come first: a damaged time close to them is no reset.
-    const std::optional<Stamp> unsure = std::exchange(m_unsure, std::nullopt);
-    if (unsure && !goesOn(*m_last) && goesOn(unsure->ticks)) {
-        const int64_t step = stepBetween(m_wrapBits, *m_last, unsure->ticks);
-        m_last = ticks;
-        if (step < 0)
-            return TimestampReset { unsure->position, -double(step) * av_q2d(m_timeBase) };
-        return std::nullopt; // a jump ahead: a gap in one recording
+    return int64_t(seconds / av_q2d(m_timeBase));
+}
+
+std::optional<int64_t> TimestampReset::Follower::stepFrom(const Recording& recording, const Stamp& stamp) const
+{
+    if (stamp.decoded != stamp.shown && recording.latestDecoded) {
+        const int64_t step = stepBetween(m_wrapBits, *recording.latestDecoded, stamp.decoded);
+        if (step <= 0)
+            return step;
     }
-    if (!m_last || goesOn(*m_last))
-        m_last = ticks;
+    // The latest time may be a showing time, ahead of its packet's decode time.
+    const int64_t step = stepBetween(m_wrapBits, recording.latest, stamp.decoded);
+    if (step < -ticks(kReorder) || step > ticks(kTrustedRise))
+        return step;
+    return std::nullopt;
+}
+
+void TimestampReset::Follower::take(Recording& recording, const Stamp& stamp) const
+{
+    if (stepBetween(m_wrapBits, recording.latest, stamp.decoded) > 0)
+        recording.latest = stamp.decoded;
+    if (stamp.decoded != stamp.shown
+        && (!recording.latestDecoded || stepBetween(m_wrapBits, *recording.latestDecoded, stamp.decoded) > 0))
+        recording.latestDecoded = stamp.decoded;
+}
+
+TimestampReset::Follower::Recording TimestampReset::Follower::startingAt(const Stamp& first) const
+{
+    Recording recording { first.decoded, std::nullopt };
+    take(recording, first);
+    return recording;
+}
+
+bool TimestampReset::Follower::goesOn(const Stamp& from, const Stamp& next) const
+{
+    return !stepFrom(startingAt(from), next);
+}
+
+std::optional<TimestampReset> TimestampReset::Follower::follow(const Stamp& stamp)
+{
+    if (!stamp.timed())
+        return std::nullopt;
+    if (!m_recording) {
+        m_recording = startingAt(stamp);
+        return std::nullopt;
+    }
+    // The times as they went before come first: a damaged time close to them is no join.
+    const std::optional<Unsure> unsure = std::exchange(m_unsure, std::nullopt);
+    const std::optional<int64_t> step = stepFrom(*m_recording, stamp);
+    if (unsure && step && !stepFrom(startingAt(unsure->stamp), stamp)) {
+        m_recording = startingAt(unsure->stamp);
+        take(*m_recording, stamp);
+        if (unsure->step < -ticks(kMargin) || unsure->step > ticks(kLongestPause))
+            return TimestampReset { unsure->stamp.position, double(unsure->step) * av_q2d(m_timeBase) };
+        return std::nullopt; // a pause, or a glitch, within one recording
+    }
+    if (step)
+        m_unsure = Unsure { stamp, *step };
     else
-        m_unsure = Stamp { position, ticks };
+        take(*m_recording, stamp);
     return std::nullopt;
 }

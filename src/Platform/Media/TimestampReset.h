@@ -11,48 +11,78 @@ class MediaInput;
 
 // Where a file's timestamps start again partway through: recordings joined end to end
 // (`cat a.ts b.ts > ab.ts`, as camcorder clips are often joined). libav reads such a file
-// as the first recording alone, and the player cannot seek exactly across the reset, so
-// the file is refused rather than followed.
+// as the first recording alone, or with a gap as long as the clocks lie apart, and the player
+// cannot seek exactly across the join, so the file is refused rather than followed.
 //
 // Only containers whose timestamps may be discontinuous (MPEG-TS, MPEG program streams)
-// are looked at, and without reading them through: the video's decode times are sampled
-// at a few hundred byte positions spread over the file, more densely towards its start and
-// end. A reset is found where a later position's time lies before an earlier one's; one
-// that goes back less than the time between two samples may pass unseen in a large file.
-// Forward jumps and the 33-bit clock's wrap are one continuous recording.
+// are looked at. One rule (Follower) judges the video's times packet by packet, for a
+// sampling of the file and for the reading alike: the later recording's clock lies before
+// the earlier one's, or further ahead than any pause in one recording. Within a recording
+// decode times rise; a packet whose decode time is only its showing time (a B-frame's, one
+// without a decode time of its own, or one libav guessed after a seek) may lie as far before
+// the latest as frames are reordered. The 33-bit clock's wrap is one continuous recording.
 struct TimestampReset {
-    int64_t bytePosition = 0; // of the first video packet found after the reset
-    double stepBack = 0; // how far its time lies before the latest time found earlier, seconds
+    int64_t bytePosition = 0; // of the first video packet of the later recording
+    double step = 0; // from where the earlier one had got to, seconds: negative back, positive ahead
 
-    // The reset in the video stream `streamIndex` of `input`, none when there is none or
-    // when `cancelled` answers true meanwhile. Reads through a second opening of the file,
-    // so that `input` stays where it is.
+    // A video packet's place in the file and its times, in its stream's ticks.
+    struct Stamp {
+        int64_t position = -1;
+        int64_t decoded = AV_NOPTS_VALUE; // its dts, else its pts
+        int64_t shown = AV_NOPTS_VALUE; // its pts, else its dts
+
+        static Stamp of(const AVPacket* packet);
+        bool timed() const { return decoded != AV_NOPTS_VALUE; }
+    };
+
+    // The join in the video stream `streamIndex` of `input`, none when there is none or
+    // when `cancelled` answers true meanwhile. The decode times are sampled at a few hundred
+    // byte positions spread over the file, more densely towards its start and end; a jump
+    // ahead between two samples is narrowed down to two neighbouring packets before it counts.
+    // A join that goes back less than the time between two samples may pass unseen in a large
+    // file. Reads through a second opening of the file, so that `input` stays where it is.
     static std::optional<TimestampReset> find(
         const MediaInput& input, int streamIndex, const std::function<bool()>& cancelled = {});
 
     // The failure that refuses the file (MediaError::Kind::joinedRecordings).
     MediaError error() const;
 
-    // Follows the decode times of one stream's packets as the file is read through, and tells
-    // where they start again: the reset a sampling of the file may pass over. A time that
-    // steps back, or jumps ahead, counts only once the next packet goes on from it: one
-    // damaged time is no reset.
+    // Follows the times of one stream's packets in the file's order and tells where a later
+    // recording starts. A time that steps back, or jumps ahead, counts only once the next
+    // packet goes on from it: one damaged time is no join.
     class Follower {
     public:
         // Of `stream`, whose clock it copies.
         explicit Follower(const AVStream* stream);
-        // The stream's next packet, at byte `position`, decoded at `ticks` (AV_NOPTS_VALUE:
-        // no time). The reset, once the packets bear it out.
-        std::optional<TimestampReset> follow(int64_t position, int64_t ticks);
+        // The stream's next packet (one without a time is passed over). The join, once the
+        // packets bear it out.
+        std::optional<TimestampReset> follow(const Stamp& stamp);
+        // Whether `next` goes on from `from` as the times of one recording do.
+        bool goesOn(const Stamp& from, const Stamp& next) const;
 
     private:
-        struct Stamp {
-            int64_t position = 0;
-            int64_t ticks = 0;
+        // Where one recording's times have got to.
+        struct Recording {
+            int64_t latest = 0; // of any kind
+            std::optional<int64_t> latestDecoded; // of those given apart from a showing time
         };
+        struct Unsure {
+            Stamp stamp;
+            int64_t step = 0;
+        };
+
+        // How far `stamp` lies from where `recording` has got to, in ticks, negative back and
+        // positive ahead; none where it goes on as times within one recording do: a decode time
+        // of its own rises from the latest such one, and no time lies further before the latest
+        // than frames are reordered, nor far ahead of it.
+        std::optional<int64_t> stepFrom(const Recording& recording, const Stamp& stamp) const;
+        void take(Recording& recording, const Stamp& stamp) const;
+        Recording startingAt(const Stamp& first) const;
+        int64_t ticks(double seconds) const;
+
         AVRational m_timeBase;
         int m_wrapBits;
-        std::optional<int64_t> m_last; // the last time that went on as times go
-        std::optional<Stamp> m_unsure; // a step back or jump ahead from there, to be borne out
+        std::optional<Recording> m_recording; // the times as they went on so far
+        std::optional<Unsure> m_unsure; // a step back or jump ahead from there, to be borne out
     };
 };
