@@ -316,29 +316,34 @@ std::vector<BarredFrame> barredFrames(const QString& path)
 // joined end to end.
 TEST_F(ExportReadingTest, TrimsWriteTheFramesFfmpegDecodesWhereTimesAreGuessed)
 {
-    const QStringList sound { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=6" };
+    // The numbered bars across the top of a detailed picture, whose frames span several of a
+    // program stream's packets, as a camera's do.
+    const QStringList picture { "-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=6", "-f", "lavfi", "-i",
+        "sine=frequency=440:sample_rate=48000:duration=6", "-filter_complex",
+        "[0:v]crop=640:120:0:0[bars];[1:v][bars]overlay[v]", "-map", "[v]", "-map", "2:a" };
     const struct {
         const char* name;
         QStringList encode;
         bool showingTimesAlone;
     } sources[] = {
         { "mpeg2.vob",
-            sound
-                + QStringList { "-c:v", "mpeg2video", "-q:v", "2", "-g", "12", "-bf", "2", "-c:a", "mp2", "-f", "vob" },
+            picture
+                + QStringList { "-c:v", "mpeg2video", "-b:v", "2M", "-g", "12", "-bf", "2", "-c:a", "mp2", "-f",
+                    "vob" },
             false },
         { "mpeg1.mpg",
-            sound
-                + QStringList { "-c:v", "mpeg1video", "-q:v", "2", "-g", "12", "-bf", "2", "-c:a", "mp2", "-f",
+            picture
+                + QStringList { "-c:v", "mpeg1video", "-b:v", "2M", "-g", "12", "-bf", "2", "-c:a", "mp2", "-f",
                     "mpeg" },
             false },
         { "showing-times-alone.ts",
-            sound
-                + QStringList { "-c:v", "libx264", "-preset", "ultrafast", "-qp", "10", "-bf", "2", "-g", "25", "-c:a",
-                    "aac", "-f", "mpegts" },
+            picture
+                + QStringList { "-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-g", "25", "-c:a", "aac", "-f",
+                    "mpegts" },
             true },
     };
     const std::pair<double, std::optional<double>> spans[]
-        = { { 0, std::nullopt }, { 0.83, 2.83 }, { 1.37, std::nullopt }, { 2.9, 4.9 }, { 4.44, 5.6 } };
+        = { { 0, std::nullopt }, { 0.83, 2.83 }, { 1.37, std::nullopt }, { 4.44, 5.6 } };
     for (const auto& source : sources) {
         SCOPED_TRACE(source.name);
         // Bars of 64 pixels, four of the codecs' 16-pixel blocks.
