@@ -4,7 +4,7 @@
 #include "Platform/Media/StreamClock.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -40,7 +40,8 @@ constexpr double kLongestPause = 10 * 60;
 // How far `to` lies after `from`, in a stream's ticks. libav carries times on across a wrap
 // of the 33-bit clock by moving those on one side of a point a minute before the file's
 // first time by a whole period. A reset past that point is moved too, and looks like a jump
-// 26 hours ahead; so steps are read modulo the period, the nearer way round.
+// 26 hours ahead; so steps are read modulo the period, the nearer way round: no recording
+// jumps ahead by half a period (13 hours).
 int64_t stepBetween(int wrapBits, int64_t from, int64_t to)
 {
     const int64_t period = wrapBits > 0 && wrapBits < 63 ? int64_t(1) << wrapBits : 0;
@@ -64,6 +65,8 @@ std::vector<int64_t> samplePositions(int64_t size)
         positions.push_back(distance);
         positions.push_back(size - distance);
     }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     return positions;
 }
 
