@@ -99,4 +99,65 @@ TEST_F(VideoReaderTest, FindsTheFrameOnScreenAsItsDecoderTimesIt)
     }
 }
 
+// The number a decoded frame of makeNumberedClip() shows, read off its luma across the
+// middle; -1 where a bar is neither black nor white.
+int numberOf(const AVFrame* frame)
+{
+    const uint8_t* row = frame->data[0] + qsizetype(frame->height / 2) * frame->linesize[0];
+    int number = 0;
+    for (int bit = 0; bit < 10; ++bit) {
+        const int luma = row[int((bit + 0.5) * frame->width / 10)];
+        if (luma > 160)
+            number |= 1 << bit;
+        else if (luma >= 96)
+            return -1;
+    }
+    return number;
+}
+
+// Reading to a time that passes over the frames ending by then decodes fewer of them where
+// they have times of their own (the B-frames no other frame refers to), and gives the frame
+// on screen then, and those after it, as ffmpeg's decode of the whole file does: the same
+// pictures at the same times.
+TEST_F(VideoReaderTest, PassingOverFramesOnTheWayGivesTheSameFramesFromTheTimeOn)
+{
+    for (const QString& clip : clips()) {
+        SCOPED_TRACE(clip.toStdString());
+        const std::vector<DecodedFrame> frames = decodedFrames(clip);
+        ASSERT_EQ(frames.size(), 50u);
+        const std::unique_ptr<VideoReader> reader = open(clip);
+        // The last frame of a keyframe interval and the one before it, with B-frames on the way;
+        // the one after a keyframe, with none.
+        for (const auto& [shown, bFramesOnTheWay] : { std::pair { size_t(23), true }, { size_t(34), true },
+                 { size_t(37), false } }) {
+            const double at = frames[shown].start + 0.001;
+            ASSERT_TRUE(reader->startAt(at));
+            int readWhole = 0;
+            while (const std::optional<FrameSequence::Frame> frame = reader->next()) {
+                ++readWhole;
+                if (!frame->time.endedBy(at))
+                    break;
+            }
+            ASSERT_TRUE(reader->startAt(at));
+            reader->passOver(at);
+            int readPassing = 0;
+            std::optional<FrameSequence::Frame> frame;
+            do {
+                frame = reader->next();
+                ++readPassing;
+            } while (frame && frame->time.endedBy(at));
+            EXPECT_LE(readPassing, readWhole) << at;
+            if (bFramesOnTheWay && clip.endsWith(".mp4")) {
+                EXPECT_LT(readPassing, readWhole) << "its B-frames are passed over on the way to " << at;
+            }
+            for (size_t i = shown; i < shown + 4; ++i, frame = reader->next()) {
+                ASSERT_TRUE(frame) << at;
+                EXPECT_EQ(numberOf(frame->frame.get()), int(i)) << at;
+                EXPECT_NEAR(frame->time.start, frames[i].start, 1e-6) << at;
+                EXPECT_NEAR(frame->time.end, frames[i + 1].start, 1e-6) << at;
+            }
+        }
+    }
+}
+
 } // namespace
