@@ -96,8 +96,7 @@ struct Clip {
 
 // Plays the clip from its start for `seconds`, then makes `seeks` seeks in it, and hands the
 // figures to `report`; false when the player cannot open it.
-bool run(const Clip& clip, bool log, double seconds, int seeks,
-    const std::function<void(const PlaybackBench&)>& report)
+bool run(const Clip& clip, bool log, double seconds, int seeks, const std::function<void(const PlaybackBench&)>& report)
 {
     MpvPlayer player;
     player.setFrameSize(kFrameSize);

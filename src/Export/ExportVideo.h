@@ -2,8 +2,8 @@
 
 #include "Export/ExportSpan.h"
 #include "Platform/Media/FrameSequence.h"
-#include "Platform/Media/VideoDecoder.h"
 #include "Platform/Media/LibavPtr.h"
+#include "Platform/Media/VideoDecoder.h"
 
 #include <QString>
 

@@ -29,8 +29,8 @@ protected:
         return {
             makeNumberedClip(m_dir.filePath("bframes.ts"), 2, 25, h264 + QStringList { "-f", "mpegts" }, "320x192"),
             makeNumberedClip(m_dir.filePath("bframes.mp4"), 2, 25, h264, "320x192"),
-            makeNumberedClip(
-                m_dir.filePath("dvd.vob"), 2, 25, { "-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-f", "vob" }, "320x192"),
+            makeNumberedClip(m_dir.filePath("dvd.vob"), 2, 25,
+                { "-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-f", "vob" }, "320x192"),
         };
     }
 
@@ -55,7 +55,8 @@ TEST_F(VideoReaderTest, ReadsFromTheLatestKeyframeShownByThen)
         ASSERT_EQ(frames.size(), 50u);
         const std::unique_ptr<VideoReader> reader = open(clip);
         for (size_t i = 0; i + 1 < frames.size(); ++i) {
-            for (const auto& [at, shown] : { std::pair { frames[i].start, i }, { frames[i + 1].start - 0.0005, i + 1 } }) {
+            for (const auto& [at, shown] :
+                { std::pair { frames[i].start, i }, { frames[i + 1].start - 0.0005, i + 1 } }) {
                 const auto keyframe = std::find_if(std::make_reverse_iterator(frames.begin() + long(shown) + 1),
                     frames.rend(), [](const DecodedFrame& f) { return f.keyframe; });
                 ASSERT_NE(keyframe, frames.rend()) << at;
@@ -128,8 +129,8 @@ TEST_F(VideoReaderTest, PassingOverFramesOnTheWayGivesTheSameFramesFromTheTimeOn
         const std::unique_ptr<VideoReader> reader = open(clip);
         // The last frame of a keyframe interval and the one before it, with B-frames on the way;
         // the one after a keyframe, with none.
-        for (const auto& [shown, bFramesOnTheWay] : { std::pair { size_t(23), true }, { size_t(34), true },
-                 { size_t(37), false } }) {
+        for (const auto& [shown, bFramesOnTheWay] :
+            { std::pair { size_t(23), true }, { size_t(34), true }, { size_t(37), false } }) {
             const double at = frames[shown].start + 0.001;
             ASSERT_TRUE(reader->startAt(at));
             int readWhole = 0;

@@ -815,8 +815,8 @@ TEST_F(MpvPlayerTest, PausedAndPlayingPicturesOfAFrameAgree)
     } rows[] = {
         { "SDR", "bars-sdr.mp4", picture, { "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" } },
         { "HLG", "bars-hlg.mov", picture + ",format=yuv420p10le",
-            { "-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error", "-color_primaries", "bt2020",
-                "-color_trc", "arib-std-b67", "-colorspace", "bt2020nc" } },
+            { "-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error", "-color_primaries",
+                "bt2020", "-color_trc", "arib-std-b67", "-colorspace", "bt2020nc" } },
     };
     const QSize view(320, 192);
     const auto numberOf = [&](const QImage& frame) { return frameNumber(frame.copy(0, 0, view.width(), 12)); };

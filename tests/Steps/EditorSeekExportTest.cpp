@@ -217,8 +217,8 @@ protected:
     // Every frame of the export carries the score of the latest marker whose frame, as the
     // editor showed it when the marker was placed (`seen`, in the markers' order), it has
     // reached: each marker's board begins on the very frame the editor showed.
-    static void expectBoardsFollowTheEditor(const std::vector<QImage>& frames, const std::vector<int>& seen,
-        int quarterTurns)
+    static void expectBoardsFollowTheEditor(
+        const std::vector<QImage>& frames, const std::vector<int>& seen, int quarterTurns)
     {
         for (size_t j = 0; j < frames.size(); ++j) {
             const int number = numberIn(frames[j], quarterTurns);
@@ -426,7 +426,8 @@ TEST_F(EditorSeekExportTest, PausedThePictureIsTheFrameAtThePlayhead)
         EXPECT_FALSE(state.isPlaying());
         const double playhead = state.currentTime();
         int atPlayhead = 0;
-        while (size_t(atPlayhead) + 1 < clip.frames.size() && clip.frames[size_t(atPlayhead) + 1].start <= playhead + 0.0005)
+        while (size_t(atPlayhead) + 1 < clip.frames.size()
+            && clip.frames[size_t(atPlayhead) + 1].start <= playhead + 0.0005)
             ++atPlayhead;
         const int shown = shownNumber(real, 0);
         EXPECT_EQ(shown, atPlayhead) << "paused at " << playhead;
@@ -446,7 +447,8 @@ TEST_F(EditorSeekExportTest, PausedThePictureIsTheFrameAtThePlayhead)
 TEST_F(EditorSeekExportTest, TheLastFrameCarriesTheScoreTheEditorShowsOverIt)
 {
     const Clip clip = make("short-picture.mp4",
-        QStringList { "-f", "lavfi", "-i", numberedPicture("25", 3) } + tone(5) + kH264 + QStringList { "-c:a", "aac" });
+        QStringList { "-f", "lavfi", "-i", numberedPicture("25", 3) } + tone(5) + kH264
+            + QStringList { "-c:a", "aac" });
     ASSERT_EQ(clip.frames.size(), 75u);
     const std::unique_ptr<EditorController> editor = openEditor(clip);
     ASSERT_TRUE(editor);
@@ -459,8 +461,7 @@ TEST_F(EditorSeekExportTest, TheLastFrameCarriesTheScoreTheEditorShowsOverIt)
         double at;
         bool onScreen;
     } rows[] = {
-        { "in the sound's tail", 4.0, false },
-        { "inside the last frame", 2.98, true }, // it shows from 2.96 to 3.0
+        { "in the sound's tail", 4.0, false }, { "inside the last frame", 2.98, true }, // it shows from 2.96 to 3.0
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -33,8 +33,7 @@ struct StreamPacket {
 
 // The stream's packets from where the timeline reads now on, packets without any time and
 // discarded ones passed over, until `take` says stop or the file ends.
-template<typename Take>
-void readStream(const SourceTimeline& timeline, int streamIndex, Take take)
+template <typename Take> void readStream(const SourceTimeline& timeline, int streamIndex, Take take)
 {
     PacketPtr packet = makePacket();
     while (timeline.read(packet.get())) {
@@ -73,8 +72,7 @@ FrameClock SourceTimeline::frameClock(int streamIndex) const
     return FrameClock(clock(streamIndex), nominalFrameTicks(m_input->context()->streams[streamIndex]));
 }
 
-std::optional<double> SourceTimeline::readPoint(
-    int streamIndex, double seconds, const std::function<bool()>& stopping)
+std::optional<double> SourceTimeline::readPoint(int streamIndex, double seconds, const std::function<bool()>& stopping)
 {
     const AVFormatContext* fmt = m_input->context();
     if (streamIndex < 0 || unsigned(streamIndex) >= fmt->nb_streams || !std::isfinite(seconds))

@@ -11,8 +11,8 @@
 
 // Turns decoded frames upright (and mirrors them, as players show a mirrored source), scales them into a rectangle of
 // the output frame with black around it and converts them to the encoder's pixel format, all in YUV (libavfilter's
-// transpose, scale and pad), or to RGB for a screen. Interlaced frames that are turned or scaled are deinterlaced first. Output frames come
-// from libavfilter's own frame pools.
+// transpose, scale and pad), or to RGB for a screen. Interlaced frames that are turned or scaled are deinterlaced
+// first. Output frames come from libavfilter's own frame pools.
 class VideoShaper {
 public:
     struct Geometry {

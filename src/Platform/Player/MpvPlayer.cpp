@@ -1,8 +1,8 @@
 #include "Platform/Player/MpvPlayer.h"
 
 #include "Platform/Media/MediaTime.h"
-#include "Platform/Player/PausedFrames.h"
 #include "Platform/Player/MpvSession.h"
+#include "Platform/Player/PausedFrames.h"
 
 #include <QPointer>
 
@@ -131,9 +131,8 @@ void MpvPlayer::open(const QString& path)
     stills.opened = [post, this](bool readable, std::optional<FrameTime> lastFrame) {
         post([this, readable, lastFrame] { stillsOpened(readable, lastFrame); });
     };
-    stills.picture = [post, this](const PausedFrames::Picture& picture) {
-        post([this, picture] { stillShown(picture); });
-    };
+    stills.picture
+        = [post, this](const PausedFrames::Picture& picture) { post([this, picture] { stillShown(picture); }); };
     stills.located = [post, this](quint64 request, double readFrom) {
         post([this, request, readFrom] { stillLocated(request, readFrom); });
     };

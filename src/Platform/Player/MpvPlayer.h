@@ -72,10 +72,7 @@ private:
     void flushTime();
     bool stills() const { return m_file.stills == Stills::readable; }
     // Whether the picture is the core's: playing, and where the reader cannot read it.
-    bool showsCoreFrames() const
-    {
-        return m_file.stills == Stills::unreadable || isPlaying() || m_file.coreFrames;
-    }
+    bool showsCoreFrames() const { return m_file.stills == Stills::unreadable || isPlaying() || m_file.coreFrames; }
 
     std::shared_ptr<MpvSession> m_session;
     std::shared_ptr<PausedFrames> m_stills;

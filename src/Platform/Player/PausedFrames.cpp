@@ -120,8 +120,8 @@ void PausedFrames::run()
         lastFrame = m_source->lastFrame();
     } catch (const std::exception& error) {
         // Left to the player, which shows such a file as it plays it.
-        Diagnostics::print(QStringLiteral("[PausedFrames] the picture cannot be read: %1")
-                               .arg(QString::fromLocal8Bit(error.what())));
+        Diagnostics::print(
+            QStringLiteral("[PausedFrames] the picture cannot be read: %1").arg(QString::fromLocal8Bit(error.what())));
         m_source.reset();
     }
     post([&](const Sink& sink) { sink.opened(m_source != nullptr, lastFrame); });
@@ -155,7 +155,9 @@ void PausedFrames::run()
                     = m_source->frameAt(request->seconds, [&] { return m_requests.load() != made; });
                 if (!frame) {
                     if (m_requests.load() == made)
-                        post([&](const Sink& sink) { sink.failed(request->id, QStringLiteral("The file has no picture there.")); });
+                        post([&](const Sink& sink) {
+                            sink.failed(request->id, QStringLiteral("The file has no picture there."));
+                        });
                     continue;
                 }
                 shown = std::move(frame);
