@@ -336,12 +336,16 @@ void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property
         if (ok && m_file.pauseRequests == 0) {
             setPlaying(*static_cast<const int*>(property->data) == 0);
             // Stopped: where, for the paused picture.
-            if (!isPlaying() && std::exchange(m_file.stillWhenPaused, false))
+            if (!isPlaying() && std::exchange(m_file.stillWhenPaused, false)) {
+                m_file.pausedTimeAsked = m_file.stillRequests;
                 mpv_get_property_async(core, kGetPausedTime, "time-pos", MPV_FORMAT_DOUBLE);
+            }
         }
         break;
     case kGetPausedTime:
-        if (isPlaying() || m_file.seek != FileState::Seek::none || m_file.pauseRequests > 0)
+        // A seek asked for since, even one already shown, is where the player stands.
+        if (isPlaying() || m_file.seek != FileState::Seek::none || m_file.pauseRequests > 0
+            || m_file.pausedTimeAsked != m_file.stillRequests)
             break; // moved on meanwhile: its own picture follows
         if (ok && m_file.playbackStarted)
             reportTime(*static_cast<const double*>(property->data), true);

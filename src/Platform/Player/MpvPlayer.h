@@ -92,6 +92,7 @@ private:
         bool atEnd = false;
         int pauseRequests = 0; // sent, not yet answered: the core's own reports are stale
         bool stillWhenPaused = false; // the paused picture is due once the core says where it stopped
+        quint64 pausedTimeAsked = 0; // stillRequests when the core was asked where it stopped
         int loadRepliesDue = 0;
         double loadedDuration = 0;
         QSize loadedVideoSize;
