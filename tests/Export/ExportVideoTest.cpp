@@ -28,22 +28,6 @@ struct CutFrame {
     FrameTime time;
 };
 
-// The number a frame of makeNumberedClip() shows, read from its luma across the middle; -1
-// where a bar is neither black nor white.
-int frameNumber(const AVFrame* frame)
-{
-    const uint8_t* row = frame->data[0] + ptrdiff_t(frame->height / 2) * frame->linesize[0];
-    int number = 0;
-    for (int bit = 0; bit < 10; ++bit) {
-        const int luma = row[int((bit + 0.5) * frame->width / 10)];
-        if (luma > 160)
-            number |= 1 << bit;
-        else if (luma >= 96)
-            return -1;
-    }
-    return number;
-}
-
 // The frames of `span` of the clip's video, read and cut as the export does it.
 std::vector<CutFrame> cut(const QString& clip, const ExportSpan& span)
 {

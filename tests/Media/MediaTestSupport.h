@@ -3,6 +3,7 @@
 // Fixture clips made at test time with the ffmpeg CLI, and independent checks of outputs
 // with ffprobe and by decoding frames and samples with the CLI.
 
+#include "Platform/Media/LibavPtr.h"
 #include "Tools/ToolProcess.h"
 
 #include <QByteArray>
@@ -363,6 +364,22 @@ inline int frameNumber(const QImage& frame)
         if (grey > 160)
             number |= 1 << bit;
         else if (grey >= 96)
+            return -1;
+    }
+    return number;
+}
+
+// The number a decoded frame of makeNumberedClip() shows, read off its luma across the
+// middle; -1 where a bar is neither black nor white.
+inline int frameNumber(const AVFrame* frame)
+{
+    const uint8_t* row = frame->data[0] + ptrdiff_t(frame->height / 2) * frame->linesize[0];
+    int number = 0;
+    for (int bit = 0; bit < 10; ++bit) {
+        const int luma = row[int((bit + 0.5) * frame->width / 10)];
+        if (luma > 160)
+            number |= 1 << bit;
+        else if (luma >= 96)
             return -1;
     }
     return number;

@@ -100,22 +100,6 @@ TEST_F(VideoReaderTest, FindsTheFrameOnScreenAsItsDecoderTimesIt)
     }
 }
 
-// The number a decoded frame of makeNumberedClip() shows, read off its luma across the
-// middle; -1 where a bar is neither black nor white.
-int numberOf(const AVFrame* frame)
-{
-    const uint8_t* row = frame->data[0] + qsizetype(frame->height / 2) * frame->linesize[0];
-    int number = 0;
-    for (int bit = 0; bit < 10; ++bit) {
-        const int luma = row[int((bit + 0.5) * frame->width / 10)];
-        if (luma > 160)
-            number |= 1 << bit;
-        else if (luma >= 96)
-            return -1;
-    }
-    return number;
-}
-
 // Reading to a time that passes over the frames ending by then decodes fewer of them where
 // they have times of their own (the B-frames no other frame refers to), and gives the frame
 // on screen then, and those after it, as ffmpeg's decode of the whole file does: the same
@@ -153,7 +137,7 @@ TEST_F(VideoReaderTest, PassingOverFramesOnTheWayGivesTheSameFramesFromTheTimeOn
             }
             for (size_t i = shown; i < shown + 4; ++i, frame = reader->next()) {
                 ASSERT_TRUE(frame) << at;
-                EXPECT_EQ(numberOf(frame->frame.get()), int(i)) << at;
+                EXPECT_EQ(frameNumber(frame->frame.get()), int(i)) << at;
                 EXPECT_NEAR(frame->time.start, frames[i].start, 1e-6) << at;
                 EXPECT_NEAR(frame->time.end, frames[i + 1].start, 1e-6) << at;
             }
