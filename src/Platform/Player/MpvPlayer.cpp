@@ -336,17 +336,16 @@ void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property
         if (ok && m_file.pauseRequests == 0) {
             setPlaying(*static_cast<const int*>(property->data) == 0);
             // Stopped: where, for the paused picture.
-            if (!isPlaying() && std::exchange(m_file.stillWhenPaused, false)) {
-                m_file.pausedTimeAsked = m_file.stillRequests;
+            if (!isPlaying() && m_file.stillWhenPaused)
                 mpv_get_property_async(core, kGetPausedTime, "time-pos", MPV_FORMAT_DOUBLE);
-            }
         }
         break;
     case kGetPausedTime:
-        // A seek asked for since, even one already shown, is where the player stands.
+        // A seek asked for since play stopped, even one already shown, is where the player
+        // stands: its own picture and time stay.
         if (isPlaying() || m_file.seek != FileState::Seek::none || m_file.pauseRequests > 0
-            || m_file.pausedTimeAsked != m_file.stillRequests)
-            break; // moved on meanwhile: its own picture follows
+            || std::exchange(m_file.stillWhenPaused, std::nullopt) != m_file.stillRequests)
+            break;
         if (ok && m_file.playbackStarted)
             reportTime(*static_cast<const double*>(property->data), true);
         else
@@ -459,7 +458,7 @@ void MpvPlayer::setPlaying(bool playing)
     if (!m_session || was == playing)
         return;
     m_session->setRendering(showsCoreFrames());
-    m_file.stillWhenPaused = !playing && stills();
+    m_file.stillWhenPaused = !playing && stills() ? std::optional(m_file.stillRequests) : std::nullopt;
 }
 
 void MpvPlayer::requestPause(bool paused)

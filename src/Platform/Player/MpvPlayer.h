@@ -91,8 +91,9 @@ private:
         bool failed = false;
         bool atEnd = false;
         int pauseRequests = 0; // sent, not yet answered: the core's own reports are stale
-        bool stillWhenPaused = false; // the paused picture is due once the core says where it stopped
-        quint64 pausedTimeAsked = 0; // stillRequests when the core was asked where it stopped
+        // stillRequests when play stopped: the paused picture is due where the core stopped,
+        // unless another was asked for since.
+        std::optional<quint64> stillWhenPaused;
         int loadRepliesDue = 0;
         double loadedDuration = 0;
         QSize loadedVideoSize;
