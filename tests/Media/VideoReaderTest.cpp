@@ -41,6 +41,17 @@ protected:
         return std::make_unique<VideoReader>(std::move(timeline), video);
     }
 
+    // Runs `check` on each clip, with ffmpeg's decode of its 50 frames and a reader on it.
+    template <typename Check> void forEachClip(Check check)
+    {
+        for (const QString& clip : clips()) {
+            SCOPED_TRACE(clip.toStdString());
+            const std::vector<DecodedFrame> frames = decodedFrames(clip);
+            ASSERT_EQ(frames.size(), 50u);
+            check(clip, frames, *open(clip));
+        }
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -49,23 +60,19 @@ protected:
 // gives it: at each frame's start, and at the same instant as the next one's (that one).
 TEST_F(VideoReaderTest, ReadsFromTheLatestKeyframeShownByThen)
 {
-    for (const QString& clip : clips()) {
-        SCOPED_TRACE(clip.toStdString());
-        const std::vector<DecodedFrame> frames = decodedFrames(clip);
-        ASSERT_EQ(frames.size(), 50u);
-        const std::unique_ptr<VideoReader> reader = open(clip);
+    forEachClip([](const QString&, const std::vector<DecodedFrame>& frames, VideoReader& reader) {
         for (size_t i = 0; i + 1 < frames.size(); ++i) {
             for (const auto& [at, shown] :
                 { std::pair { frames[i].start, i }, { frames[i + 1].start - 0.0005, i + 1 } }) {
                 const auto keyframe = std::find_if(std::make_reverse_iterator(frames.begin() + long(shown) + 1),
                     frames.rend(), [](const DecodedFrame& f) { return f.keyframe; });
                 ASSERT_NE(keyframe, frames.rend()) << at;
-                ASSERT_TRUE(reader->startAt(at));
-                std::optional<FrameSequence::Frame> frame = reader->next();
+                ASSERT_TRUE(reader.startAt(at));
+                std::optional<FrameSequence::Frame> frame = reader.next();
                 ASSERT_TRUE(frame) << at;
                 EXPECT_NEAR(frame->time.start, keyframe->start, 1e-6) << "reading for " << at << " starts at";
                 while (frame && frame->time.endedBy(at))
-                    frame = reader->next();
+                    frame = reader.next();
                 ASSERT_TRUE(frame) << at;
                 EXPECT_NEAR(frame->time.start, frames[shown].start, 1e-6) << "frame on screen at " << at;
                 if (shown + 1 < frames.size()) {
@@ -73,7 +80,7 @@ TEST_F(VideoReaderTest, ReadsFromTheLatestKeyframeShownByThen)
                 }
             }
         }
-    }
+    });
 }
 
 // The frame on screen at a time, looked up as the export times it: by its packets' times
@@ -81,23 +88,19 @@ TEST_F(VideoReaderTest, ReadsFromTheLatestKeyframeShownByThen)
 // has none of its own). Past the last frame, the last one.
 TEST_F(VideoReaderTest, FindsTheFrameOnScreenAsItsDecoderTimesIt)
 {
-    for (const QString& clip : clips()) {
-        SCOPED_TRACE(clip.toStdString());
-        const std::vector<DecodedFrame> frames = decodedFrames(clip);
-        ASSERT_EQ(frames.size(), 50u);
-        const std::unique_ptr<VideoReader> reader = open(clip);
+    forEachClip([](const QString&, const std::vector<DecodedFrame>& frames, VideoReader& reader) {
         for (const size_t i : { size_t(0), size_t(10), size_t(11), size_t(12), size_t(35), size_t(48) }) {
             const double at = (frames[i].start + frames[i + 1].start) / 2;
-            const std::optional<FrameTime> found = reader->frameAt(at);
+            const std::optional<FrameTime> found = reader.frameAt(at);
             ASSERT_TRUE(found) << at;
             EXPECT_NEAR(found->start, frames[i].start, 1e-6) << at;
             EXPECT_NEAR(found->end, frames[i + 1].start, 1e-6) << at;
         }
-        const std::optional<FrameTime> last = reader->frameAt(std::numeric_limits<double>::max());
+        const std::optional<FrameTime> last = reader.frameAt(std::numeric_limits<double>::max());
         ASSERT_TRUE(last);
         EXPECT_NEAR(last->start, frames.back().start, 1e-6);
         EXPECT_NEAR(last->end, frames.back().start + 0.04, 1e-6) << "a frame's time at 25 frames a second";
-    }
+    });
 }
 
 // Reading to a time that passes over the frames ending by then decodes fewer of them where
@@ -106,43 +109,39 @@ TEST_F(VideoReaderTest, FindsTheFrameOnScreenAsItsDecoderTimesIt)
 // pictures at the same times.
 TEST_F(VideoReaderTest, PassingOverFramesOnTheWayGivesTheSameFramesFromTheTimeOn)
 {
-    for (const QString& clip : clips()) {
-        SCOPED_TRACE(clip.toStdString());
-        const std::vector<DecodedFrame> frames = decodedFrames(clip);
-        ASSERT_EQ(frames.size(), 50u);
-        const std::unique_ptr<VideoReader> reader = open(clip);
+    forEachClip([](const QString& clip, const std::vector<DecodedFrame>& frames, VideoReader& reader) {
         // The last frame of a keyframe interval and the one before it, with B-frames on the way;
         // the one after a keyframe, with none.
         for (const auto& [shown, bFramesOnTheWay] :
             { std::pair { size_t(23), true }, { size_t(34), true }, { size_t(37), false } }) {
             const double at = frames[shown].start + 0.001;
-            ASSERT_TRUE(reader->startAt(at));
+            ASSERT_TRUE(reader.startAt(at));
             int readWhole = 0;
-            while (const std::optional<FrameSequence::Frame> frame = reader->next()) {
+            while (const std::optional<FrameSequence::Frame> frame = reader.next()) {
                 ++readWhole;
                 if (!frame->time.endedBy(at))
                     break;
             }
-            ASSERT_TRUE(reader->startAt(at));
-            reader->passOver(at);
+            ASSERT_TRUE(reader.startAt(at));
+            reader.passOver(at);
             int readPassing = 0;
             std::optional<FrameSequence::Frame> frame;
             do {
-                frame = reader->next();
+                frame = reader.next();
                 ++readPassing;
             } while (frame && frame->time.endedBy(at));
             EXPECT_LE(readPassing, readWhole) << at;
             if (bFramesOnTheWay && clip.endsWith(".mp4")) {
                 EXPECT_LT(readPassing, readWhole) << "its B-frames are passed over on the way to " << at;
             }
-            for (size_t i = shown; i < shown + 4; ++i, frame = reader->next()) {
+            for (size_t i = shown; i < shown + 4; ++i, frame = reader.next()) {
                 ASSERT_TRUE(frame) << at;
                 EXPECT_EQ(frameNumber(frame->frame.get()), int(i)) << at;
                 EXPECT_NEAR(frame->time.start, frames[i].start, 1e-6) << at;
                 EXPECT_NEAR(frame->time.end, frames[i + 1].start, 1e-6) << at;
             }
         }
-    }
+    });
 }
 
 } // namespace
