@@ -54,8 +54,9 @@ QByteArray MediaInput::localFilePath(const QString& path)
     return local;
 }
 
-MediaInput::MediaInput(const QString& path)
+MediaInput::MediaInput(const QString& path, const std::function<bool()>& stopping)
     : m_path(path)
+    , m_stopping(stopping)
 {
     const QByteArray local = localFilePath(path);
 
@@ -66,6 +67,14 @@ MediaInput::MediaInput(const QString& path)
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
         throw std::bad_alloc();
+    // The file's reader copies the callback and asks it at every read.
+    if (m_stopping) {
+        context->interrupt_callback.callback = [](void* input) {
+            const std::function<bool()>& stop = static_cast<const MediaInput*>(input)->m_stopping;
+            return stop && stop() ? 1 : 0;
+        };
+        context->interrupt_callback.opaque = this;
+    }
     // The file: prefix keeps a name such as "concat:a|b" or "http:..." a plain file name.
     const QByteArray url = "file:" + local;
     int rc = avformat_open_input(&context, url.constData(), nullptr, &options.d);
@@ -74,6 +83,7 @@ MediaInput::MediaInput(const QString& path)
     m_context.reset(context);
 
     rc = avformat_find_stream_info(context, nullptr);
+    m_stopping = {};
     MediaError::check(rc);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // A media file opened for demuxing. Paths come from documents and drops, so only a local
 // regular file is ever opened: the file protocol alone, and only container formats that
 // cannot pull in other files or URLs (no playlists, concat scripts or image patterns).
@@ -21,8 +23,12 @@ public:
 
     // Opens and reads the stream information; throws MediaError: unsupportedContainer, naming
     // the container, for a media file in one not on the list; unreadableStart for a movie file
-    // whose start holds no container.
-    explicit MediaInput(const QString& path);
+    // whose start holds no container. Where `stopping` answers true meanwhile, libav stops
+    // reading and the opening fails.
+    explicit MediaInput(const QString& path, const std::function<bool()>& stopping = {});
+    // libav keeps a pointer to it, for the stopping.
+    MediaInput(const MediaInput&) = delete;
+    MediaInput& operator=(const MediaInput&) = delete;
 
     AVFormatContext* context() const { return m_context.get(); }
     // The path it was opened with.
@@ -44,5 +50,6 @@ public:
 
 private:
     QString m_path;
+    std::function<bool()> m_stopping; // only while opening: libav's reads ask it ever after
     InputContextPtr m_context;
 };

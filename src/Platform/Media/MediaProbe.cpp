@@ -105,7 +105,7 @@ MediaInfo probe(const QString& path, const std::function<bool()>& cancelled)
     return describe(MediaInput(path), cancelled);
 }
 
-MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancelled)
+MediaInfo streams(const MediaInput& input)
 {
     AVFormatContext* fmt = input.context();
     MediaInfo info;
@@ -139,10 +139,6 @@ MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancell
         info.audio.push_back(
             { int(i), par->sample_rate, par->ch_layout.nb_channels, avcodec_find_decoder(par->codec_id) != nullptr });
     }
-    if (info.video) {
-        if (const auto reset = TimestampReset::find(input, info.video->streamIndex, cancelled))
-            throw reset->error();
-    }
     // Without a length in the container's header, the longest stream's own.
     if (!info.duration) {
         double longest = 0;
@@ -153,6 +149,16 @@ MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancell
         }
         if (longest > 0)
             info.duration = longest;
+    }
+    return info;
+}
+
+MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancelled)
+{
+    MediaInfo info = streams(input);
+    if (info.video) {
+        if (const auto reset = TimestampReset::find(input, info.video->streamIndex, cancelled))
+            throw reset->error();
     }
     if (!info.duration)
         info.duration = measureDuration(input.path(), cancelled);

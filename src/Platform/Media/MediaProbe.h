@@ -25,5 +25,8 @@ MediaInfo probe(const QString& path, const std::function<bool()>& cancelled = {}
 // What `input` holds; a length measured by reading goes through a second opening of the
 // file, so that `input` stays where it is.
 MediaInfo describe(const MediaInput& input, const std::function<bool()>& cancelled = {});
+// What `input`'s header says, read at once: its streams, and its length where the header or a
+// stream gives one. No check for joined recordings, no length measured.
+MediaInfo streams(const MediaInput& input);
 
 } // namespace MediaProbe

@@ -218,6 +218,22 @@ std::optional<FrameTime> SourceTimeline::frameAt(int streamIndex, double seconds
         next.value_or(clock.seconds(frames.end(*found->shown, found->duration))) };
 }
 
+std::optional<double> SourceTimeline::listedKeyframe(int streamIndex, double seconds) const
+{
+    // Transport and program streams list the keyframes their seeks have passed; others what
+    // they read so far.
+    const AVFormatContext* fmt = m_input->context();
+    AVStream* stream = fmt->streams[streamIndex];
+    if (!(fmt->iformat->flags & (AVFMT_GENERIC_INDEX | AVFMT_TS_DISCONT))
+        && avformat_index_get_entries_count(stream) > 0) {
+        const StreamClock clock = this->clock(streamIndex);
+        if (const AVIndexEntry* entry
+            = avformat_index_get_entry_from_timestamp(stream, clock.ticksAt(seconds), AVSEEK_FLAG_BACKWARD))
+            return clock.seconds(entry->timestamp);
+    }
+    return std::nullopt;
+}
+
 // Seeks as players do, to the last place to read from at or before the time.
 bool SourceTimeline::readFrom(int streamIndex, double seek)
 {
@@ -227,7 +243,12 @@ bool SourceTimeline::readFrom(int streamIndex, double seek)
 
 void SourceTimeline::rewind()
 {
-    m_input = std::make_unique<MediaInput>(m_input->path());
+    // A file whose times may start again is opened anew: in a transport stream a seek to the
+    // start may land after it. Others seek there, as to any place before their first packet.
+    AVFormatContext* fmt = m_input->context();
+    const int64_t start = fmt->start_time == AV_NOPTS_VALUE ? 0 : fmt->start_time;
+    if ((fmt->iformat->flags & AVFMT_TS_DISCONT) || avformat_seek_file(fmt, -1, INT64_MIN, start, start, 0) < 0)
+        m_input = std::make_unique<MediaInput>(m_input->path());
 }
 
 bool SourceTimeline::read(AVPacket* packet) const

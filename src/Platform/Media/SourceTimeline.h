@@ -40,12 +40,17 @@ public:
     // VideoReader::frameAt). Throws MediaError.
     std::optional<FrameTime> frameAt(int streamIndex, double seconds, const std::function<bool()>& stopping = {});
 
+    // The time of the latest keyframe of stream `streamIndex` at or before `seconds` that the
+    // file's index lists (its decode time in MP4, its showing time in Matroska): no reading.
+    // None where there is no index (transport and program streams list only what has been
+    // read) or it lists none by then.
+    std::optional<double> listedKeyframe(int streamIndex, double seconds) const;
+
     // Reads on from `seek`, by stream `streamIndex`'s clock: the last place to read from at
     // or before it. False when the file cannot seek there; reading then goes on from where it
     // was.
     bool readFrom(int streamIndex, double seek);
-    // Reads on from the file's start. It is opened anew: in a transport stream a seek to the
-    // start may land after it.
+    // Reads on from the file's start.
     void rewind();
     // The next packet; false at the file's end. Throws MediaError.
     bool read(AVPacket* packet) const;

@@ -25,8 +25,9 @@ public:
     SpanReader(std::unique_ptr<SourceTimeline> timeline, int videoIndex);
     ~SpanReader();
 
-    // The source; a lookup in it moves the reading: start() again after one.
-    SourceTimeline& timeline()
+    const SourceTimeline& timeline() const { return *m_timeline; }
+    // The source for a lookup, which moves the reading: start() again after one.
+    SourceTimeline& timelineToSearch()
     {
         m_atStart = false;
         return *m_timeline;

@@ -4,6 +4,8 @@
 #include "Platform/Media/MediaTime.h"
 #include "Platform/Media/SourceTimeline.h"
 
+#include <algorithm>
+
 VideoReader::VideoReader(std::unique_ptr<SourceTimeline> timeline, int streamIndex)
     : m_streamIndex(streamIndex)
     , m_reader(std::move(timeline), streamIndex)
@@ -19,6 +21,7 @@ bool VideoReader::startAt(double seconds, const std::function<bool()>& stopping)
     m_ended = false;
     m_passOver.reset();
     m_latestBegun.reset();
+    m_passedOver.clear();
     return m_reader.start(seconds, stopping);
 }
 
@@ -40,17 +43,30 @@ bool VideoReader::passesOver(const AVPacket* packet)
     }
     if (!MediaTime::begunBy(m_decoder.clock().seconds(packet->pts), *m_passOver))
         return false;
-    if (m_latestBegun && packet->pts < *m_latestBegun)
+    if (m_latestBegun && packet->pts < *m_latestBegun) {
+        m_passedOver.insert(packet->pts);
         return true;
+    }
     m_latestBegun = packet->pts;
     return false;
+}
+
+// A frame left undecoded leaves a gap: the frame before it ends where it would have started.
+void VideoReader::endBeforePassedOver(FrameSequence::Frame& frame)
+{
+    while (!m_passedOver.empty() && *m_passedOver.begin() <= frame.startTicks)
+        m_passedOver.erase(m_passedOver.begin());
+    if (!m_passedOver.empty())
+        frame.time.end = std::min(frame.time.end, m_decoder.clock().seconds(*m_passedOver.begin()));
 }
 
 std::optional<FrameSequence::Frame> VideoReader::next(const std::function<bool()>& stopping)
 {
     while (!(stopping && stopping())) {
-        if (std::optional<FrameSequence::Frame> frame = m_decoder.next())
+        if (std::optional<FrameSequence::Frame> frame = m_decoder.next()) {
+            endBeforePassedOver(*frame);
             return frame;
+        }
         if (m_ended)
             return std::nullopt;
         const AVPacket* packet = m_reader.next();
@@ -64,9 +80,14 @@ std::optional<FrameSequence::Frame> VideoReader::next(const std::function<bool()
     return std::nullopt;
 }
 
+std::optional<double> VideoReader::readPoint(double seconds, const std::function<bool()>& stopping)
+{
+    return m_reader.timelineToSearch().readPoint(m_streamIndex, seconds, stopping);
+}
+
 std::optional<FrameTime> VideoReader::frameAt(double seconds, const std::function<bool()>& stopping)
 {
-    if (const std::optional<FrameTime> stamped = timeline().frameAt(m_streamIndex, seconds, stopping))
+    if (const std::optional<FrameTime> stamped = m_reader.timelineToSearch().frameAt(m_streamIndex, seconds, stopping))
         return stamped;
     if (!startAt(seconds, stopping))
         return std::nullopt;

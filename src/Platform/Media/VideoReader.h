@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 class SourceTimeline;
 
@@ -20,21 +21,26 @@ public:
     VideoReader(std::unique_ptr<SourceTimeline> timeline, int streamIndex);
     ~VideoReader();
 
-    SourceTimeline& timeline() { return m_reader.timeline(); }
+    const SourceTimeline& timeline() const { return m_reader.timeline(); }
 
     // Reads on from the frame on screen at `seconds`. False when `stopping` answered true
     // meanwhile. Throws MediaError.
     bool startAt(double seconds, const std::function<bool()>& stopping = {});
-    // Until the next start, frames that end by `seconds` are left undecoded where the decoder
-    // can (those no other frame refers to), as players skip them on the way to a seek's
-    // target: reading there costs less. The frames given that end by `seconds` then may not
-    // end where they are said to; the others do.
+    // Until the next start, frames that start by `seconds` and are not the latest begun by
+    // then are left undecoded where the decoder can (those no other frame refers to), as
+    // players skip them on the way to a seek's target: reading there costs less. A frame
+    // given still ends where it is said to: where the next frame starts, decoded or not.
     void passOver(double seconds);
     // Where startAt() read from (SpanReader::readsFrom()).
     std::optional<double> readsFrom() const { return m_reader.readsFrom(); }
     // The next frame from there, in showing order; none at the video's end, and when
     // `stopping` answers true. Throws MediaError.
     std::optional<FrameSequence::Frame> next(const std::function<bool()>& stopping = {});
+
+    // Where decoding must start to show the frame on screen at `seconds` (SourceTimeline::
+    // readPoint); none for the file's start, and when `stopping` answers true. Moves the
+    // reading: startAt() again after it. Throws MediaError.
+    std::optional<double> readPoint(double seconds, const std::function<bool()>& stopping = {});
 
     // The frame on screen at `seconds`: the first one not ended by then (FrameTime::endedBy),
     // else the last. By its packets' times where they have them, else decoded as the export
@@ -44,6 +50,7 @@ public:
 
 private:
     bool passesOver(const AVPacket* packet);
+    void endBeforePassedOver(FrameSequence::Frame& frame);
 
     int m_streamIndex;
     SpanReader m_reader;
@@ -51,4 +58,5 @@ private:
     bool m_ended = false;
     std::optional<double> m_passOver;
     std::optional<int64_t> m_latestBegun; // of the packets read, the latest start begun by m_passOver
+    std::set<int64_t> m_passedOver; // the starts of frames that may have been left undecoded
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Player/PausedFrames.h"
+#include "Platform/Player/PlaybackMachine.h"
 #include "Platform/Player/Player.h"
 
 #include <QElapsedTimer>
@@ -25,12 +26,14 @@ struct mpv_event_property;
 // placed there lands on. A seek while paused shows that picture and reports its frame's
 // start; the core moves there when play() comes, so that playing goes on from it. Playing,
 // a seek goes to the core. A file the media layer cannot read is shown as mpv shows it.
+// Which of them is listened to when is PlaybackMachine's to say: this class only carries its
+// events and effects to and from mpv, the reader and the signals.
 //
 // libmpv needs the C numeric locale: the application sets LC_NUMERIC to "C" right after
 // creating QApplication; otherwise every open() fails with a message saying so. The
 // environment variable TALLYVANTAGE_AUDIO_OUTPUT, when set, names mpv's audio output
 // ("null" in the tests); without a sound device the file plays on silently.
-class MpvPlayer : public Player {
+class MpvPlayer : public Player, private PlaybackMachine::Effects {
     Q_OBJECT
 public:
     explicit MpvPlayer(QObject* parent = nullptr);
@@ -52,74 +55,44 @@ private:
     void endSession();
     void drain(quint64 serial);
     void takeFrame(quint64 serial);
-    void fail(quint64 serial, const QString& message);
     void handleEvent(const mpv_event& event);
     void handleProperty(quint64 id, const mpv_event_property& property);
     void handleReply(quint64 request, int error, const mpv_event_property* property);
-    void stillsOpened(bool readable, std::optional<FrameTime> lastFrame);
-    void stillShown(const PausedFrames::Picture& picture);
-    void stillLocated(quint64 request, double readFrom);
-    void stillFailed(quint64 request);
-    void reachEnd();
-    void setPlaying(bool playing);
-    void requestPause(bool paused);
-    void showStill(double seconds);
-    void startSeek(double seconds);
-    void announceLoaded();
-    void sendSeek(double seconds, std::optional<double> readFrom);
-    void finishSeek(bool landed);
-    void reportTime(double seconds, bool now);
-    void flushTime();
-    bool stills() const { return m_file.stills == Stills::readable; }
-    // Whether the picture is the core's: playing, and where the reader cannot read it.
-    bool showsCoreFrames() const { return m_file.stills == Stills::unreadable || isPlaying() || m_file.coreFrames; }
+
+    // PlaybackMachine::Effects
+    void corePause(bool paused) override;
+    void coreAskPause() override;
+    void coreAskPosition(quint64 question) override;
+    void coreSeek(double seconds, std::optional<double> readFrom) override;
+    void coreRendering(bool rendering) override;
+    void readerShow(quint64 request, double seconds) override;
+    void readerLocate(quint64 request, double seconds) override;
+    void readerRest() override;
+    void reportTime(double seconds, bool now) override;
+    void flushTime() override;
+    void dropHeldTime() override;
+    void reportPlaying(bool playing) override;
+    void reportLoaded(double duration, const QSize& videoSize, std::optional<FrameTime> lastFrame) override;
+    void reportPicture(const QImage& image, std::optional<FrameTime> frame) override;
+    void reportEnded() override;
+    void reportFailed(const QString& message) override;
 
     std::shared_ptr<MpvSession> m_session;
     std::shared_ptr<PausedFrames> m_stills;
+    std::optional<PlaybackMachine> m_machine; // of the session's file
     quint64 m_serial = 0; // of m_session and m_stills; posts of any other are dropped
     QSize m_frameSize;
     qreal m_devicePixelRatio = 1.0;
     QElapsedTimer m_lastTimeReport;
     QTimer m_timeReportTimer;
+    std::optional<double> m_pendingTime; // held back by the report limit
 
-    enum class Stills { unknown, readable, unreadable };
-    // What this object knows of the current session's file; forgotten with it.
-    struct FileState {
-        bool coreSeen = false; // the core exists: commands can be sent
-        bool loaded = false;
-        bool playbackStarted = false; // the first frame after loading is out: times are real
-        bool failed = false;
-        bool atEnd = false;
-        int pauseRequests = 0; // sent, not yet answered: the core's own reports are stale
-        // stillRequests when play stopped: the paused picture is due where the core stopped,
-        // unless another was asked for since.
-        std::optional<quint64> stillWhenPaused;
+    // What this object knows of the session's core; forgotten with it.
+    struct CoreState {
+        bool seen = false; // the core exists: commands can be sent
         int loadRepliesDue = 0;
         double loadedDuration = 0;
         QSize loadedVideoSize;
-        Stills stills = Stills::unknown;
-        std::optional<FrameTime> lastFrame;
-        bool loadAnnounced = false;
-        // The core's frames stand in for the paused picture that could not be read.
-        bool coreFrames = false;
-        std::optional<double> seekWhenLoaded;
-        int seeksSent = 0;
-        int seeksAnswered = 0;
-        // finding: the paused picture, or where reading starts, is looked up first.
-        enum class Seek { none, finding, sent, running, reading } seek = Seek::none;
-        quint64 stillRequests = 0; // the last one is the one whose answer counts
-        double seekTarget = 0; // of the seek under way
-        bool seekReported = false; // its picture's time is reported: the core's landing is not
-        bool playAfterSeek = false; // play() came while the seek was finding its place
-        // Where the core goes before it plays: the paused picture's frame, and where reading
-        // starts for it. A paused seek leaves the core alone, so that it does not decode
-        // beside the reader.
-        struct CoreSeek {
-            double seconds = 0;
-            double readFrom = 0;
-        };
-        std::optional<CoreSeek> coreSeek;
-        std::optional<double> pendingTime; // held back by the report limit
     };
-    FileState m_file;
+    CoreState m_core;
 };

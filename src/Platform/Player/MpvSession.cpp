@@ -2,7 +2,6 @@
 
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
-#include "Platform/Media/MediaProbe.h"
 #include "Platform/Player/ToneMapper.h"
 #include "Platform/ThreadKeeper.h"
 #include "Platform/Threads.h"
@@ -201,35 +200,58 @@ void MpvSession::start()
         waitForStop();
         return;
     }
-    openPicture();
-    if (startCore(url)) {
+    if (startCore() && loadFile(url)) {
         renderLoop();
     } else {
         waitForStop();
     }
 }
 
-void MpvSession::openPicture()
+void MpvSession::setPicture(const std::optional<VideoStreamInfo>& video)
 {
-    // Read as the import step and the export read it; a file the media layer cannot read
-    // is left to mpv, which reports it, or shows it as stored. The length is mpv's to find:
-    // the file is never read to its end for it here.
-    try {
-        auto input = std::make_unique<MediaInput>(m_path);
-        const MediaInfo info = MediaProbe::describe(*input, [] { return true; });
-        if (const auto& video = info.video) {
-            m_mirrored = video->mirrored;
-            m_quarterTurns = video->quarterTurns;
-            m_pixelAspectNum = video->pixelAspectNum;
-            m_pixelAspectDen = video->pixelAspectDen;
-            if (video->colour.isHdr())
-                m_toneMapper = std::make_unique<ToneMapper>(video->colour);
-        }
-    } catch (const MediaError&) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_pictureKnown)
+            return;
+        m_pictureKnown = true;
+        m_picture = video;
     }
+    m_changed.notify_all();
 }
 
-bool MpvSession::startCore(const QByteArray& url)
+// Once told how the picture is stored: a file the media layer cannot read is left to mpv,
+// which reports it, or shows it as stored.
+bool MpvSession::loadFile(const QByteArray& url)
+{
+    std::optional<VideoStreamInfo> video;
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stopping || m_pictureKnown; });
+        if (m_stopping)
+            return false;
+        video = m_picture;
+    }
+    if (video) {
+        m_mirrored = video->mirrored;
+        m_quarterTurns = video->quarterTurns;
+        if (video->colour.isHdr()) {
+            m_toneMapper = std::make_unique<ToneMapper>(video->colour);
+            // mpv's software renderer converts PQ and HLG to SDR without compressing the
+            // highlights: told the picture is SDR in BT.709, it converts only the YCbCr to
+            // RGB, and the session maps the signal at the size shown.
+            if (const int rc = mpv_set_property_string(m_core, "vf", "format=gamma=bt.1886:primaries=bt.709"); rc < 0) {
+                report(
+                    QStringLiteral("The player cannot start (vf: %1).").arg(QString::fromUtf8(mpv_error_string(rc))));
+                return false;
+            }
+        }
+    }
+    const char* command[] = { "loadfile", url.constData(), nullptr };
+    mpv_command_async(m_core, 0, command);
+    return true;
+}
+
+bool MpvSession::startCore()
 {
     m_core = mpv_create();
     if (!m_core) {
@@ -247,12 +269,6 @@ bool MpvSession::startCore(const QByteArray& url)
     for (const auto& [name, value] : kOptions)
         if (const int rc = mpv_set_option_string(m_core, name, value); rc < 0)
             return failed(name, rc);
-    // mpv's software renderer converts PQ and HLG to SDR without compressing the highlights:
-    // told the picture is SDR in BT.709, it converts only the YCbCr to RGB, and the session
-    // maps the signal at the size shown.
-    if (m_toneMapper)
-        if (const int rc = mpv_set_option_string(m_core, "vf", "format=gamma=bt.1886:primaries=bt.709"); rc < 0)
-            return failed("vf", rc);
     // Tests and machines without sound choose the output ("null").
     const QByteArray audioOutput = qgetenv("TALLYVANTAGE_AUDIO_OUTPUT");
     if (!audioOutput.isEmpty())
@@ -294,8 +310,6 @@ bool MpvSession::startCore(const QByteArray& url)
 
     m_handle.store(m_core, std::memory_order_release);
     mpv_set_wakeup_callback(m_core, &MpvSession::onWake, this);
-    const char* command[] = { "loadfile", url.constData(), nullptr };
-    mpv_command_async(m_core, 0, command);
     return true;
 }
 
@@ -331,11 +345,13 @@ void MpvSession::renderLoop()
 QSize MpvSession::shownSize(const QSize& stored) const
 {
     VideoStreamInfo video;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_picture)
+            video = *m_picture;
+    }
     video.width = stored.width();
     video.height = stored.height();
-    video.quarterTurns = m_quarterTurns;
-    video.pixelAspectNum = m_pixelAspectNum;
-    video.pixelAspectDen = m_pixelAspectDen;
     return { video.displayWidth(), video.displayHeight() };
 }
 
@@ -345,7 +361,7 @@ QImage MpvSession::render(const QSize& size, qreal devicePixelRatio)
     // the size that becomes `size` once turned. Nothing is drawn at an empty size (or one
     // too large to allocate), but mpv waits for each frame to be taken.
     const QSize turned = m_quarterTurns % 2 ? size.transposed() : size;
-    QImage* buffer = size.isEmpty() ? nullptr : &bufferFor(turned);
+    QImage* buffer = size.isEmpty() ? nullptr : &m_buffers.take(turned);
     if (!buffer || buffer->isNull()) {
         int skip = 1;
         mpv_render_param params[]
@@ -377,27 +393,6 @@ QImage MpvSession::render(const QSize& size, qreal devicePixelRatio)
     QImage frame = upright(target, m_mirrored, m_quarterTurns);
     frame.setDevicePixelRatio(devicePixelRatio);
     return frame;
-}
-
-QImage& MpvSession::bufferFor(const QSize& size)
-{
-    // A buffer nobody else holds any more is reused; the acquire fence orders our writes
-    // after the last reads of the thread that let it go.
-    for (QImage& buffer : m_buffers) {
-        if (buffer.size() == size && buffer.isDetached()) {
-            std::atomic_thread_fence(std::memory_order_acquire);
-            return buffer;
-        }
-    }
-    QImage* slot = &m_buffers[0];
-    for (QImage& buffer : m_buffers) {
-        if (buffer.isNull() || buffer.isDetached()) {
-            slot = &buffer;
-            break;
-        }
-    }
-    *slot = QImage(size, QImage::Format_RGB32);
-    return *slot;
 }
 
 void MpvSession::handOver(const QImage& frame)
@@ -436,8 +431,7 @@ void MpvSession::teardown()
         mpv_terminate_destroy(m_core);
         m_core = nullptr;
     }
-    for (QImage& buffer : m_buffers)
-        buffer = QImage();
+    m_buffers.clear();
     m_toneMapper.reset();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Media/MediaInfo.h"
+#include "Platform/Player/ImageBuffers.h"
 #include "Platform/Player/Player.h"
 
 #include <QImage>
@@ -21,9 +23,10 @@ struct mpv_render_context;
 
 // One file opened in libmpv, for MpvPlayer: a core of its own, its software renderer and
 // the thread that runs them. The thread checks the path (the caller's thread never touches
-// the file), reads how the file's display matrix shows the picture, creates and starts the
-// core, loads the file, then renders each new frame at the requested size and hands it
-// over, the latest replacing one not yet taken. stop() makes that thread free the
+// the file), creates and starts the core, waits to be told how the picture is stored
+// (setPicture(): the paused picture's reader reads the file's header, so it is read once),
+// loads the file, then renders each new frame at the requested size and hands it over, the
+// latest replacing one not yet taken. stop() makes that thread free the
 // renderer, then destroy the core, so nobody else waits for it.
 //
 // Frames come upright as the export writes them: mpv is told to ignore the display matrix
@@ -58,8 +61,11 @@ public:
     mpv_handle* handle() const { return m_handle.load(std::memory_order_acquire); }
     // Called before draining: the next event wakes the sink again.
     void eventsTaken() { m_wakePosted.store(false); }
+    // How the file's picture is stored (its display matrix, pixel aspect and colour); none
+    // where it cannot be read so: mpv shows it as stored. The file is loaded once it is told.
+    void setPicture(const std::optional<VideoStreamInfo>& video);
     // The size a stored picture of `stored` is shown at, in square pixels: its pixel aspect
-    // applied, then its sides swapped by a quarter turn; valid once handle() is not null.
+    // applied, then its sides swapped by a quarter turn; valid once the file is loaded.
     QSize shownSize(const QSize& stored) const;
 
     void setFrameSize(const QSize& devicePixels, qreal devicePixelRatio);
@@ -79,11 +85,10 @@ private:
     MpvSession(const QString& path, Sink sink);
     void run();
     void start();
-    void openPicture();
-    bool startCore(const QByteArray& url);
+    bool startCore();
+    bool loadFile(const QByteArray& url);
     void renderLoop();
     QImage render(const QSize& size, qreal devicePixelRatio);
-    QImage& bufferFor(const QSize& size);
     void handOver(const QImage& frame);
     void report(const QString& message);
     void waitForStop();
@@ -98,18 +103,16 @@ private:
     std::atomic<bool> m_wakePosted { false };
     mpv_handle* m_core = nullptr; // the session thread's own
     mpv_render_context* m_renderer = nullptr;
-    // How the picture is shown: mirrored left-right first, then turned clockwise. Written
-    // by the session thread before the core is published, read-only afterwards.
+    // How the picture is shown: mirrored left-right first, then turned clockwise (render
+    // thread's copy, taken from m_picture before the file is loaded).
     bool m_mirrored = false;
     int m_quarterTurns = 0;
-    int m_pixelAspectNum = 1;
-    int m_pixelAspectDen = 1;
     // For PQ and HLG pictures: mpv hands out their signal, and this shows it as SDR.
     std::unique_ptr<ToneMapper> m_toneMapper;
-    QImage m_buffers[3]; // the render thread's: reused once nobody else holds one
+    ImageBuffers m_buffers { QImage::Format_RGB32 }; // the render thread's
 
     // Shared between the threads, under m_mutex; no libmpv call is made while holding it.
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     Sink m_sink;
     bool m_stopping = false;
@@ -120,4 +123,6 @@ private:
     qreal m_devicePixelRatio = 1.0;
     QImage m_ready;
     bool m_framePosted = false;
+    bool m_pictureKnown = false;
+    std::optional<VideoStreamInfo> m_picture;
 };

@@ -55,22 +55,43 @@ PausedFrames::~PausedFrames()
 
 void PausedFrames::show(quint64 request, double seconds)
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_request = Request { Request::Kind::show, request, seconds };
-        ++m_requests;
-    }
-    m_changed.notify_all();
+    ask({ Request::Kind::show, request, seconds });
 }
 
 void PausedFrames::locate(quint64 request, double seconds)
 {
+    ask({ Request::Kind::locate, request, seconds });
+}
+
+void PausedFrames::ask(Request request)
+{
     {
         const std::lock_guard lock(m_mutex);
-        m_request = Request { Request::Kind::locate, request, seconds };
-        ++m_requests;
+        request.inARun = m_request || m_serving;
+        m_request = request;
+        m_resting = false;
     }
     m_changed.notify_all();
+}
+
+void PausedFrames::rest()
+{
+    const std::lock_guard lock(m_mutex);
+    m_resting = true;
+}
+
+// While nothing is asked, the frames after the one shown are read: a step forward finds them,
+// and the decoder has the memory it works in before a seek needs it. The first time, at the
+// first picture, also while playing: the decoder's memory, touched for the first time, would
+// cost the first seek most of its time.
+void PausedFrames::readAhead()
+{
+    const bool first = std::exchange(m_firstReadAhead, false);
+    const auto interrupted = [this, first] {
+        const std::lock_guard lock(m_mutex);
+        return m_stopping || m_request || m_resized || (m_resting && !first);
+    };
+    while (!interrupted() && m_source->readAhead(interrupted)) { }
 }
 
 void PausedFrames::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
@@ -93,7 +114,6 @@ void PausedFrames::stop()
         m_stopping = true;
         m_sink = {};
     }
-    ++m_requests;
     m_changed.notify_all();
     if (m_thread.joinable())
         stops().keep(std::move(m_thread), m_done);
@@ -112,69 +132,121 @@ template <typename Call> void PausedFrames::post(Call call)
         call(m_sink);
 }
 
+bool PausedFrames::stopped()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_stopping;
+}
+
 void PausedFrames::run()
 {
-    std::optional<FrameTime> lastFrame;
+    const auto stopping = [this] { return stopped(); };
     try {
-        m_source = std::make_unique<PictureReader>(m_path);
-        lastFrame = m_source->lastFrame();
+        m_source = PictureReader::open(m_path, stopping);
     } catch (const std::exception& error) {
         // Left to the player, which shows such a file as it plays it.
         Diagnostics::print(
             QStringLiteral("[PausedFrames] the picture cannot be read: %1").arg(QString::fromLocal8Bit(error.what())));
-        m_source.reset();
+    }
+    post([&](const Sink& sink) { sink.described(m_source ? std::optional(m_source->video()) : std::nullopt); });
+    std::optional<FrameTime> lastFrame;
+    if (m_source) {
+        try {
+            lastFrame = m_source->lastFrame(stopping);
+        } catch (const std::exception& error) {
+            Diagnostics::print(QStringLiteral("[PausedFrames] the picture cannot be read: %1")
+                                   .arg(QString::fromLocal8Bit(error.what())));
+            m_source.reset();
+        }
     }
     post([&](const Sink& sink) { sink.opened(m_source != nullptr, lastFrame); });
-    // The picture shown last, for a new size.
-    std::optional<PictureReader::Frame> shown;
-    quint64 shownRequest = 0;
-    for (;;) {
-        std::optional<Request> request;
-        QSize size;
-        qreal ratio = 1.0;
-        bool resized = false;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stopping || m_request || m_resized; });
-            if (m_stopping)
-                break;
-            request = std::exchange(m_request, std::nullopt);
-            resized = std::exchange(m_resized, false);
-            size = m_frameSize;
-            ratio = m_devicePixelRatio;
-        }
-        if (!m_source)
-            continue;
-        try {
-            if (request && request->kind == Request::Kind::locate) {
-                const double readFrom = m_source->readPointFor(request->seconds);
-                post([&](const Sink& sink) { sink.located(request->id, readFrom); });
-            } else if (request) {
-                const quint64 made = m_requests.load();
-                std::optional<PictureReader::Frame> frame
-                    = m_source->frameAt(request->seconds, [&] { return m_requests.load() != made; });
-                if (!frame) {
-                    if (m_requests.load() == made)
-                        post([&](const Sink& sink) {
-                            sink.failed(request->id, QStringLiteral("The file has no picture there."));
-                        });
-                    continue;
-                }
-                shown = std::move(frame);
-                shownRequest = request->id;
-                resized = true;
-            }
-            if (resized && shown) {
-                const Picture picture { shownRequest, m_source->picture(*shown, size, ratio), shown->time,
-                    shown->readFrom };
-                post([&](const Sink& sink) { sink.picture(picture); });
-            }
-        } catch (const std::exception& error) {
-            const QString message = QString::fromLocal8Bit(error.what());
-            Diagnostics::print(QStringLiteral("[PausedFrames] %1").arg(message));
-            const quint64 id = request ? request->id : shownRequest;
-            post([&](const Sink& sink) { sink.failed(id, message); });
-        }
-    }
+    while (serve()) { }
+    m_shown.reset();
     m_source.reset();
+}
+
+// Whether a newer request than `serving`, whose answer began at `since`, stops its work.
+// Called with the lock held.
+bool PausedFrames::supersedes(const Request& serving, Clock::time_point since) const
+{
+    if (m_stopping)
+        return true;
+    if (!m_request)
+        return false;
+    const Request& newer = *m_request;
+    if (newer.kind == Request::Kind::locate || serving.kind == Request::Kind::locate)
+        return true;
+    // Decoding on to the frame asked for reaches the newer one's too.
+    if (newer.seconds >= serving.seconds && newer.seconds - serving.seconds <= PictureReader::kReach)
+        return false;
+    return !serving.inARun || Clock::now() - since >= kHold;
+}
+
+// Answers the next request, and shows the picture last shown again at a new size; false once
+// stopped.
+bool PausedFrames::serve()
+{
+    Request request;
+    QSize size;
+    qreal ratio = 1.0;
+    bool asked = false;
+    bool resized = false;
+    {
+        std::unique_lock lock(m_mutex);
+        m_serving = false;
+        m_changed.wait(lock, [this] { return m_stopping || m_request || m_resized; });
+        if (m_stopping)
+            return false;
+        if (const std::optional<Request> next = std::exchange(m_request, std::nullopt)) {
+            request = *next;
+            asked = true;
+            m_serving = true;
+        }
+        resized = std::exchange(m_resized, false);
+        size = m_frameSize;
+        ratio = m_devicePixelRatio;
+    }
+    if (!m_source)
+        return true;
+    const Clock::time_point since = Clock::now();
+    const auto superseded = [&] {
+        const std::lock_guard lock(m_mutex);
+        return supersedes(request, since);
+    };
+    try {
+        if (asked && request.kind == Request::Kind::locate) {
+            if (const std::optional<double> readFrom = m_source->readPointFor(request.seconds, superseded))
+                post([&](const Sink& sink) { sink.located(request.id, *readFrom); });
+        } else if (asked) {
+            std::optional<PictureReader::Frame> frame = m_source->frameAt(request.seconds, superseded);
+            if (!frame) {
+                if (!superseded())
+                    post([&](const Sink& sink) {
+                        sink.failed(request.id, QStringLiteral("The file has no picture there."));
+                    });
+                return true;
+            }
+            m_shown = std::move(frame);
+            m_shownRequest = request.id;
+            resized = true;
+        }
+        if (resized && m_shown) {
+            const Picture picture { m_shownRequest, m_source->picture(*m_shown, size, ratio), m_shown->time,
+                m_shown->readFrom };
+            post([&](const Sink& sink) { sink.picture(picture); });
+        }
+        if (asked && request.kind == Request::Kind::show) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_serving = false;
+            }
+            readAhead();
+        }
+    } catch (const std::exception& error) {
+        const QString message = QString::fromLocal8Bit(error.what());
+        Diagnostics::print(QStringLiteral("[PausedFrames] %1").arg(message));
+        const quint64 id = asked ? request.id : m_shownRequest;
+        post([&](const Sink& sink) { sink.failed(id, message); });
+    }
+    return true;
 }

@@ -15,11 +15,9 @@
 namespace {
 
 // How much of the frames last decoded is kept for the times next to them (a timeline drag
-// back, an arrow key): some forty 1080p frames, a few 4K ones.
-constexpr size_t kDecodedBytes = 128u << 20;
-// How far past the last frame decoded a time may lie for decoding to go on from there rather
-// than start again at its keyframe: about half of a long keyframe interval.
-constexpr double kReach = 1.0;
+// back, an arrow key): some sixteen 1080p frames, two 10-bit 4K ones. The decoder's memory
+// grows to hold what is kept, and memory touched for the first time is slow to come by.
+constexpr size_t kDecodedBytes = 48u << 20;
 // Frames that end this long before a time read afresh are passed over where the decoder can
 // (VideoReader::passOver); those nearer are decoded and kept, for the arrow keys and a short
 // drag back.
@@ -27,68 +25,120 @@ constexpr double kNearby = 0.25;
 
 } // namespace
 
-PictureReader::PictureReader(const QString& path)
+std::unique_ptr<PictureReader> PictureReader::open(const QString& path, const Stopping& stopping)
 {
-    auto input = std::make_unique<MediaInput>(path);
-    const MediaInfo info = MediaProbe::describe(*input);
+    std::unique_ptr<MediaInput> input;
+    try {
+        input = std::make_unique<MediaInput>(path, stopping);
+    } catch (const MediaError&) {
+        if (stopping && stopping())
+            return nullptr;
+        throw;
+    }
+    // The import step has checked the file for joined recordings and found its length; a
+    // join is refused here by the reading, where it comes.
+    const MediaInfo info = MediaProbe::streams(*input);
     if (!info.video)
         throw MediaError(MediaError::Kind::cannotRead, QStringLiteral("The file has no picture."));
-    m_video = *info.video;
-    m_duration = info.duration;
+    auto reader
+        = std::make_unique<VideoReader>(std::make_unique<SourceTimeline>(std::move(input)), info.video->streamIndex);
+    return std::unique_ptr<PictureReader>(new PictureReader(std::move(reader), info));
+}
+
+PictureReader::PictureReader(std::unique_ptr<VideoReader> reader, const MediaInfo& info)
+    : m_video(*info.video)
+    , m_duration(info.duration)
+    , m_reader(std::move(reader))
+{
     if (m_video.colour.isHdr())
         m_toneMapper = std::make_unique<ToneMapper>(m_video.colour);
-    m_reader = std::make_unique<VideoReader>(std::make_unique<SourceTimeline>(std::move(input)), m_video.streamIndex);
 }
 
 PictureReader::~PictureReader() = default;
 
-std::optional<FrameTime> PictureReader::lastFrame()
+std::optional<FrameTime> PictureReader::lastFrame(const Stopping& stopping)
 {
     m_reading = false;
-    return m_reader->frameAt(m_duration.value_or(std::numeric_limits<double>::max()));
+    return m_reader->frameAt(m_duration.value_or(std::numeric_limits<double>::max()), stopping);
 }
 
-double PictureReader::readPointFor(double seconds)
+std::optional<double> PictureReader::readPointFor(double seconds, const Stopping& stopping)
 {
     m_reading = false;
-    return m_reader->timeline().readPoint(m_video.streamIndex, seconds).value_or(0.0);
+    const std::optional<double> point = m_reader->readPoint(seconds, stopping);
+    if (stopping && stopping())
+        return std::nullopt;
+    return point.value_or(0.0);
 }
 
-std::optional<PictureReader::Frame> PictureReader::frameAt(double seconds, const std::function<bool()>& stopping)
+std::optional<PictureReader::Frame> PictureReader::frameAt(double seconds, const Stopping& stopping)
 {
     if (const std::optional<size_t> decoded = decodedFrameAt(seconds))
         return keep(m_decoded[*decoded]);
-    const bool afresh = !reachable(seconds);
-    if (afresh) {
-        forget();
-        if (!m_reader->startAt(seconds, stopping))
-            return std::nullopt;
-        m_reader->passOver(seconds - kNearby);
-        m_reading = true;
-        m_readFrom = m_reader->readsFrom().value_or(0.0);
-        m_fromFirstFrame = !m_reader->readsFrom();
-        m_ended = false;
+    bool resumed = readsOnTo(seconds);
+    if (resumed) {
+        // What lies well before this time is passed over on the way, what lies near is read.
+        m_passOverUntil = seconds - kNearby;
+        m_reader->passOver(m_passOverUntil);
+    } else if (!startAt(seconds, stopping)) {
+        return std::nullopt;
     }
-    const FrameSequence::Frame* found = nullptr;
     while (const FrameSequence::Frame* frame = decodeNext(stopping)) {
-        if (!frame->time.endedBy(seconds)) {
-            found = frame;
-            break;
+        if (frame->time.endedBy(seconds))
+            continue;
+        // The frame on screen then was passed over before this lookup lowered the bound
+        // (the decoder had taken it already): read afresh.
+        if (resumed && !MediaTime::begunBy(frame->time.start, seconds)) {
+            resumed = false;
+            if (!startAt(seconds, stopping))
+                return std::nullopt;
+            continue;
         }
+        return keep(*frame);
     }
     // Past the last frame: that one.
-    if (!found && !(stopping && stopping()) && !m_decoded.empty())
-        found = &m_decoded.back();
-    if (afresh) {
-        // Frames that end before the frames passed over are not kept: their ends are not known.
-        if (!found) {
-            forget();
-            return std::nullopt;
-        }
-        while (m_decoded.front().time.endedBy(seconds - kNearby) && &m_decoded.front() != found)
-            dropOldest();
-    }
-    return found ? std::optional(keep(*found)) : std::nullopt;
+    if (m_ended && !m_decoded.empty())
+        return keep(m_decoded.back());
+    return std::nullopt;
+}
+
+bool PictureReader::readAhead(const Stopping& stopping)
+{
+    if (!m_reading || m_ended || m_decoded.empty()
+        || m_decodedBytes + frameBytes(m_decoded.back().frame.get()) > kDecodedBytes)
+        return false;
+    return decodeNext(stopping) != nullptr;
+}
+
+// Reading on costs less than afresh where no keyframe lies on the way: reading afresh would
+// start at it. Where the file lists no keyframes, a time near enough is read on to.
+bool PictureReader::readsOnTo(double seconds) const
+{
+    if (!m_reading || m_ended)
+        return false;
+    const double reached = m_readTo.value_or(m_readFrom);
+    if (!MediaTime::begunBy(reached, seconds))
+        return false;
+    if (const std::optional<double> keyframe = m_reader->timeline().listedKeyframe(m_video.streamIndex, seconds))
+        return MediaTime::begunBy(*keyframe, reached);
+    return seconds - reached <= kReach;
+}
+
+// Reads afresh from where decoding must start for `seconds`, passing over what lies well
+// before it.
+bool PictureReader::startAt(double seconds, const Stopping& stopping)
+{
+    forget();
+    if (!m_reader->startAt(seconds, stopping))
+        return false;
+    m_passOverUntil = seconds - kNearby;
+    m_reader->passOver(m_passOverUntil);
+    m_reading = true;
+    m_readTo.reset();
+    m_readFrom = m_reader->readsFrom().value_or(0.0);
+    m_fromFirstFrame = !m_reader->readsFrom();
+    m_ended = false;
+    return true;
 }
 
 void PictureReader::forget()
@@ -121,23 +171,16 @@ std::optional<size_t> PictureReader::decodedFrameAt(double seconds) const
     return m_ended && !m_decoded.empty() ? std::optional(m_decoded.size() - 1) : std::nullopt;
 }
 
-// Whether reading on from the last frame decoded reaches `seconds` sooner than reading
-// afresh from its keyframe would.
-bool PictureReader::reachable(double seconds) const
-{
-    return m_reading && !m_ended && !m_decoded.empty() && m_decoded.back().time.endedBy(seconds)
-        && seconds - m_decoded.back().time.start <= kReach;
-}
-
 // The next frame read, kept with those before it; null at the video's end or when stopping.
 // Stopped, reading can go on from there.
-const FrameSequence::Frame* PictureReader::decodeNext(const std::function<bool()>& stopping)
+const FrameSequence::Frame* PictureReader::decodeNext(const Stopping& stopping)
 {
     std::optional<FrameSequence::Frame> frame = m_reader->next(stopping);
     if (!frame) {
         m_ended = !(stopping && stopping());
         return nullptr;
     }
+    m_readTo = frame->time.start;
     m_decodedBytes += frameBytes(frame->frame.get());
     m_decoded.push_back(std::move(*frame));
     while (m_decoded.size() > 1 && m_decodedBytes > kDecodedBytes)
@@ -174,7 +217,9 @@ QImage PictureReader::picture(const Frame& frame, const QSize& size, qreal devic
     const FramePtr shaped = m_shaper->receive();
     if (!shaped)
         throw MediaError(MediaError::Kind::cannotRead, QStringLiteral("The picture could not be scaled."));
-    QImage image(size, QImage::Format_RGB32);
+    QImage& image = m_images.take(size);
+    if (image.isNull())
+        throw std::bad_alloc();
     if (m_toneMapper) {
         for (int y = 0; y < size.height(); ++y) {
             const auto row = [&](int plane) {

@@ -3,6 +3,7 @@
 #include "Platform/Media/FrameSequence.h"
 #include "Platform/Media/MediaInfo.h"
 #include "Platform/Media/VideoShaper.h"
+#include "Platform/Player/ImageBuffers.h"
 
 #include <QImage>
 #include <QSize>
@@ -18,37 +19,55 @@ class VideoReader;
 // The pictures of a source's frames for the editor: the frame on screen at a time, read,
 // decoded and timed by the export's reader (VideoReader), then turned and scaled to a size as
 // the export shapes it and coloured as the player shows it (PQ and HLG tone mapped). Frames
-// decoded for one time serve the next ones nearby. One thread at a time.
+// decoded for one time serve the next ones nearby, and a lookup stopped midway leaves the
+// reading where it got to, for the next one to go on from. One thread at a time.
 class PictureReader {
 public:
+    using Stopping = std::function<bool()>;
+
+    // How far past the last frame decoded a time may lie for decoding to go on from there
+    // rather than start again at its keyframe: about half of a long keyframe interval.
+    static constexpr double kReach = 1.0;
+
     struct Frame {
         FramePtr picture; // as decoded
         FrameTime time;
         double readFrom = 0; // where reading started for it (SourceTimeline::readPoint), 0: the file's start
     };
 
-    // Opens the file; throws MediaError when its picture cannot be read so.
-    explicit PictureReader(const QString& path);
+    // Opens the file, reading only its header: none when `stopping` answered true meanwhile.
+    // Throws MediaError when its picture cannot be read so.
+    static std::unique_ptr<PictureReader> open(const QString& path, const Stopping& stopping = {});
     ~PictureReader();
 
-    // When the last frame is on screen. Throws MediaError.
-    std::optional<FrameTime> lastFrame();
+    // The picture's stream as the file's header tells it.
+    const VideoStreamInfo& video() const { return m_video; }
+
+    // When the last frame is on screen; none when `stopping` answers true. Throws MediaError.
+    std::optional<FrameTime> lastFrame(const Stopping& stopping = {});
 
     // The frame on screen at `seconds`: the first one not ended by then (FrameTime::endedBy),
     // else the last. None without a frame, and when `stopping` answers true. Throws MediaError.
-    std::optional<Frame> frameAt(double seconds, const std::function<bool()>& stopping = {});
-    // Where reading starts for the frame on screen at `seconds` (0: the file's start). Throws
-    // MediaError.
-    double readPointFor(double seconds);
+    std::optional<Frame> frameAt(double seconds, const Stopping& stopping = {});
+    // Reads the next frame after those kept while they leave room for it: false where there is
+    // none (no room, the video's end, no reading under way, or `stopping` answered true).
+    bool readAhead(const Stopping& stopping);
+    // Whether a lookup of `seconds` goes on reading from where the last one got to.
+    bool readsOnTo(double seconds) const;
+    // Where reading starts for the frame on screen at `seconds` (0: the file's start); none
+    // when `stopping` answers true. Throws MediaError.
+    std::optional<double> readPointFor(double seconds, const Stopping& stopping = {});
 
     // `frame` upright as the player shows it, at `size` device pixels of `devicePixelRatio`:
     // Format_RGB32. Null for an empty size. Throws MediaError.
     QImage picture(const Frame& frame, const QSize& size, qreal devicePixelRatio);
 
 private:
+    PictureReader(std::unique_ptr<VideoReader> reader, const MediaInfo& info);
+
+    bool startAt(double seconds, const Stopping& stopping);
     std::optional<size_t> decodedFrameAt(double seconds) const;
-    bool reachable(double seconds) const;
-    const FrameSequence::Frame* decodeNext(const std::function<bool()>& stopping);
+    const FrameSequence::Frame* decodeNext(const Stopping& stopping);
     Frame keep(const FrameSequence::Frame& frame) const;
     void forget();
     void dropOldest();
@@ -59,12 +78,16 @@ private:
     std::unique_ptr<ToneMapper> m_toneMapper;
     std::optional<VideoShaper> m_shaper;
     QSize m_shaperSize;
+    ImageBuffers m_images { QImage::Format_RGB32 };
 
     // The frames last decoded, in showing order, from where reading last started; the oldest
-    // go first once they hold more than a bound of memory.
+    // go first once they hold more than a bound of memory. A frame passed over on the way to a
+    // time leaves a gap between them.
     std::deque<FrameSequence::Frame> m_decoded;
     size_t m_decodedBytes = 0;
-    bool m_reading = false; // the reader goes on from the last of them
+    bool m_reading = false; // the reader goes on from the last of them (or from where it started)
+    std::optional<double> m_readTo; // the start of the last frame read since reading started
+    double m_passOverUntil = 0; // frames that end by then may have been passed over
     bool m_fromFirstFrame = false; // the first of them is the video's first
     bool m_ended = false; // the last of them is the video's last
     double m_readFrom = 0;
