@@ -85,7 +85,7 @@ int ClipFrames::nearest(const QImage& reduced, const std::vector<int>& candidate
     std::vector<std::pair<int, double>> distances;
     for (const int index : candidates)
         if (index >= 0 && index < count())
-            distances.emplace_back(index, distance(reduced, index));
+            distances.emplace_back(index, difference(reduced, m_pictures[size_t(index)]));
     if (distances.empty())
         return -1;
     double best = distances.front().second;
@@ -99,9 +99,8 @@ int ClipFrames::nearest(const QImage& reduced, const std::vector<int>& candidate
     return chosen;
 }
 
-double ClipFrames::distance(const QImage& reduced, int index) const
+double ClipFrames::difference(const QImage& reduced, const QImage& picture)
 {
-    const QImage& picture = m_pictures[size_t(index)];
     // Squared: what moves between frames differs a lot in a few places, where scaling differs
     // a little everywhere.
     long sum = 0;

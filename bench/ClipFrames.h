@@ -19,6 +19,8 @@ public:
 
     // A picture the player shows, reduced as the frames are.
     static QImage reduce(const QImage& frame);
+    // How far two reduced pictures lie apart: the mean squared difference of their channels.
+    static double difference(const QImage& a, const QImage& b);
 
     int count() const { return int(m_starts.size()); }
     double start(int index) const { return m_starts[size_t(index)]; }
@@ -31,8 +33,6 @@ public:
     int nearest(const QImage& reduced, const std::vector<int>& candidates, int likely) const;
 
 private:
-    double distance(const QImage& reduced, int index) const;
-
     std::vector<double> m_starts;
     std::vector<QImage> m_pictures;
 };

@@ -17,6 +17,8 @@ namespace {
 constexpr int kPlayWindow = 60;
 // How long a seek's frame is waited for; a slow 4K decode takes a few hundred ms.
 constexpr int kSeekWaitMs = 5000;
+// How far apart two reduced pictures lie (ClipFrames::difference) to count as two.
+constexpr double kDistinct = 4.0;
 
 } // namespace
 
@@ -161,56 +163,116 @@ void PlaybackBench::seek(int count)
 {
     watch(true);
     const double duration = m_player.duration();
+    for (int i = 0; i < count; ++i)
+        m_seekTimesMs.push_back(seekAndWait(seekTarget(i, duration)));
+    m_seekWanted = -1;
+    watch(false);
+}
+
+void PlaybackBench::jump(int count, double offset)
+{
+    watch(true);
+    const double duration = m_player.duration();
     for (int i = 0; i < count; ++i) {
-        const double target = seekTarget(i, duration);
-        m_shown.clear();
-        m_seekWanted = m_clip.frameAt(target);
-        m_seekBefore = m_onScreen;
-        m_seekShownNs = -1;
-        const int reportsBefore = m_timeReports;
-        const qint64 start = m_clock.nsecsElapsed();
-        if (m_controls.seek)
-            m_controls.seek(target);
-        else
-            m_player.seek(target);
-        // Done once the seek's frame is shown and the seek reported. Where that frame is on
-        // screen already, nothing new comes: the report ends it.
-        const bool onScreen = m_seekWanted == m_seekBefore;
-        waitUntil([&] { return m_timeReports > reportsBefore && (onScreen || m_seekShownNs >= 0); }, kSeekWaitMs);
-        if (onScreen && m_seekShownNs < 0 && m_timeReports > reportsBefore)
-            m_seekShownNs = m_lastReportNs;
-        if (m_log) {
-            std::printf("[frames] seek %d to %.3f s: frame #%d (%.3f s)%s\n", i + 1, target, m_seekWanted,
-                m_clip.start(m_seekWanted), onScreen ? ", on screen already" : "");
-            for (const Shown& shown : m_shown)
-                logFrame(shown.atNs - start, shown.frame, shown.atNs == m_seekShownNs ? " <- the seek's frame" : "");
-        }
-        if (m_seekShownNs >= 0) {
-            m_seekTimesMs.push_back((m_seekShownNs - start) / 1e6);
-        } else {
-            m_seekTimesMs.push_back(kSeekWaitMs);
-            ++m_seeksMissed;
-        }
-        if (!m_shown.empty() && m_shown.back().frame >= 0)
-            m_onScreen = m_shown.back().frame;
+        const double from = std::fmod(0.51 + i * 0.73, std::max(1.0, duration - offset - 1.0));
+        seekAndWait(from);
+        m_jumpTimesMs.push_back(seekAndWait(from + offset));
     }
     m_seekWanted = -1;
     watch(false);
 }
 
-double PlaybackBench::seekMedianMs() const
+double PlaybackBench::seekAndWait(double target)
 {
-    if (m_seekTimesMs.empty())
+    m_shown.clear();
+    m_seekWanted = m_clip.frameAt(target);
+    m_seekBefore = m_onScreen;
+    m_seekShownNs = -1;
+    const int reportsBefore = m_timeReports;
+    const qint64 start = m_clock.nsecsElapsed();
+    if (m_controls.seek)
+        m_controls.seek(target);
+    else
+        m_player.seek(target);
+    // Done once the seek's frame is shown and the seek reported. Where that frame is on
+    // screen already, nothing new comes: the report ends it.
+    const bool onScreen = m_seekWanted == m_seekBefore;
+    waitUntil([&] { return m_timeReports > reportsBefore && (onScreen || m_seekShownNs >= 0); }, kSeekWaitMs);
+    if (onScreen && m_seekShownNs < 0 && m_timeReports > reportsBefore)
+        m_seekShownNs = m_lastReportNs;
+    if (m_log) {
+        std::printf("[frames] seek to %.3f s: frame #%d (%.3f s)%s\n", target, m_seekWanted, m_clip.start(m_seekWanted),
+            onScreen ? ", on screen already" : "");
+        for (const Shown& shown : m_shown)
+            logFrame(shown.atNs - start, shown.frame, shown.atNs == m_seekShownNs ? " <- the seek's frame" : "");
+    }
+    if (!m_shown.empty() && m_shown.back().frame >= 0)
+        m_onScreen = m_shown.back().frame;
+    if (m_seekShownNs < 0) {
+        ++m_seeksMissed;
+        return kSeekWaitMs;
+    }
+    return (m_seekShownNs - start) / 1e6;
+}
+
+void PlaybackBench::drag(double from, double to, int moves, double seconds)
+{
+    seekAndWait(from);
+    watch(true);
+    m_shown.clear();
+    m_seekWanted = -1;
+    // Each move on its own turn of the event loop, as a pointer's events come.
+    const qint64 start = m_clock.nsecsElapsed();
+    for (int i = 1; i <= moves; ++i) {
+        const qint64 due = start + qint64(seconds * 1e9 * i / moves);
+        waitUntil([&] { return m_clock.nsecsElapsed() >= due; }, int(seconds * 1000) + 1000);
+        const double target = from + (to - from) * i / moves;
+        if (m_controls.seek)
+            m_controls.seek(target);
+        else
+            m_player.seek(target);
+    }
+    const qint64 released = m_clock.nsecsElapsed();
+    // Pictures that differ from the one before, while the pointer moved.
+    m_dragPictures = 0;
+    QImage last;
+    for (const Shown& shown : m_shown) {
+        if (shown.atNs > released)
+            break;
+        if (last.isNull() || ClipFrames::difference(last, shown.reduced) > kDistinct)
+            ++m_dragPictures;
+        last = shown.reduced;
+    }
+    m_seekWanted = m_clip.frameAt(to);
+    m_seekBefore = m_seekWanted;
+    m_seekShownNs = -1;
+    // The frame may have come already, before the last move's own picture replaced it: only
+    // one shown after the release counts.
+    waitUntil([&] { return m_seekShownNs > released; }, kSeekWaitMs);
+    m_dragSettleMs = m_seekShownNs > released ? (m_seekShownNs - released) / 1e6 : kSeekWaitMs;
+    if (m_log) {
+        std::printf("[frames] drag from %.3f to %.3f s in %d moves over %.2f s\n", from, to, moves, seconds);
+        for (const Shown& shown : m_shown)
+            logFrame(shown.atNs - start, shown.frame, shown.atNs == m_seekShownNs ? " <- the frame at its end" : "");
+    }
+    m_onScreen = m_seekWanted;
+    m_seekWanted = -1;
+    watch(false);
+}
+
+double PlaybackBench::median(const std::vector<double>& times)
+{
+    if (times.empty())
         return 0;
-    std::vector<double> sorted = m_seekTimesMs;
+    std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
     const size_t middle = sorted.size() / 2;
     return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-double PlaybackBench::seekWorstMs() const
+double PlaybackBench::worst(const std::vector<double>& times)
 {
-    return m_seekTimesMs.empty() ? 0 : *std::max_element(m_seekTimesMs.begin(), m_seekTimesMs.end());
+    return times.empty() ? 0 : *std::max_element(times.begin(), times.end());
 }
 
 void PlaybackBench::logFrame(qint64 sinceNs, int frame, const char* note) const

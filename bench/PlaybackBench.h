@@ -47,6 +47,12 @@ public:
     void play(double seconds);
     // Makes `count` exact seeks (seekTarget()), one after the other.
     void seek(int count);
+    // Makes `count` jumps of `offset` seconds: each from a place sought first (spread over the
+    // file), timed as seek() times a seek; the place's own seek is not counted.
+    void jump(int count, double offset);
+    // Drags the playhead as a pointer does: `moves` seeks spread evenly from `from` to `to`
+    // over `seconds`, without waiting for their pictures; then waits for the frame at `to`.
+    void drag(double from, double to, int moves, double seconds);
 
     // Of the last play(): the frames shown, each counted once, after the one on screen when
     // it started; and the clip's frames from there to the last one shown.
@@ -61,8 +67,16 @@ public:
     // frame never came counts as the time waited for it.
     const std::vector<double>& seekTimesMs() const { return m_seekTimesMs; }
     int seeksMissed() const { return m_seeksMissed; }
-    double seekMedianMs() const;
-    double seekWorstMs() const;
+    double seekMedianMs() const { return median(m_seekTimesMs); }
+    double seekWorstMs() const { return worst(m_seekTimesMs); }
+    // Of jump(), as of seek().
+    const std::vector<double>& jumpTimesMs() const { return m_jumpTimesMs; }
+    static double median(const std::vector<double>& times);
+    static double worst(const std::vector<double>& times);
+    // Of the last drag(): the distinct pictures shown while it moved, and the time from its
+    // last move until the frame at its end was shown (ms; the time waited, if it never was).
+    int dragPictures() const { return m_dragPictures; }
+    double dragSettleMs() const { return m_dragSettleMs; }
 
 private:
     struct Shown {
@@ -73,6 +87,9 @@ private:
     void frameShown();
     void logFrame(qint64 sinceNs, int frame, const char* note) const;
     void waitUntil(const std::function<bool()>& condition, int timeoutMs);
+    // Seeks to `target`, waits for its frame and the report; the time it took (ms), or the
+    // time waited for it.
+    double seekAndWait(double target);
     void watch(bool on);
     void tick();
 
@@ -96,10 +113,12 @@ private:
     // Of the seek under way: the frame it must show, the one before it, and when it came.
     int m_seekWanted = -1;
     int m_seekBefore = -1;
-    qint64 m_seekStartNs = 0;
     qint64 m_seekShownNs = -1;
     int m_framesShown = 0;
     int m_framesExpected = 0;
     std::vector<double> m_seekTimesMs;
+    std::vector<double> m_jumpTimesMs;
     int m_seeksMissed = 0;
+    int m_dragPictures = 0;
+    double m_dragSettleMs = 0;
 };

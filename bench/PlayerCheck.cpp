@@ -1,11 +1,15 @@
 // Plays clips through the editor's player, rendering at 1280x720 as the editor's view would,
 // and prints the frames shown against those the clip holds in that span, the main thread's
-// longest stall and the time exact seeks take to show the frame on screen at their target.
-// Frames are told apart by ffmpeg's own decode of the clip. A developer check, run by hand:
+// longest stall, the time exact seeks and jumps of +5 s (the arrow keys') take to show the frame
+// on screen at their target (median and worst), and for a drag across the clip (some 80 moves
+// in 1.2 s, forth and back) the distinct pictures shown while it moves and the time from its
+// last move to the frame at its end. Frames are told apart by ffmpeg's own decode of the clip.
+// A developer check, run by hand:
 //   tallyvantage-bench-player [--log] [CLIP]
 // Without CLIP, clips are made with the ffmpeg CLI in a temporary folder: 1080p30 H.264 clips
-// with a keyframe each second and each two seconds, and a 4K60 10-bit HEVC clip with one each
-// two seconds, measured as above (the paused picture of a seek is decoded by the export's
+// with a keyframe each second and each two seconds, a camcorder's 1080i25 H.264 with B-frames
+// and AC-3 5.1 in a BDAV stream, and a 4K60 10-bit HEVC clip with one keyframe each two seconds
+// (not dragged), measured as above (the paused picture of a seek is decoded by the export's
 // reader: its cost grows with the keyframe interval and the picture); then one 1080p30 10-bit
 // HEVC picture tagged BT.709 and, in a copy, HLG, played in turns: what showing HLG costs, as
 // the line `player/sdr_dropped=S player/hlg_dropped=H`. --log prints every frame shown: when it
@@ -35,6 +39,14 @@ constexpr int kSeeks = 20;
 constexpr double kPlaySeconds4K = 3;
 constexpr int kSeeks4K = 10;
 constexpr int kRounds = 3; // of the SDR and HLG clips, in turns
+// Jumps as the arrow keys make them, from places spread over the clip.
+constexpr int kJumps = 6;
+constexpr double kJumpSeconds = 5;
+// A drag across the clip as a pointer makes it: some 80 moves in 1.2 s, forth and back.
+constexpr int kDragMoves = 80;
+constexpr double kDragSeconds = 1.2;
+constexpr double kDragFrom = 1.0;
+constexpr double kDragTo = 9.0;
 const QSize kFrameSize(1280, 720);
 
 bool ffmpeg(const QStringList& args)
@@ -52,7 +64,13 @@ bool makeClips(const QTemporaryDir& dir)
             "sine=frequency=440:sample_rate=48000:duration=12", "-ac", "2", "-c:a", "aac", "-c:v", "libx264", "-preset",
             "veryfast", "-g", gop, "-pix_fmt", "yuv420p", dir.filePath(file) });
     };
-    return h264("30", "clip1080.mp4") && h264("60", "gop2s1080.mp4")
+    return h264("30", "clip1080.mp4")
+        && h264("60", "gop2s1080.mp4")
+        // A camcorder's: 1080i25 with B-frames and AC-3 5.1 in a BDAV transport stream.
+        && ffmpeg({ "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=12", "-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=48000:duration=12", "-ac", "6", "-c:a", "ac3", "-c:v", "libx264", "-preset",
+            "veryfast", "-flags", "+ilme+ildct", "-x264-params", "tff=1", "-bf", "2", "-g", "12", "-pix_fmt", "yuv420p",
+            "-f", "mpegts", "-mpegts_m2ts_mode", "1", dir.filePath("camera1080i.mts") })
         && ffmpeg({ "-f", "lavfi", "-i", "testsrc2=size=3840x2160:rate=60:duration=8", "-c:v", "libx265", "-preset",
             "ultrafast", "-x265-params", "log-level=error", "-g", "120", "-pix_fmt", "yuv420p10le",
             dir.filePath("hevc4k60.mp4") })
@@ -94,9 +112,11 @@ struct Clip {
     }
 };
 
-// Plays the clip from its start for `seconds`, then makes `seeks` seeks in it, and hands the
-// figures to `report`; false when the player cannot open it.
-bool run(const Clip& clip, bool log, double seconds, int seeks, const std::function<void(const PlaybackBench&)>& report)
+// Plays the clip from its start for `seconds`, then makes `seeks` seeks in it (and, with
+// `scrubs`, the jumps and drags), and hands the figures to `report`; false when the player
+// cannot open it.
+bool run(const Clip& clip, bool log, double seconds, int seeks, bool scrubs,
+    const std::function<void(const PlaybackBench&, const std::vector<std::pair<int, double>>&)>& report)
 {
     MpvPlayer player;
     player.setFrameSize(kFrameSize);
@@ -108,14 +128,23 @@ bool run(const Clip& clip, bool log, double seconds, int seeks, const std::funct
     }
     bench.play(seconds);
     bench.seek(seeks);
-    report(bench);
+    std::vector<std::pair<int, double>> drags; // pictures while dragging, ms from release to the frame
+    if (seeks > 0)
+        bench.jump(kJumps, kJumpSeconds);
+    if (scrubs) {
+        for (const auto& [from, to] : { std::pair { kDragFrom, kDragTo }, { kDragTo, kDragFrom } }) {
+            bench.drag(from, to, kDragMoves, kDragSeconds);
+            drags.emplace_back(bench.dragPictures(), bench.dragSettleMs());
+        }
+    }
+    report(bench, drags);
     return true;
 }
 
-// Plays and seeks; prints what was measured.
-bool measure(const Clip& clip, bool log, double seconds = kPlaySeconds, int seeks = kSeeks)
+// Plays and seeks (and, with `scrubs`, jumps and drags); prints what was measured.
+bool measure(const Clip& clip, bool log, double seconds = kPlaySeconds, int seeks = kSeeks, bool scrubs = true)
 {
-    return run(clip, log, seconds, seeks, [&clip](const PlaybackBench& bench) {
+    return run(clip, log, seconds, seeks, scrubs, [&](const PlaybackBench& bench, const auto& drags) {
         std::printf("[bench] %s: %dx%d at %.3f fps, shown at %dx%d\n", qPrintable(clip.path), clip.video.displayWidth(),
             clip.video.displayHeight(), clip.video.frameRate, kFrameSize.width(), kFrameSize.height());
         std::printf("  playback: %d frames shown of %d expected, %d dropped\n", bench.framesShown(),
@@ -126,6 +155,20 @@ bool measure(const Clip& clip, bool log, double seconds = kPlaySeconds, int seek
             bench.seekMedianMs(), bench.seekWorstMs(), int(bench.seekTimesMs().size()), bench.seeksMissed());
         std::printf("player/seek_median_ms=%.1f player/seek_worst_ms=%.1f player/dropped=%d\n", bench.seekMedianMs(),
             bench.seekWorstMs(), bench.framesExpected() - bench.framesShown());
+        const std::vector<double>& jumps = bench.jumpTimesMs();
+        std::printf("  jump of %+.0f s to its frame: median %.1f ms, worst %.1f ms (%d jumps)\n", kJumpSeconds,
+            PlaybackBench::median(jumps), PlaybackBench::worst(jumps), int(jumps.size()));
+        for (size_t i = 0; i < drags.size(); ++i)
+            std::printf("  drag %s (%.0f to %.0f s, %d moves in %.1f s): %d distinct pictures while it moved, the "
+                        "frame at its end %.1f ms after release\n",
+                i == 0 ? "forth" : "back", i == 0 ? kDragFrom : kDragTo, i == 0 ? kDragTo : kDragFrom, kDragMoves,
+                kDragSeconds, drags[i].first, drags[i].second);
+        std::printf("player/jump_median_ms=%.1f player/jump_worst_ms=%.1f", PlaybackBench::median(jumps),
+            PlaybackBench::worst(jumps));
+        for (size_t i = 0; i < drags.size(); ++i)
+            std::printf(" player/drag_%s_pictures=%d player/drag_%s_settle_ms=%.1f", i == 0 ? "forth" : "back",
+                drags[i].first, i == 0 ? "forth" : "back", drags[i].second);
+        std::printf("\n");
     });
 }
 
@@ -136,10 +179,11 @@ bool playInTurns(const Clip& sdr, const Clip& hlg, bool log)
     int expected[2] = {};
     for (int round = 0; round < kRounds; ++round) {
         for (int i = 0; i < 2; ++i) {
-            const bool ran = run(i == 0 ? sdr : hlg, log, kPlaySeconds, 0, [&](const PlaybackBench& bench) {
-                shown[i] += bench.framesShown();
-                expected[i] += bench.framesExpected();
-            });
+            const bool ran
+                = run(i == 0 ? sdr : hlg, log, kPlaySeconds, 0, false, [&](const PlaybackBench& bench, const auto&) {
+                      shown[i] += bench.framesShown();
+                      expected[i] += bench.framesExpected();
+                  });
             if (!ran)
                 return false;
         }
@@ -166,11 +210,12 @@ int main(int argc, char* argv[])
             log = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf("usage: tallyvantage-bench-player [--log] [CLIP]\n"
-                        "Plays CLIP (without one: 1080p30 clips with keyframes 1 s and 2 s apart, a 4K60 10-bit\n"
-                        "HEVC clip, then the same 10-bit HEVC picture as SDR and HLG in turns) at 1280x720\n"
-                        "through the editor's player and seeks in it: frames shown of\n"
-                        "those expected, main-thread stalls, time to each seek's frame. --log prints every frame\n"
-                        "shown and which of the clip's frames (by ffmpeg's decode) it is.\n");
+                        "Plays CLIP (without one: 1080p30 clips with keyframes 1 s and 2 s apart, a 1080i25\n"
+                        "camcorder clip, a 4K60 10-bit HEVC clip, then the same 10-bit HEVC picture as SDR and\n"
+                        "HLG in turns) at 1280x720 through the editor's player, seeks, jumps +5 s and drags in\n"
+                        "it: frames shown of those expected, main-thread stalls, time to each seek's and jump's\n"
+                        "frame, pictures shown while a drag moves and the time to its last frame. --log prints\n"
+                        "every frame shown and which of the clip's frames (by ffmpeg's decode) it is.\n");
             return 0;
         } else if (argv[i][0] == '-' || !given.isEmpty()) {
             std::fprintf(stderr, "usage: tallyvantage-bench-player [--log] [CLIP]\n");
@@ -191,11 +236,13 @@ int main(int argc, char* argv[])
     } else {
         const auto clip = Clip::read(dir.filePath("clip1080.mp4"), kSeeks);
         const auto longGop = Clip::read(dir.filePath("gop2s1080.mp4"), kSeeks);
+        const auto camera = Clip::read(dir.filePath("camera1080i.mts"), kSeeks);
         const auto uhd = Clip::read(dir.filePath("hevc4k60.mp4"), kSeeks4K, kPlaySeconds4K);
         const auto sdr = Clip::read(dir.filePath("sdr.mp4"), 0);
         const auto hlg = Clip::read(dir.filePath("hlg.mp4"), 0);
-        ok = clip && longGop && uhd && sdr && hlg && measure(*clip, log) && measure(*longGop, log)
-            && measure(*uhd, log, kPlaySeconds4K, kSeeks4K) && playInTurns(*sdr, *hlg, log);
+        ok = clip && longGop && camera && uhd && sdr && hlg && measure(*clip, log) && measure(*longGop, log)
+            && measure(*camera, log) && measure(*uhd, log, kPlaySeconds4K, kSeeks4K, false)
+            && playInTurns(*sdr, *hlg, log);
     }
     MpvPlayer::waitForTeardowns();
     return ok ? 0 : 1;
