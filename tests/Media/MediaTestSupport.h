@@ -402,12 +402,22 @@ inline std::vector<QJsonObject> streamsOfType(const QJsonObject& probe, const QS
 }
 
 // Every video frame as RGB at `width` x `height`, once each and in showing order, decoded by
-// the CLI (which applies any display matrix).
-inline std::vector<QImage> decodeFrames(const QString& path, int width, int height)
+// the CLI (which applies any display matrix). Given a YCbCr `matrix` (as the scale filter
+// names it), converted with it, exactly rounded and with chroma interpolated to each pixel,
+// in place of the CLI's own choice (BT.601 for untagged frames of any size).
+inline std::vector<QImage> decodeFrames(const QString& path, int width, int height, const QString& matrix = {})
 {
-    const QByteArray raw = runTool(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-s",
-            QStringLiteral("%1x%2").arg(width).arg(height), "-f", "rawvideo", "-pix_fmt", "rgb24", "-" });
+    QStringList args { "-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough" };
+    if (matrix.isEmpty())
+        args += { "-s", QStringLiteral("%1x%2").arg(width).arg(height) };
+    else
+        args += { "-vf",
+            QStringLiteral("scale=w=%1:h=%2:in_color_matrix=%3:out_range=pc:flags=bicubic+accurate_rnd+full_chroma_int")
+                .arg(width)
+                .arg(height)
+                .arg(matrix) };
+    const QByteArray raw
+        = runTool(QStringLiteral("ffmpeg"), args + QStringList { "-f", "rawvideo", "-pix_fmt", "rgb24", "-" });
     const qsizetype frameBytes = qsizetype(width) * height * 3;
     std::vector<QImage> frames;
     for (qsizetype at = 0; frameBytes > 0 && at + frameBytes <= raw.size(); at += frameBytes) {

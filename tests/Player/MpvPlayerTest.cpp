@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -797,26 +798,79 @@ TEST_F(MpvPlayerTest, ShowsHdrPicturesAsOnAnSdrScreen)
     }
 }
 
+constexpr const char* kChannels[3] = { "red", "green", "blue" };
+
+// The mean difference in each of red, green and blue (0 to 255) between two pictures of
+// the same size.
+std::array<double, 3> channelDifferences(const QImage& a, const QImage& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    const QImage p = a.convertToFormat(QImage::Format_RGB888);
+    const QImage q = b.convertToFormat(QImage::Format_RGB888);
+    std::array<double, 3> sums {};
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width() * 3; ++x)
+            sums[size_t(x % 3)] += std::abs(int(p.constScanLine(y)[x]) - int(q.constScanLine(y)[x]));
+    for (double& sum : sums)
+        sum /= std::max(1.0, double(p.width()) * p.height());
+    return sums;
+}
+
 // Paused, the picture comes from the export's reader; playing, from the player's own
-// decoder: the same frame looks the same both ways, within 2 levels on average, SDR or HLG
-// (tone mapped), scaled to the view. Colour bars and moving shapes, the frame's number in a
-// band at the top.
+// decoder: the same frame looks the same both ways, within 2 levels on average in each of
+// red, green and blue, for the matrices, ranges, primaries and transfers cameras write,
+// tagged or not (untagged, BT.601 below HD sizes and BT.709 from them), HDR tone mapped,
+// scaled to the view. SDR frames have the colours ffmpeg gives them with the matrix they
+// call for. Colour bars and moving shapes, the frame's number in a band at the top.
 TEST_F(MpvPlayerTest, PausedAndPlayingPicturesOfAFrameAgree)
 {
-    const QString picture = QStringLiteral(
-        "testsrc2=size=640x384:rate=25:duration=4,format=yuv420p,"
-        "geq=lum='if(lt(Y*12\\,H)\\,if(mod(floor(N/pow(2\\,floor(X*10/W)))\\,2)\\,235\\,16)\\,lum(X\\,Y))':"
-        "cb='if(lt(Y*12\\,H)\\,128\\,cb(X\\,Y))':cr='if(lt(Y*12\\,H)\\,128\\,cr(X\\,Y))'");
+    // A second of colour bars and moving shapes at `width` x `height`, the frame's number in a
+    // band over the top twelfth (made without an alpha plane, which geq would leave clear).
+    const auto picture = [](int width, int height) {
+        return QStringLiteral("testsrc2=size=%1x%2:rate=25:duration=1,format=yuv420p[bars];"
+                              "nullsrc=size=%1x%3:rate=25:duration=1,format=yuv420p,"
+                              "geq=lum='if(mod(floor(N/pow(2\\,floor(X*10/W)))\\,2)\\,235\\,16)':cb=128:cr=128[band];"
+                              "[bars][band]overlay")
+            .arg(width)
+            .arg(height)
+            .arg(height / 12);
+    };
+    const QStringList x264 { "-c:v", "libx264", "-preset", "ultrafast" };
+    const QStringList x265 { "-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error" };
     const struct {
         const char* name;
         const char* file;
         QString source;
         QStringList encode;
+        const char* matrix; // as ffmpeg's scale names the one the frames call for; HDR: none
     } rows[] = {
-        { "SDR", "bars-sdr.mp4", picture, { "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" } },
-        { "HLG", "bars-hlg.mov", picture + ",format=yuv420p10le",
-            { "-c:v", "libx265", "-preset", "ultrafast", "-x265-params", "log-level=error", "-color_primaries",
-                "bt2020", "-color_trc", "arib-std-b67", "-colorspace", "bt2020nc" } },
+        { "BT.601 625 lines", "bt601-625.mp4", picture(720, 576),
+            x264 + QStringList { "-colorspace", "bt470bg", "-color_primaries", "bt470bg", "-color_trc", "gamma28" },
+            "bt470" },
+        { "BT.601 525 lines", "bt601-525.mp4", picture(720, 480),
+            x264
+                + QStringList { "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc",
+                    "smpte170m" },
+            "smpte170m" },
+        { "PAL DV, untagged", "pal.dv", picture(720, 576), { "-c:v", "dvvideo" }, "bt601" },
+        { "below HD, untagged", "bars-sdr.mp4", picture(640, 384), x264, "bt601" },
+        { "BT.709", "bt709.mp4", picture(640, 384),
+            x264 + QStringList { "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709" },
+            "bt709" },
+        { "HD, untagged", "hd.mp4", picture(1280, 720), x264, "bt709" },
+        // As phones write it.
+        { "full range", "full.mp4", picture(640, 384) + ",format=yuvj420p",
+            x264
+                + QStringList { "-color_range", "pc", "-colorspace", "bt470bg", "-color_primaries", "bt470bg",
+                    "-color_trc", "smpte170m" },
+            "bt470" },
+        { "HLG", "bars-hlg.mov", picture(640, 384) + ",format=yuv420p10le",
+            x265
+                + QStringList { "-color_primaries", "bt2020", "-color_trc", "arib-std-b67", "-colorspace", "bt2020nc" },
+            nullptr },
+        { "PQ", "bars-pq.mov", picture(640, 384) + ",format=yuv420p10le",
+            x265 + QStringList { "-color_primaries", "bt2020", "-color_trc", "smpte2084", "-colorspace", "bt2020nc" },
+            nullptr },
     };
     const QSize view(320, 192);
     const auto numberOf = [&](const QImage& frame) { return frameNumber(frame.copy(0, 0, view.width(), 12)); };
@@ -837,24 +891,32 @@ TEST_F(MpvPlayerTest, PausedAndPlayingPicturesOfAFrameAgree)
                 playing.push_back({ numberOf(player.frame()), player.frame() });
         });
         player.play();
-        ASSERT_TRUE(waitFor([&] { return playing.size() >= 12; }));
+        // Twelve frames, or as many as play shows before the end.
+        ASSERT_TRUE(waitFor([&] { return playing.size() >= 12 || recorder.ends > 0; }));
         player.pause();
         ASSERT_TRUE(waitFor([&] { return !player.isPlaying(); }));
-        for (const size_t i : { size_t(3), size_t(7), size_t(11) }) {
+        ASSERT_GE(playing.size(), 4u);
+        for (const size_t i : { playing.size() / 4, playing.size() / 2, playing.size() - 1 }) {
             const auto& [number, played] = playing[i];
             SCOPED_TRACE(number);
             recorder.times.clear();
             player.seek(starts[size_t(number)]);
             ASSERT_TRUE(waitFor([&] { return !recorder.times.empty(); }));
             ASSERT_EQ(numberOf(player.frame()), number);
-            const QImage a = played.convertToFormat(QImage::Format_RGB888);
-            const QImage b = player.frame().convertToFormat(QImage::Format_RGB888);
-            ASSERT_EQ(a.size(), b.size());
-            double sum = 0;
-            for (int y = 0; y < a.height(); ++y)
-                for (int x = 0; x < a.width() * 3; ++x)
-                    sum += std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
-            EXPECT_LE(sum / (a.width() * 3.0 * a.height()), 2.0) << "levels apart on average";
+            const std::array<double, 3> apart = channelDifferences(played, player.frame());
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_LE(apart[c], 2.0) << "levels apart on average in " << kChannels[c];
+        }
+        // The right colours, not only the same: those of the last frame shown.
+        if (row.matrix) {
+            const int number = playing.back().first;
+            const std::vector<QImage> converted
+                = decodeFrames(clip, view.width(), view.height(), QLatin1String(row.matrix));
+            ASSERT_GT(converted.size(), size_t(number));
+            ASSERT_EQ(numberOf(converted[size_t(number)]), number);
+            const std::array<double, 3> off = channelDifferences(converted[size_t(number)], player.frame());
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_LE(off[c], 2.0) << "levels from ffmpeg's colours on average in " << kChannels[c];
         }
         EXPECT_TRUE(recorder.failures.isEmpty());
     }

@@ -62,6 +62,13 @@ constexpr std::pair<const char*, const char*> kOptions[] {
     { "sid", "no" },
     { "video-rotate", "no" },
     { "audio-fallback-to-null", "yes" },
+    // mpv's software renderer moves the picture's primaries and transfer to sRGB's, where
+    // players and the export's reader show SDR as coded: BT.601's primaries (tagged, or
+    // guessed for 576 and 480 lines) move saturated colours by up to 40 levels, a gamma 2.8
+    // tag darkens mid-grey by 14, and PQ and HLG lose their highlights. Told every picture is
+    // BT.709, it converts only the YCbCr to RGB, with the file's matrix and range or, untagged,
+    // those the reader guesses from the size too; the session tone maps HDR itself.
+    { "vf", "format=gamma=bt.1886:primaries=bt.709" },
 };
 
 // Stopped sessions whose threads are still releasing libmpv, joined at the latest when
