@@ -241,17 +241,8 @@ bool MpvSession::loadFile(const QByteArray& url)
     if (video) {
         m_mirrored = video->mirrored;
         m_quarterTurns = video->quarterTurns;
-        if (video->colour.isHdr()) {
+        if (video->colour.isHdr())
             m_toneMapper = std::make_unique<ToneMapper>(video->colour);
-            // mpv's software renderer converts PQ and HLG to SDR without compressing the
-            // highlights: told the picture is SDR in BT.709, it converts only the YCbCr to
-            // RGB, and the session maps the signal at the size shown.
-            if (const int rc = mpv_set_property_string(m_core, "vf", "format=gamma=bt.1886:primaries=bt.709"); rc < 0) {
-                report(
-                    QStringLiteral("The player cannot start (vf: %1).").arg(QString::fromUtf8(mpv_error_string(rc))));
-                return false;
-            }
-        }
     }
     const char* command[] = { "loadfile", url.constData(), nullptr };
     mpv_command_async(m_core, 0, command);
