@@ -3,7 +3,7 @@
 #include "Platform/Media/MediaTime.h"
 
 // When a video frame is on screen, in seconds on the program's timeline: from its start
-// until the next frame's (the last frame: until its own end).
+// until the next frame's (the last frame: until FrameClock::lastEnd).
 struct FrameTime {
     double start = 0;
     double end = 0;
