@@ -395,6 +395,7 @@ void MpvPlayer::stillShown(const PausedFrames::Picture& picture)
         m_session->setRendering(showsCoreFrames());
     if (!picture.image.isNull())
         setFrameState(picture.image);
+    setShownFrameState(picture.frame);
     if (m_file.seek != FileState::Seek::finding)
         return;
     // A time before the first frame shows that frame and keeps its own time.
@@ -420,6 +421,7 @@ void MpvPlayer::stillFailed(quint64 request)
         return;
     m_file.coreFrames = true;
     m_session->setRendering(showsCoreFrames());
+    setShownFrameState(std::nullopt);
     if (m_file.seek == FileState::Seek::finding)
         sendSeek(m_file.seekTarget, std::nullopt);
 }
