@@ -167,6 +167,10 @@ void AppState::setIsPlaying(bool value)
 {
     storeIfChanged(this, m_isPlaying, value, &AppState::isPlayingChanged);
 }
+void AppState::setShownFrame(std::optional<FrameTime> value)
+{
+    storeIfChanged(this, m_shownFrame, value, &AppState::shownFrameChanged);
+}
 void AppState::setTrimStart(double value)
 {
     storeIfChanged(this, m_trimStart, value, &AppState::trimStartChanged);
@@ -242,7 +246,11 @@ std::optional<SportScoreState> AppState::liveScore() const
 {
     if (!m_matchConfig)
         return std::nullopt;
-    if (auto score = ScoringEngine::resolveScoreAtTime(m_markers, m_currentTime))
+    // Paused, the board over a frame is the one the export draws on it wherever in the frame
+    // the playhead stands; a playhead off the frame shown (a seek on its way) goes by its time.
+    const bool onShownFrame = m_shownFrame && m_shownFrame->onScreenAt(m_currentTime);
+    if (auto score = onShownFrame ? ScoringEngine::resolveScoreOnFrame(m_markers, *m_shownFrame)
+                                  : ScoringEngine::resolveScoreAtTime(m_markers, m_currentTime))
         return score;
     if (m_initialScore)
         return m_initialScore;
@@ -463,6 +471,7 @@ void AppState::reset()
     setVideoHeight(0);
     setCurrentTime(0);
     setIsPlaying(false);
+    setShownFrame(std::nullopt);
     setTrimStart(0);
     setTrimEnd(std::nullopt);
     setScoreboardPosition(kDefaultScoreboardPosition);

@@ -3,6 +3,7 @@
 #include "Models/BoardPlacement.h"
 #include "Models/Types.h"
 #include "Models/WizardStep.h"
+#include "Platform/Media/FrameTime.h"
 #include "Utils/L10n.h"
 
 #include <QObject>
@@ -79,6 +80,10 @@ public:
     void setCurrentTime(double value);
     bool isPlaying() const { return m_isPlaying; }
     void setIsPlaying(bool value);
+    // Paused, the frame the player shows (Player::shownFrame), as the export times it; none
+    // while playing or not known.
+    const std::optional<FrameTime>& shownFrame() const { return m_shownFrame; }
+    void setShownFrame(std::optional<FrameTime> value);
     double trimStart() const { return m_trimStart; }
     void setTrimStart(double value);
     std::optional<double> trimEnd() const { return m_trimEnd; }
@@ -126,8 +131,12 @@ public:
     // The key's text in the current language (else English, else "[caseName]").
     QString t(L10nKey key) const { return L10n::t(m_language, key); }
 
-    // The score in force at the playhead: none without a match configuration, else the
-    // latest marker's, else the initial score, else the configuration's all-zero score.
+    // The score the overlay shows over the picture and a new marker takes: none without a
+    // match configuration; else the latest marker's in force (paused, with the playhead on
+    // the frame the player shows, the latest marker on that frame, as the export draws it:
+    // ScoringEngine::resolveScoreOnFrame, which takes one after the playhead within the frame
+    // too; otherwise the latest one begun by the playhead's time); else the initial score,
+    // else the configuration's all-zero score.
     std::optional<SportScoreState> liveScore() const;
 
     // The first marker with `id` in list order; null when none has it. Valid until the
@@ -171,6 +180,7 @@ signals:
     void videoHeightChanged();
     void currentTimeChanged();
     void isPlayingChanged();
+    void shownFrameChanged();
     void trimStartChanged();
     void trimEndChanged();
     void scoreboardPositionChanged();
@@ -229,6 +239,7 @@ private:
     qint64 m_videoHeight = 0;
     double m_currentTime = 0;
     bool m_isPlaying = false;
+    std::optional<FrameTime> m_shownFrame;
     double m_trimStart = 0;
     std::optional<double> m_trimEnd;
     QPointF m_scoreboardPosition = kDefaultScoreboardPosition;

@@ -31,8 +31,8 @@ const SportScoreState* ScoreTimeline::scoreAt(double time) const
 
 const SportScoreState* ScoreTimeline::scoreOn(const FrameTime& frame) const
 {
-    return latestBefore(std::partition_point(
-        m_entries.begin(), m_entries.end(), [&](const Entry& e) { return !frame.endedBy(e.startTime); }));
+    return latestBefore(std::partition_point(m_entries.begin(), m_entries.end(),
+        [&](const Entry& e) { return ScoringEngine::inForceOn(frame, e.startTime); }));
 }
 
 const SportScoreState* ScoreTimeline::latestBefore(std::vector<Entry>::const_iterator after) const

@@ -6,8 +6,8 @@
 #include <vector>
 
 // The score in force at any time of a fixed marker list, answered in O(log n): the
-// export asks once per frame. Gives exactly what ScoringEngine::resolveScoreAtTime gives
-// for the same list, ties included.
+// export asks once per frame. Gives exactly what ScoringEngine::resolveScoreAtTime and
+// resolveScoreOnFrame give for the same list, ties included.
 class ScoreTimeline {
 public:
     explicit ScoreTimeline(const std::vector<Marker>& markers);
@@ -15,9 +15,10 @@ public:
     // The score in force, or nullptr when no marker has begun by `time`. The pointer stays
     // valid as long as the timeline.
     const SportScoreState* scoreAt(double time) const;
-    // The score a video frame carries: that of the latest marker it has not ended by
-    // (FrameTime::endedBy), the one the editor shows over it wherever its playhead stands
-    // while the frame is on screen. Null when there is none.
+    // The score a video frame carries: that of the latest marker on it
+    // (ScoringEngine::inForceOn), a marker after the playhead within the frame included. The
+    // editor shows it over the frame while paused on it (AppState::liveScore); while playing
+    // it shows the score in force at the playhead. Null when there is none.
     const SportScoreState* scoreOn(const FrameTime& frame) const;
 
 private:

@@ -147,8 +147,8 @@ LiveScoreSection::LiveScoreSection(AppState& state, QWidget* parent)
     layout->addWidget(m_table);
     layout->addWidget(m_noConfig);
 
-    for (const auto signal : { &AppState::currentTimeChanged, &AppState::markersChanged, &AppState::initialScoreChanged,
-             &AppState::matchConfigChanged })
+    for (const auto signal : { &AppState::currentTimeChanged, &AppState::shownFrameChanged, &AppState::markersChanged,
+             &AppState::initialScoreChanged, &AppState::matchConfigChanged })
         connect(&m_state, signal, this, &LiveScoreSection::refresh);
     connect(&m_state, &AppState::languageChanged, this, &LiveScoreSection::retranslate);
     retranslate();

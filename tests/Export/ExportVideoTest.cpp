@@ -8,6 +8,7 @@
 #include "Platform/Media/MediaProbe.h"
 #include "Platform/Media/SourceTimeline.h"
 #include "Platform/Media/SpanReader.h"
+#include "Platform/Player/PictureReader.h"
 
 #include <QTemporaryDir>
 
@@ -72,16 +73,25 @@ QList<QByteArray> probed(const QString& path, const char* entries)
 
 class ExportVideoTest : public ::testing::Test {
 protected:
-    // Numbered clips at 25 frames a second, frame k made to start at k / 25 s; only read, made
-    // once for the suite.
+    struct Clip {
+        QString path;
+        int rate = 25;
+        size_t frames = 0;
+    };
+
+    // Numbered clips, frame k made to start at k / rate s; only read, made once for the suite.
     static void SetUpTestSuite()
     {
         s_dir = new QTemporaryDir;
         const QStringList h264 { "-c:v", "libx264", "-preset", "ultrafast", "-g", "12", "-pix_fmt", "yuv420p" };
-        const auto make = [](const char* name, double seconds, const QStringList& encode) {
-            s_clips[name] = makeNumberedClip(s_dir->filePath(name), seconds, 25, encode);
+        const auto make = [](const char* name, double seconds, const QStringList& encode, int rate = 25) {
+            s_clips[name]
+                = { makeNumberedClip(s_dir->filePath(name), seconds, rate, encode), rate, size_t(seconds * rate) };
         };
         make("bframes.mp4", 2, h264 + QStringList { "-bf", "2" });
+        // 120 a second on a clock of 1/600 s, with B-frames: the file's table gives each frame
+        // 5/600 s, libav its packets 1/600 s.
+        make("coarse.mp4", 1, h264 + QStringList { "-bf", "3", "-video_track_timescale", "600" }, 120);
         // Frame 10's packet stamped with frame 9's times.
         make("repeat.mkv", 1,
             h264 + QStringList { "-bf", "0", "-bsf:v", "setts=ts=if(eq(N\\,10)\\,PREV_OUTPTS\\,PTS)" });
@@ -93,7 +103,7 @@ protected:
         make("dvd.vob", 1, { "-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-f", "vob" });
         // A damaged MXF: the index gives frame 9 no showing time.
         make("lost.mxf", 1, { "-c:v", "mpeg2video", "-g", "12", "-bf", "2" });
-        loseMxfTimestamp(s_clips["lost.mxf"], 9);
+        loseMxfTimestamp(s_clips["lost.mxf"].path, 9);
     }
 
     static void TearDownTestSuite()
@@ -104,7 +114,7 @@ protected:
     }
 
     static inline QTemporaryDir* s_dir = nullptr;
-    static inline std::map<std::string, QString> s_clips;
+    static inline std::map<std::string, Clip> s_clips;
 };
 
 // The fixtures hold what their rows are about, as ffprobe and ffmpeg's own decode read them.
@@ -112,34 +122,38 @@ TEST_F(ExportVideoTest, FixturesHoldWhatTheirRowsNeed)
 {
     for (const auto& [name, clip] : s_clips) {
         SCOPED_TRACE(name);
-        const std::vector<DecodedFrame> frames = decodedFrames(clip);
-        ASSERT_EQ(frames.size(), name == "bframes.mp4" ? 50u : 25u);
+        const std::vector<DecodedFrame> frames = decodedFrames(clip.path);
+        ASSERT_EQ(frames.size(), clip.frames);
         for (size_t k = 0; k < frames.size(); ++k) {
             // The repeat: frame 10 decodes at frame 9's time.
-            const double start = name == "repeat.mkv" && k == 10 ? 0.36 : 0.04 * double(k);
+            const double start = name == "repeat.mkv" && k == 10 ? 0.36 : double(k) / clip.rate;
             EXPECT_NEAR(frames[k].start, start, 1e-6) << "frame " << k;
         }
     }
-    const QList<QByteArray> repeat = probed(s_clips.at("repeat.mkv"), "packet=pts");
+    const QString coarse = s_clips.at("coarse.mp4").path;
+    EXPECT_EQ(probed(coarse, "stream=time_base,duration_ts"), QList<QByteArray> { "1/600,600" });
+    const QList<QByteArray> durations = probed(coarse, "packet=duration");
+    EXPECT_EQ(durations.count("1"), durations.size()) << "libav gives each packet one tick";
+    const QList<QByteArray> repeat = probed(s_clips.at("repeat.mkv").path, "packet=pts");
     ASSERT_GE(repeat.size(), 11);
     EXPECT_EQ(repeat[9], repeat[10]);
-    EXPECT_EQ(probed(s_clips.at("missing.ts"), "packet=pts,dts").count("N/A,N/A"), 1);
+    EXPECT_EQ(probed(s_clips.at("missing.ts").path, "packet=pts,dts").count("N/A,N/A"), 1);
     // The frame whose packet has no time is frame 11; the decoder times it by a later packet.
-    EXPECT_EQ(probed(s_clips.at("missing.ts"), "frame=pts").indexOf("N/A"), 11);
-    EXPECT_EQ(probed(s_clips.at("dvd.vob"), "frame=best_effort_timestamp").back(), "N/A");
+    EXPECT_EQ(probed(s_clips.at("missing.ts").path, "frame=pts").indexOf("N/A"), 11);
+    EXPECT_EQ(probed(s_clips.at("dvd.vob").path, "frame=best_effort_timestamp").back(), "N/A");
     // Frame 9's packet has a decode time but no showing time; ffmpeg decodes it in its place.
-    const QList<QByteArray> lost = probed(s_clips.at("lost.mxf"), "packet=pts");
+    const QList<QByteArray> lost = probed(s_clips.at("lost.mxf").path, "packet=pts");
     EXPECT_EQ(lost.count("N/A"), 1);
-    EXPECT_EQ(probed(s_clips.at("lost.mxf"), "frame=pts").indexOf("N/A"), 9);
+    EXPECT_EQ(probed(s_clips.at("lost.mxf").path, "frame=pts").indexOf("N/A"), 9);
 }
 
 // A span holds the frame on screen at its start (that frame begins the output at 0, its time on
 // the source's timeline its own) and every frame begun before its end, that is, more than a
 // millisecond before it; the last one ends at the span's end, or at its own end where that
-// comes first. Frames after the first keep the source's spacing from the span's start.
-// Repeated times leave out the repeat (the frame before shows until the next one), a frame
-// without a time starts where the one before ended, and one whose packet lost only its showing
-// time starts where ffmpeg's decode puts it.
+// comes first (a frame's length where libav guesses one tick). Frames after the first keep the source's spacing from
+// the span's start. Repeated times leave out the repeat (the frame before shows until the next one), a frame without a
+// time starts where the one before ended, and one whose packet lost only its showing time starts where ffmpeg's decode
+// puts it.
 TEST_F(ExportVideoTest, CutsTheSpanAtTheFramesOnScreenAtItsEdges)
 {
     struct Edge {
@@ -180,10 +194,15 @@ TEST_F(ExportVideoTest, CutsTheSpanAtTheFramesOnScreenAtItsEdges)
             {} },
         { "starting inside the frame that lost its time", "lost.mxf", { 0.37, 0.60 }, 6, { 9, 0.36, 0.40 },
             { 14, 0.56, 0.60 }, {} },
+        { "the whole file, each packet a tick long", "coarse.mp4", { 0, 1.0 }, 120, { 0, 0, 1.0 / 120 },
+            { 119, 119.0 / 120, 1.0 }, {} },
+        { "ending past the last frame, each packet a tick long", "coarse.mp4", { 0.5, 1.5 }, 60,
+            { 60, 0.5, 0.5 + 1.0 / 120 }, { 119, 119.0 / 120, 1.0 }, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " (" + c.clip + ")");
-        const std::vector<CutFrame> frames = cut(s_clips.at(c.clip), c.span);
+        const Clip& clip = s_clips.at(c.clip);
+        const std::vector<CutFrame> frames = cut(clip.path, c.span);
         EXPECT_EQ(frames.size(), c.count);
         if (frames.empty())
             continue;
@@ -198,11 +217,29 @@ TEST_F(ExportVideoTest, CutsTheSpanAtTheFramesOnScreenAtItsEdges)
             while (c.leftOut.count(expected))
                 ++expected;
             EXPECT_EQ(frames[i].number, expected) << "frame " << i;
-            const double start = 0.04 * frames[i].number;
+            const double start = double(frames[i].number) / clip.rate;
             EXPECT_NEAR(frames[i].time.start, start, 1e-6) << "frame " << i;
             EXPECT_NEAR(frames[i - 1].time.end, start, 1e-6) << "frame " << i - 1 << " shows until the next one";
             EXPECT_NEAR(frames[i].pts, start - c.span.start, 1e-5) << "frame " << i;
         }
+    }
+}
+
+// The editor's last frame, which it shows past the end and on which its playhead stops, is
+// the export's: a marker the editor shows on it is drawn on it. (The editor looks for it at
+// the file's length, which libav measures short of the DVD's last frames, that carry no time.)
+TEST_F(ExportVideoTest, TheEditorsLastFrameIsTheExportsLast)
+{
+    for (const auto& [name, clip] : s_clips) {
+        if (name == "dvd.vob")
+            continue;
+        SCOPED_TRACE(name);
+        const std::vector<CutFrame> frames = cut(clip.path, { 0, double(clip.frames) / clip.rate + 1.0 });
+        ASSERT_FALSE(frames.empty());
+        const std::optional<FrameTime> last = PictureReader::open(clip.path)->lastFrame();
+        ASSERT_TRUE(last);
+        EXPECT_NEAR(last->start, frames.back().time.start, 1e-9);
+        EXPECT_NEAR(last->end, frames.back().time.end, 1e-9);
     }
 }
 

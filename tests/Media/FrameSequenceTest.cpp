@@ -35,7 +35,8 @@ struct Placed {
 // that starts no later than the one before (a damaged packet's), gives a frame without a time
 // of its own the end of the frame before (the timeline's start for the first one), and ends
 // each frame where the next one starts, the last one at its own end: its duration, else the
-// stream's nominal frame time.
+// stream's nominal frame time; where its duration is shorter than a nominal frame (libav's
+// guess of one tick), on to where the file says the stream ends, a nominal frame at most.
 TEST(FrameSequence, PlacesEachFrameByItsTimeAndTheNextOnes)
 {
     // The clock of a transport stream, whose timeline starts 1.4 s into its time base.
@@ -53,6 +54,7 @@ TEST(FrameSequence, PlacesEachFrameByItsTimeAndTheNextOnes)
         std::vector<Decoded> frames;
         int64_t nominal; // the stream's nominal frame time in ticks; 0: none
         std::vector<Placed> expected;
+        std::optional<int64_t> streamEnd = {}; // in ticks from the timeline's start; none: not said
     };
     constexpr double kThirtieth = 1.0 / 30; // 3,000 ticks
     const Case cases[] = {
@@ -78,12 +80,25 @@ TEST(FrameSequence, PlacesEachFrameByItsTimeAndTheNextOnes)
             { { 0, 0, 0, 0.04 }, { 1, 3600, 0.04, 0.06 } } },
         { "the last frame of unknown length lasts the nominal frame time", { { 0, 3600 }, { 3600, 0 } }, 3000,
             { { 0, 0, 0, 0.04 }, { 1, 3600, 0.04, 0.04 + kThirtieth } } },
+        { "a last frame of one tick runs on to where the stream ends", { { 0, 3600 }, { 3600, 1 } }, 3600,
+            { { 0, 0, 0, 0.04 }, { 1, 3600, 0.04, 0.08 } }, 7200 },
+        { "a last frame of one tick runs on a nominal frame at most", { { 0, 3600 }, { 3600, 1 } }, 3600,
+            { { 0, 0, 0, 0.04 }, { 1, 3600, 0.04, 0.08 } }, 10800 },
+        { "a last frame of one tick runs on no further than the stream", { { 0, 3600 }, { 3600, 1 } }, 3600,
+            { { 0, 0, 0, 0.04 }, { 1, 3600, 0.04, 0.06 } }, 5400 },
+        { "a short last frame where the stream ends with it keeps its own end", { { 0, 3600 }, { 3600, 1800 } }, 3600,
+            { { 0, 0, 0, 0.04 }, { 1, 3600, 0.04, 0.06 } }, 5400 },
+        { "a short last frame where the stream is said to end before it keeps its own end",
+            { { 0, 3600 }, { 3600, 1800 } }, 3600, { { 0, 0, 0, 0.04 }, { 1, 3600, 0.04, 0.06 } }, 3000 },
+        { "a frame of one tick before the last one ends where the next starts", { { 0, 1 }, { 3600, 3600 } }, 3600,
+            { { 0, 0, 0, 0.04 }, { 1, 3600, 0.04, 0.08 } }, 7200 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<const AVFrame*> decoded;
         std::vector<FrameSequence::Frame> placed;
-        FrameSequence sequence(FrameClock(clock, c.nominal));
+        const std::optional<int64_t> streamEnd = c.streamEnd ? std::optional(kOrigin + *c.streamEnd) : std::nullopt;
+        FrameSequence sequence(FrameClock(clock, c.nominal, streamEnd));
         for (const Decoded& d : c.frames) {
             FramePtr frame = makeFrame();
             frame->best_effort_timestamp = d.at ? kOrigin + *d.at : AV_NOPTS_VALUE;

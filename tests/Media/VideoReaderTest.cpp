@@ -21,7 +21,8 @@ class VideoReaderTest : public ::testing::Test {
 protected:
     // Numbered clips of two seconds at 25 frames a second, a keyframe every 12 frames, each
     // with two B-frames between its pictures; the program stream's keyframes carry no showing
-    // time of their own, and show three frames after they are decoded.
+    // time of their own, and show three frames after they are decoded; libav gives the packets
+    // of the MP4 on a clock of 1/600 s one tick each, where its table gives 24.
     std::vector<QString> clips()
     {
         const QStringList h264 { "-c:v", "libx264", "-preset", "ultrafast", "-g", "12", "-bf", "2", "-pix_fmt",
@@ -29,6 +30,8 @@ protected:
         return {
             makeNumberedClip(m_dir.filePath("bframes.ts"), 2, 25, h264 + QStringList { "-f", "mpegts" }, "320x192"),
             makeNumberedClip(m_dir.filePath("bframes.mp4"), 2, 25, h264, "320x192"),
+            makeNumberedClip(m_dir.filePath("coarse-clock.mp4"), 2, 25,
+                h264 + QStringList { "-video_track_timescale", "600" }, "320x192"),
             makeNumberedClip(m_dir.filePath("dvd.vob"), 2, 25,
                 { "-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-f", "vob" }, "320x192"),
         };

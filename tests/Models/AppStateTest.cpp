@@ -51,6 +51,10 @@ const std::vector<Field>& fields()
         { "currentTime", [](const AppState& s) { return s.currentTime() == 0; },
             [](AppState& s) { s.setCurrentTime(12); } },
         { "isPlaying", [](const AppState& s) { return !s.isPlaying(); }, [](AppState& s) { s.setIsPlaying(true); } },
+        { "shownFrame", [](const AppState& s) { return !s.shownFrame(); },
+            [](AppState& s) {
+                s.setShownFrame(FrameTime { 1.0, 1.04 });
+            } },
         { "trimStart", [](const AppState& s) { return s.trimStart() == 0; }, [](AppState& s) { s.setTrimStart(3); } },
         { "trimEnd", [](const AppState& s) { return !s.trimEnd(); }, [](AppState& s) { s.setTrimEnd(80.0); } },
         { "scoreboardPosition",
@@ -97,7 +101,7 @@ const std::vector<Field>& fields()
 TEST(AppState, StartsWithTheInitialValues)
 {
     const AppState s;
-    ASSERT_EQ(fields().size(), 27u);
+    ASSERT_EQ(fields().size(), 28u);
     for (const Field& field : fields())
         EXPECT_TRUE(field.isInitial(s)) << field.name;
 }
@@ -150,6 +154,27 @@ TEST(AppState, NotificationRulePerFieldKind)
         { "NaN every write", none, [](AppState& s) { s.setCurrentTime(kNaN), s.setCurrentTime(kNaN); },
             &AppState::currentTimeChanged, 2 },
         { "minus zero over zero", none, [](AppState& s) { s.setCurrentTime(-0.0); }, &AppState::currentTimeChanged, 0 },
+        { "shownFrame equal",
+            [](AppState& s) {
+                s.setShownFrame(FrameTime { 1.0, 1.04 });
+            },
+            [](AppState& s) {
+                s.setShownFrame(FrameTime { 1.0, 1.04 });
+            },
+            &AppState::shownFrameChanged, 0 },
+        { "shownFrame other end",
+            [](AppState& s) {
+                s.setShownFrame(FrameTime { 1.0, 1.04 });
+            },
+            [](AppState& s) {
+                s.setShownFrame(FrameTime { 1.0, 1.04 + 1e-12 });
+            },
+            &AppState::shownFrameChanged, 1 },
+        { "shownFrame to none",
+            [](AppState& s) {
+                s.setShownFrame(FrameTime { 1.0, 1.04 });
+            },
+            [](AppState& s) { s.setShownFrame(std::nullopt); }, &AppState::shownFrameChanged, 1 },
         { "trimEnd none to 0", none, [](AppState& s) { s.setTrimEnd(0.0); }, &AppState::trimEndChanged, 1 },
         { "trimEnd NaN twice", none, [](AppState& s) { s.setTrimEnd(kNaN), s.setTrimEnd(kNaN); },
             &AppState::trimEndChanged, 2 },
@@ -233,6 +258,47 @@ TEST(AppState, LiveScoreChain)
 
     s.setInitialScore(tennisScore(2, 2));
     EXPECT_EQ(s.liveScore(), tennisScore(2, 2)) << "the initial score before the first marker";
+}
+
+// Paused on a frame the player shows, with the playhead on it, the score is the one the export
+// draws on that frame: a marker later within the frame than the playhead is on it, one at the
+// same instant as the next frame's start is not. Elsewhere, and without a frame shown, the
+// score in force at the playhead's time. A new marker takes the score shown.
+TEST(AppState, LiveScoreOverAShownFrameIsTheExportsBoard)
+{
+    installSettings();
+    const FrameTime frame { 10.0, 10.04 };
+    const struct {
+        const char* name;
+        std::optional<FrameTime> shown;
+        double playhead;
+        double marker; // sets 1-0 on top of 0-0 at the start
+        bool marked;
+    } rows[] = {
+        { "a marker before the frame", frame, 10.0, 9.5, true },
+        { "a marker later within the frame than the playhead", frame, 10.0, 10.02, true },
+        { "the same, the playhead at the frame's last moment", frame, 10.038, 10.0385, true },
+        { "a marker 1.1 ms before the frame's end", frame, 10.0, 10.0389, true },
+        { "a marker 1 ms before the frame's end: the next frame's start", frame, 10.0, 10.039, false },
+        { "a marker at the frame's end", frame, 10.0, 10.04, false },
+        { "a marker 1 ms after the frame's end", frame, 10.0, 10.041, false },
+        { "no frame shown: the playhead's time", std::nullopt, 10.0, 10.02, false },
+        { "a playhead before the frame shown (a seek on its way): its time", frame, 9.9, 10.02, false },
+        { "a playhead after the frame shown: its time", frame, 10.045, 10.041, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppState s;
+        s.setMatchConfig(config());
+        s.setMarkers({ marker(0, 0), marker(row.marker, 1) });
+        s.setCurrentTime(row.playhead);
+        s.setShownFrame(row.shown);
+        const SportScoreState expected = tennisScore(row.marked ? 1 : 0, 0);
+        EXPECT_EQ(s.liveScore(), expected);
+        s.addMarkerAtCurrentTime(nullptr);
+        ASSERT_EQ(s.markers().size(), 3u);
+        EXPECT_EQ(s.findMarker(*s.selectedMarkerID())->score, expected) << "the new marker's";
+    }
 }
 
 } // namespace

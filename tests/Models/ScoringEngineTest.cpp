@@ -90,6 +90,31 @@ TEST(ScoringEngine, TimelineAgreesWithTheRuleOnRandomLists)
     }
 }
 
+// The score a frame carries, the board the editor shows over a paused frame, is the one the
+// export's timeline gives it, on random lists full of ties, with markers on, inside and around
+// the frames' edges and some that are not a number.
+TEST(ScoringEngine, FrameScoreAgreesWithTheTimelineOnRandomLists)
+{
+    const auto tagOf
+        = [](const SportScoreState* score) { return score ? std::optional(servingTeam(*score)) : std::nullopt; };
+    std::mt19937 rng(6789);
+    for (int round = 0; round < 200; ++round) {
+        const int count = std::uniform_int_distribution<int>(0, 40)(rng);
+        std::vector<Marker> markers;
+        for (int i = 0; i < count; ++i) {
+            const int step = std::uniform_int_distribution<int>(-1, 400)(rng); // half milliseconds
+            markers.push_back(marker(step < 0 ? kNaN : step * 0.0005, i));
+        }
+        const ScoreTimeline timeline(markers);
+        for (int k = 0; k < 5; ++k) {
+            const FrameTime frame { 0.04 * k, 0.04 * (k + 1) };
+            const std::optional<SportScoreState> score = ScoringEngine::resolveScoreOnFrame(markers, frame);
+            ASSERT_EQ(tagOf(timeline.scoreOn(frame)), tagOf(score ? &*score : nullptr))
+                << "round " << round << " frame " << k;
+        }
+    }
+}
+
 TEST(ScoringEngine, InitialScore)
 {
     struct Row {

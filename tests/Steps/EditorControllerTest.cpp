@@ -3,6 +3,8 @@
 
 #include "Models/ScoringEngine.h"
 #include "Platform/Player/MpvPlayer.h"
+#include "Sidebar/LiveScoreSection.h"
+#include "Steps/Step4_Editor/ScoreboardOverlayView.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,6 +172,58 @@ TEST_F(EditorControllerTest, APlayheadSentBetweenFramesStaysWhereItWasSent)
     // A later position report moves on from there; so does a new player's first seek.
     player->setTime(2.1);
     EXPECT_EQ(state.currentTime(), 2.1);
+}
+
+// Paused, the board over the picture, the sidebar's live score and a new marker's score are
+// the ones the export draws on the frame the player shows: a marker later within that frame
+// than the playhead is on it. Playing, and once the player is gone, they go by the playhead's
+// time again.
+TEST_F(EditorControllerTest, TheBoardOverAPausedFrameFollowsTheFrameShown)
+{
+    importVideo();
+    state.setMatchConfig(match());
+    state.setSelectedTemplate(TemplateID::classic);
+    const Marker a = marker(1.0, 1);
+    const Marker b = marker(2.02, 2);
+    state.setMarkers({ a, b });
+    ScoreboardOverlayView overlay(state);
+    overlay.resize(960, 720);
+    overlay.show();
+    LiveScoreSection live(state);
+    controller().setupPlayer();
+    player->setLoaded(60, QSize(1920, 1080));
+    controller().seekTo(2.0);
+    player->setTime(2.0);
+    settle();
+    // The score over the picture and in the sidebar.
+    const auto shows = [&](const Marker& m) {
+        const std::optional<std::array<LiveScoreSection::Row, 2>> rows = live.shownRows();
+        return state.liveScore() == m.score && overlay.layout() && overlay.layout()->score == m.score && rows
+            && (*rows)[0] == LiveScoreSection::rowContent(m.score, *state.matchConfig(), 1);
+    };
+    EXPECT_TRUE(shows(a)) << "no frame shown yet: by the playhead's time";
+
+    const FrameTime frame { 2.0, 2.04 };
+    const int draws = overlay.image().drawCount();
+    player->setShownFrame(frame);
+    EXPECT_EQ(state.shownFrame(), frame);
+    EXPECT_TRUE(shows(b)) << "the board the export draws on the frame";
+    EXPECT_GT(overlay.image().drawCount(), draws) << "the overlay draws it";
+    controller().addMarkerAtCurrentTime();
+    ASSERT_EQ(state.markers().size(), 3u);
+    EXPECT_EQ(state.markers()[1].startTime, 2.0);
+    EXPECT_EQ(state.markers()[1].score, b.score) << "a new marker takes the score shown";
+    undo.undo();
+
+    controller().togglePlay();
+    EXPECT_FALSE(state.shownFrame()) << "playing";
+    EXPECT_TRUE(shows(a));
+    controller().togglePlay();
+    player->setShownFrame(frame);
+    EXPECT_TRUE(shows(b));
+    controller().teardownPlayer();
+    EXPECT_FALSE(state.shownFrame()) << "without a player";
+    EXPECT_TRUE(shows(a));
 }
 
 TEST_F(EditorControllerTest, APlayheadSentBetweenFramesStaysWithTheRealPlayer)

@@ -440,42 +440,69 @@ TEST_F(EditorSeekExportTest, PausedThePictureIsTheFrameAtThePlayhead)
     MpvPlayer::waitForTeardowns();
 }
 
-// A picture that ends two seconds before its sound: a marker in the sound-only tail is
-// never on screen, and one inside the last frame is, in the editor as in the export. The
-// editor's playhead goes no further than the last frame's last moment, and the export's last
-// frame ends at its own end, not the sound's.
-TEST_F(EditorSeekExportTest, TheLastFrameCarriesTheScoreTheEditorShowsOverIt)
+// The board the editor shows over a paused frame is the one the export draws on it. A picture
+// that ends two seconds before its sound: a marker in the sound-only tail is never on screen,
+// one inside the last frame is, and so is one later within a frame than the playhead, but not
+// one at the same instant as the next frame's start. A picture of 120 frames a second on a
+// clock of 1/600 s with B-frames, whose packets libav gives one tick: its last frame ends where
+// the file says, 5/600 s after its start, and a marker in its last 6.7 ms is on it. The editor's
+// playhead goes no further than the last frame's last moment, and the export's last frame ends
+// at its own end, not the sound's.
+TEST_F(EditorSeekExportTest, TheBoardOverAPausedFrameIsTheOneTheExportDraws)
 {
-    const Clip clip = make("short-picture.mp4",
-        QStringList { "-f", "lavfi", "-i", numberedPicture("25", 3) } + tone(5) + kH264
-            + QStringList { "-c:a", "aac" });
-    ASSERT_EQ(clip.frames.size(), 75u);
-    const std::unique_ptr<EditorController> editor = openEditor(clip);
-    ASSERT_TRUE(editor);
-    ASSERT_TRUE(editor->player()->lastFrame());
-    ASSERT_GT(editor->player()->duration(), 4.5);
-
-    const SportScoreState marked = FakeScoreboard::score(markerScore(0));
-    const struct {
+    struct Row {
         const char* name;
-        double at;
-        bool onScreen;
-    } rows[] = {
-        { "in the sound's tail", 4.0, false }, { "inside the last frame", 2.98, true }, // it shows from 2.96 to 3.0
+        double seek, marker;
+        int shown; // the frame the editor shows
+        bool onScreen; // whether the marker is on it
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        const Marker marker { QUuid::createUuid(), row.at, marked, std::nullopt };
-        state.setMarkers({ marker });
-        EXPECT_EQ(seekAndRead(*editor, row.at, 0), 74) << "the editor shows the last frame";
-        EXPECT_EQ(state.liveScore() == marked, row.onScreen) << "with the marker's score over it, or not";
-        const std::vector<QImage> frames = exportWith(clip, { marker });
-        ASSERT_EQ(frames.size(), 75u);
-        EXPECT_EQ(frameNumber(frames.back()), 74);
-        EXPECT_EQ(scoreNear(frames.back(), kCard), row.onScreen ? markerScore(0) : kInitialScore)
-            << "the export's last frame";
+    const struct {
+        Clip clip;
+        size_t frames;
+        double length; // the player's, the sound's included
+        std::vector<Row> rows;
+    } clips[] = {
+        { make("short-picture.mp4",
+              QStringList { "-f", "lavfi", "-i", numberedPicture("25", 3) } + tone(5) + kH264
+                  + QStringList { "-c:a", "aac" }),
+            75, 5.0,
+            {
+                { "in the sound's tail", 4.0, 4.0, 74, false },
+                { "inside the last frame", 2.98, 2.98, 74, true }, // it shows from 2.96 to 3.0
+                { "later within the frame than the playhead", 1.6, 1.63, 40, true },
+                { "the same instant as the next frame's start", 1.6, 1.6395, 40, false },
+            } },
+        { make("coarse-clock.mp4",
+              QStringList { "-f", "lavfi", "-i", numberedPicture("120", 1) } + kH264
+                  + QStringList { "-bf", "3", "-video_track_timescale", "600" }),
+            120, 1.0,
+            {
+                { "in the last frame's last 6.7 ms", 0.996, 0.996, 119, true }, // it shows from 119/120 s to 1 s
+                { "at the last frame's start, later within it", 119.0 / 120, 0.997, 119, true },
+            } },
+    };
+    const SportScoreState marked = FakeScoreboard::score(markerScore(0));
+    for (const auto& [clip, count, length, rows] : clips) {
+        SCOPED_TRACE(clip.path.toStdString());
+        ASSERT_EQ(clip.frames.size(), count);
+        const std::unique_ptr<EditorController> editor = openEditor(clip);
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(editor->player()->lastFrame());
+        ASSERT_NEAR(editor->player()->duration(), length, 0.05);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            const Marker marker { QUuid::createUuid(), row.marker, marked, std::nullopt };
+            state.setMarkers({ marker });
+            EXPECT_EQ(seekAndRead(*editor, row.seek, 0), row.shown) << "the frame the editor shows";
+            EXPECT_EQ(state.liveScore() == marked, row.onScreen) << "with the marker's score over it, or not";
+            const std::vector<QImage> frames = exportWith(clip, { marker });
+            ASSERT_EQ(frames.size(), count);
+            EXPECT_EQ(frameNumber(frames[size_t(row.shown)]), row.shown);
+            EXPECT_EQ(scoreNear(frames[size_t(row.shown)], kCard), row.onScreen ? markerScore(0) : kInitialScore)
+                << "the export's frame";
+        }
+        editor->teardownPlayer();
     }
-    editor->teardownPlayer();
     MpvPlayer::waitForTeardowns();
 }
 

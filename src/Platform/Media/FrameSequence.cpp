@@ -23,5 +23,8 @@ std::optional<FrameSequence::Frame> FrameSequence::add(FramePtr frame)
 
 std::optional<FrameSequence::Frame> FrameSequence::finish()
 {
-    return std::exchange(m_held, std::nullopt);
+    std::optional<Frame> last = std::exchange(m_held, std::nullopt);
+    if (last)
+        last->time.end = clock().seconds(m_clock.lastEnd(last->startTicks, last->frame->pkt_duration));
+    return last;
 }

@@ -8,8 +8,8 @@
 
 // The decoded frames of one video stream in showing order, each placed on the timeline: it
 // starts where FrameClock says, and shows until the next frame starts (the last one until
-// its own end). A frame that starts no later than the one before (a damaged packet's) is left
-// out. The export and the editor's paused picture both take their frames from it.
+// FrameClock::lastEnd). A frame that starts no later than the one before (a damaged packet's)
+// is left out. The export and the editor's paused picture both take their frames from it.
 class FrameSequence {
 public:
     struct Frame {
@@ -24,7 +24,8 @@ public:
 
     // Takes the next decoded frame; gives the one before it, now that its end is known.
     std::optional<Frame> add(FramePtr frame);
-    // After the last decoded frame: gives the frame held, ending at its own end.
+    // After the last decoded frame: gives the frame held, ending where the stream's last frame
+    // ends (FrameClock::lastEnd).
     std::optional<Frame> finish();
 
 private:

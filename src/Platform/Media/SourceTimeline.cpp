@@ -23,6 +23,16 @@ int64_t nominalFrameTicks(const AVStream* stream)
     return rate.num > 0 ? std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), stream->time_base)) : 0;
 }
 
+// Where the file's header says the stream ends, in its ticks; none where libav estimated it
+// (from packets' times or the bit rate) or does not know it.
+std::optional<int64_t> statedEnd(const AVFormatContext* fmt, const AVStream* stream)
+{
+    if (fmt->duration_estimation_method != AVFMT_DURATION_FROM_STREAM || stream->start_time == AV_NOPTS_VALUE
+        || stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+        return std::nullopt;
+    return stream->start_time + stream->duration;
+}
+
 // A packet of the looked-up stream, in its ticks.
 struct StreamPacket {
     int64_t decoded = 0;
@@ -69,7 +79,9 @@ StreamClock SourceTimeline::clock(int streamIndex) const
 
 FrameClock SourceTimeline::frameClock(int streamIndex) const
 {
-    return FrameClock(clock(streamIndex), nominalFrameTicks(m_input->context()->streams[streamIndex]));
+    const AVFormatContext* fmt = m_input->context();
+    const AVStream* stream = fmt->streams[streamIndex];
+    return FrameClock(clock(streamIndex), nominalFrameTicks(stream), statedEnd(fmt, stream));
 }
 
 std::optional<double> SourceTimeline::readPoint(int streamIndex, double seconds, const std::function<bool()>& stopping)
@@ -215,7 +227,7 @@ std::optional<FrameTime> SourceTimeline::frameAt(int streamIndex, double seconds
     if (!timed || !found || (stopping && stopping()))
         return std::nullopt;
     return FrameTime { clock.seconds(*found->shown),
-        next.value_or(clock.seconds(frames.end(*found->shown, found->duration))) };
+        next.value_or(clock.seconds(frames.lastEnd(*found->shown, found->duration))) };
 }
 
 std::optional<double> SourceTimeline::listedKeyframe(int streamIndex, double seconds) const

@@ -44,6 +44,11 @@ void FakePlayer::setFrame(const QImage& frame)
     setFrameState(frame);
 }
 
+void FakePlayer::setShownFrame(std::optional<FrameTime> frame)
+{
+    setShownFrameState(frame);
+}
+
 void FakePlayer::reachEnd()
 {
     setPlayingState(false);

@@ -33,6 +33,7 @@ public:
     void setLoaded(double duration, const QSize& videoSize, std::optional<FrameTime> lastFrame = std::nullopt);
     void setTime(double seconds);
     void setFrame(const QImage& frame);
+    void setShownFrame(std::optional<FrameTime> frame);
     void reachEnd(); // stops playing, then ended()
     void fail(const QString& message);
 

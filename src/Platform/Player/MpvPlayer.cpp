@@ -422,9 +422,10 @@ void MpvPlayer::reportLoaded(double duration, const QSize& videoSize, std::optio
     setLoadedState(duration, videoSize, lastFrame);
 }
 
-void MpvPlayer::reportPicture(const QImage& image, std::optional<FrameTime>)
+void MpvPlayer::reportPicture(const QImage& image, std::optional<FrameTime> frame)
 {
     setFrameState(image);
+    setShownFrameState(frame);
 }
 
 void MpvPlayer::reportEnded()

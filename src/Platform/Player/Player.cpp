@@ -6,6 +6,8 @@ void Player::setPlayingState(bool playing)
         return;
     m_playing = playing;
     emit playingChanged(playing);
+    if (playing)
+        setShownFrameState(std::nullopt);
 }
 
 void Player::setTimeState(double seconds, bool always)
@@ -32,6 +34,14 @@ void Player::setFrameState(const QImage& frame)
     emit frameReady();
 }
 
+void Player::setShownFrameState(std::optional<FrameTime> frame)
+{
+    if (frame == m_shownFrame)
+        return;
+    m_shownFrame = frame;
+    emit shownFrameChanged();
+}
+
 void Player::forgetFile()
 {
     m_time = 0;
@@ -39,5 +49,6 @@ void Player::forgetFile()
     m_videoSize = {};
     m_lastFrame.reset();
     setFrameState({});
+    setShownFrameState(std::nullopt);
     setPlayingState(false);
 }

@@ -36,7 +36,8 @@ public:
 
     // Opens a local regular file, replacing the current one, paused at its start. Forgets
     // the old file at once: time() 0, duration() 0, an empty videoSize(), no lastFrame(),
-    // a null frame() (with frameReady()) and not playing (with playingChanged() if it was).
+    // a null frame() (with frameReady()), no shownFrame() (with shownFrameChanged() if there
+    // was one) and not playing (with playingChanged() if it was).
     // A path that is no local regular file (a folder, device, pipe, URL) fails with failed().
     virtual void open(const QString& path) = 0;
     virtual void play() = 0;
@@ -63,6 +64,10 @@ public:
     // without a picture, or until loaded.
     std::optional<FrameTime> lastFrame() const { return m_lastFrame; }
     QImage frame() const { return m_frame; } // the latest picture; null when there is none
+    // Paused, the frame whose picture frame() holds, as the export times it: the board the
+    // export draws on it goes over it. None while playing (play() clears it), after open()
+    // until a paused picture comes, and where the picture is not one the export's reader timed.
+    std::optional<FrameTime> shownFrame() const { return m_shownFrame; }
 
 signals:
     // The file is open: duration(), videoSize() and lastFrame() are known.
@@ -79,6 +84,8 @@ signals:
     void ended();
     // frame() holds a new picture (or became null).
     void frameReady();
+    // shownFrame() changed.
+    void shownFrameChanged();
 
 protected:
     // For implementations: each stores the value and emits its signal. The time is
@@ -87,6 +94,8 @@ protected:
     void setTimeState(double seconds, bool always);
     void setLoadedState(double duration, const QSize& videoSize, std::optional<FrameTime> lastFrame);
     void setFrameState(const QImage& frame);
+    // Playing clears it.
+    void setShownFrameState(std::optional<FrameTime> frame);
     // What open() forgets, announced as open() says.
     void forgetFile();
 
@@ -97,4 +106,5 @@ private:
     QSize m_videoSize;
     std::optional<FrameTime> m_lastFrame;
     QImage m_frame;
+    std::optional<FrameTime> m_shownFrame;
 };

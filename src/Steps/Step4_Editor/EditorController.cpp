@@ -38,6 +38,10 @@ void EditorController::setupPlayer()
             m_state.setIsPlaying(false);
     });
     connect(player, &Player::loaded, this, &EditorController::startAtPlayhead);
+    // The board over a paused frame is the one the export draws on it (AppState::liveScore).
+    const auto followShownFrame = [this] { m_state.setShownFrame(m_player->shownFrame()); };
+    connect(player, &Player::shownFrameChanged, this, followShownFrame);
+    followShownFrame();
     player->open(video->isLocalFile() ? video->toLocalFile() : video->toString());
     if (m_state.videoDuration() == 0)
         VideoMetadataLoader::load(m_state, *video);
@@ -55,6 +59,7 @@ void EditorController::teardownPlayer()
     // Nothing plays any more; a flag left on would show a pause symbol over a paused video
     // in the next editor, and make its first press of Space do nothing.
     m_state.setIsPlaying(false);
+    m_state.setShownFrame(std::nullopt);
 }
 
 // A new player starts at the video's beginning; the playhead may lie elsewhere (the editor

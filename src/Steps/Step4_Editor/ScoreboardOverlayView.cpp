@@ -68,9 +68,10 @@ ScoreboardOverlayView::ScoreboardOverlayView(AppState& state, QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
 
-    for (const auto change : { &AppState::currentTimeChanged, &AppState::markersChanged, &AppState::initialScoreChanged,
-             &AppState::matchConfigChanged, &AppState::selectedTemplateChanged, &AppState::scoreboardPositionChanged,
-             &AppState::scoreboardUserScaleChanged, &AppState::videoWidthChanged, &AppState::videoHeightChanged })
+    for (const auto change : { &AppState::currentTimeChanged, &AppState::shownFrameChanged, &AppState::markersChanged,
+             &AppState::initialScoreChanged, &AppState::matchConfigChanged, &AppState::selectedTemplateChanged,
+             &AppState::scoreboardPositionChanged, &AppState::scoreboardUserScaleChanged, &AppState::videoWidthChanged,
+             &AppState::videoHeightChanged })
         connect(&m_state, change, this, &ScoreboardOverlayView::refresh);
     connect(&m_logo, &ScoreboardLogo::changed, this, &ScoreboardOverlayView::refresh);
 }

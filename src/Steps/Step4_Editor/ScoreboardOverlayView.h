@@ -15,7 +15,8 @@ class AppState;
 class ScoreboardTemplate;
 
 // The top layer of the editor's preview: the scoreboard with the score in force at the
-// playhead, where and as large as the export will draw it. A drag on it moves it, a drag
+// playhead (AppState::liveScore: paused, the board the export draws on the frame shown),
+// where and as large as the export will draw it. A drag on it moves it, a drag
 // on the corner handle resizes it, a double click resets its size; the results go into
 // the state (position and scale), with neither undo nor save. Empty, and taking no press,
 // without a match configuration. Presses outside the board and its handle are ignored.
