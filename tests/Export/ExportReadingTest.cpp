@@ -6,6 +6,7 @@
 
 #include "Export/ExportError.h"
 #include "Export/ExportManager.h"
+#include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaProbe.h"
 #include "Platform/Media/MediaTime.h"
@@ -38,6 +39,10 @@ struct Coding {
 const Coding kCodings[]
     = { { "gop1", 1, false }, { "gop30", 30, false }, { "gop250", 250, false }, { "gop30-bframes", 30, true } };
 const char* const kContainers[] = { "mp4", "mkv", "ts", "m2ts" };
+
+// The refusal of recordings joined end to end.
+const QString kJoined = QStringLiteral(
+    "Export failed: The video's timestamps start again partway through: it holds recordings joined end to end.");
 
 class ExportReadingTest : public ::testing::Test {
 protected:
@@ -292,6 +297,14 @@ struct BarredFrame {
             sum += std::abs(bars[bar] - other.bars[bar]);
         return sum;
     }
+
+    // Which of `frames` it shows most nearly.
+    size_t nearestIn(const std::vector<BarredFrame>& frames) const
+    {
+        const auto nearest = std::min_element(frames.begin(), frames.end(),
+            [&](const BarredFrame& a, const BarredFrame& b) { return distance(a) < distance(b); });
+        return size_t(nearest - frames.begin());
+    }
 };
 
 std::vector<BarredFrame> barredFrames(const QString& path)
@@ -374,11 +387,7 @@ TEST_F(ExportReadingTest, TrimsWriteTheFramesFfmpegDecodesWhereTimesAreGuessed)
             const std::vector<BarredFrame> written = barredFrames(out);
             ASSERT_EQ(written.size(), expected.size());
             for (size_t k = 0; k < written.size(); ++k) {
-                const auto nearest
-                    = std::min_element(decoded.begin(), decoded.end(), [&](const BarredFrame& a, const BarredFrame& b) {
-                          return written[k].distance(a) < written[k].distance(b);
-                      });
-                EXPECT_EQ(size_t(nearest - decoded.begin()), expected[k]) << "frame " << k;
+                EXPECT_EQ(written[k].nearestIn(decoded), expected[k]) << "frame " << k;
                 EXPECT_NEAR(written[k].start, std::max(0.0, decoded[expected[k]].start - from), 0.001) << "frame " << k;
             }
         }
@@ -526,8 +535,6 @@ TEST_F(ExportReadingTest, ClocksFarApartAreAPauseOrAJoin)
     const auto after = [&](const char* name, double offset) {
         return joinFiles(path(name), { a, makeRecording(path(QStringLiteral("b-%1").arg(name)), offset, 2) });
     };
-    const QString kJoined = QStringLiteral(
-        "Export failed: The video's timestamps start again partway through: it holds recordings joined end to end.");
     const struct {
         const char* name;
         QString source;
@@ -578,6 +585,76 @@ TEST_F(ExportReadingTest, ClocksFarApartAreAPauseOrAJoin)
         EXPECT_NEAR(streamsOfType(probe, "audio").at(0)["duration"].toString().toDouble(),
             streamsOfType(probe, "video").at(0)["duration"].toString().toDouble(), 0.05)
             << "the sound lasts as the picture";
+    }
+}
+
+// Recordings joined end to end whose later clock starts a little before the earlier one's end
+// (MPEG-2 with B-frames, 0.3 s and 0.6 s back): refused at import and at export alike as a
+// program stream, TS and M2TS, where frames of the one would be lost under the other. In the
+// program stream, packets hold several frames and the times of the first that starts in them,
+// so that the latest decode time given lies frames before the recording's end. A stream whose
+// packets carry their showing times alone, at a low frame rate with deep B-frames (frames shown
+// 0.6 and 0.8 s before the latest), is one recording: every frame ffmpeg decodes is exported,
+// in its order.
+TEST_F(ExportReadingTest, AShortStepBackIsAJoinWhereDeepReorderingIsNot)
+{
+    // Each second recording's clock starts `back` seconds before the end of the first's six, as
+    // the times the muxer gives the two show.
+    std::map<QString, QString> first;
+    const auto joined = [&](const QString& suffix, double back) {
+        QString& a = first[suffix];
+        if (a.isEmpty())
+            a = makeMpeg2Recording(path("a" + suffix), 10, 6);
+        const QString b = makeMpeg2Recording(path(QStringLiteral("b%1%2").arg(back).arg(suffix)), 16 - back, 6);
+        EXPECT_NEAR(startTime(b) - startTime(a), 6 - back, 0.001) << "the fixture's step back";
+        return joinFiles(path(QStringLiteral("joined%1%2").arg(back).arg(suffix)), { a, b });
+    };
+    const struct {
+        const char* name;
+        QString source;
+        bool joined;
+    } rows[] = {
+        { "program stream 0.3 s back", joined(".vob", 0.3), true },
+        { "program stream 0.6 s back", joined(".vob", 0.6), true },
+        { "TS 0.3 s back", joined(".ts", 0.3), true },
+        { "TS 0.6 s back", joined(".ts", 0.6), true },
+        { "M2TS 0.3 s back", joined(".m2ts", 0.3), true },
+        { "M2TS 0.6 s back", joined(".m2ts", 0.6), true },
+        { "5 frames a second, three B-frames", makeShowingTimesAloneClip(path("bf3.ts"), 10, 5, 3), false },
+        { "10 frames a second, eight B-frames", makeShowingTimesAloneClip(path("bf8.ts"), 5, 10, 8), false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString output = QStringLiteral("out-%1.mp4").arg(row.name);
+        if (row.joined) {
+            try {
+                MediaProbe::probe(row.source);
+                ADD_FAILURE() << "imported";
+            } catch (const MediaError& e) {
+                EXPECT_EQ(e.kind(), MediaError::Kind::joinedRecordings) << e.what();
+            }
+            try {
+                exportClip(row.source, 0, std::nullopt, output);
+                ADD_FAILURE() << "exported";
+            } catch (const ExportError& e) {
+                EXPECT_TRUE(e.errorDescription().startsWith(kJoined)) << e.errorDescription().toStdString();
+            }
+            continue;
+        }
+        EXPECT_NO_THROW(MediaProbe::probe(row.source));
+        const std::vector<BarredFrame> decoded = barredFrames(row.source);
+        ASSERT_EQ(decoded.size(), 50u) << "ffmpeg decodes every frame";
+        QString out;
+        try {
+            out = exportClip(row.source, 0, std::nullopt, output);
+        } catch (const ExportError& e) {
+            ADD_FAILURE() << e.errorDescription().toStdString() << "\n" << e.detail().toStdString();
+            continue;
+        }
+        const std::vector<BarredFrame> written = barredFrames(out);
+        ASSERT_EQ(written.size(), decoded.size());
+        for (size_t k = 0; k < written.size(); ++k)
+            EXPECT_EQ(written[k].nearestIn(decoded), k) << "frame " << k;
     }
 }
 

@@ -352,6 +352,38 @@ inline QString makeNumberedClip(
             + encode);
 }
 
+// A recording as DVD camcorders and broadcasts carry MPEG-2: `seconds` of picture and sound at
+// 25 frames a second, two B-frames between anchors, its times moved by `offset` seconds. In a
+// program stream for a name ending in ".vob": packets of 2 kB, each headed by the times of the
+// first frame that starts in it, so that frames smaller than a packet carry none. Else in an
+// MPEG-TS, of 192-byte packets for ".m2ts". Encoded on one thread: where packets start
+// depends on the frames' sizes.
+inline QString makeMpeg2Recording(const QString& out, double offset, double seconds)
+{
+    QStringList args { "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=320x240:rate=25:duration=%1").arg(seconds),
+        "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
+        "-output_ts_offset", QString::number(offset, 'f', 3), "-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-threads",
+        "1", "-c:a", "mp2" };
+    if (out.endsWith(QLatin1String(".vob")))
+        args += { "-f", "vob" };
+    else
+        args += { "-f", "mpegts", "-mpegts_m2ts_mode", out.endsWith(QLatin1String(".m2ts")) ? "1" : "0" };
+    return makeClip(out, args);
+}
+
+// A makeNumberedClip() of `seconds` at `rate` frames a second, in an MPEG-TS with
+// `bFrames` B-frames between anchors, whose video packets carry their showing times alone
+// (dropDecodeTimes()).
+inline QString makeShowingTimesAloneClip(const QString& out, double seconds, int rate, int bFrames)
+{
+    const QString clip = makeNumberedClip(out, seconds, rate,
+        { "-c:v", "libx264", "-preset", "ultrafast", "-bf", QString::number(bFrames), "-threads", "1", "-f", "mpegts" },
+        "320x240");
+    EXPECT_GT(dropDecodeTimes(clip), 0) << out.toStdString();
+    EXPECT_TRUE(showsOutOfOrderWithoutDecodeTimes(clip)) << out.toStdString();
+    return clip;
+}
+
 // The number a frame of makeNumberedClip() shows, read across its middle; -1 where a bar
 // is neither black nor white.
 inline int frameNumber(const QImage& frame)

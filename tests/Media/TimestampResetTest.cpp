@@ -9,13 +9,15 @@ namespace {
 
 using Stamp = TimestampReset::Stamp;
 
-// A stream on the 90 kHz clock of 33 bits that transport streams carry.
+// A stream on the 90 kHz clock of 33 bits that transport streams carry, whose decoder holds
+// `reorder` frames back to show them in order.
 struct Stream {
-    Stream()
+    explicit Stream(int reorder)
     {
         stream = avformat_new_stream(context.get(), nullptr);
         stream->time_base = { 1, 90000 };
         stream->pts_wrap_bits = 33;
+        stream->codecpar->video_delay = reorder;
     }
     std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> context { avformat_alloc_context(),
         avformat_free_context };
@@ -26,27 +28,41 @@ constexpr int64_t kFrame = 3600; // 25 frames a second
 constexpr int64_t kWrap = int64_t(1) << 33;
 
 // `count` frames from `from` on as a transport stream carries them, in decoding order: each
-// decoded a frame after the one before and shown two frames later.
-std::vector<Stamp> run(int64_t from, int count)
+// decoded a frame after the one before and shown two frames later; their packets' length
+// `length`, 0 where the stream does not say.
+std::vector<Stamp> run(int64_t from, int count, int64_t length = 0)
 {
     std::vector<Stamp> stamps;
     for (int i = 0; i < count; ++i)
-        stamps.push_back({ 0, from + i * kFrame, from + (i + 2) * kFrame });
+        stamps.push_back({ 0, from + i * kFrame, from + (i + 2) * kFrame, length });
     return stamps;
 }
 
-// `count` frames from `from` on with two B-frames after each keyframe or P-frame, in decoding
-// order (shown 0, 3, 1, 2, 6, 4, 5...), as an MPEG program stream carries them: only anchors
-// carry a decode time apart from their showing time. Without decode times, every packet carries
-// its showing time alone, as some muxers write video.
-std::vector<Stamp> bFrames(int64_t from, int count, bool decodeTimes)
+// `count` frames from `from` on, each `frame` long, with `depth` B-frames after each keyframe
+// or P-frame, in decoding order (for two: shown 0, 3, 1, 2, 6, 4, 5...), as an MPEG program
+// stream carries them: only anchors carry a decode time apart from their showing time. Without
+// decode times, every packet carries its showing time alone, as some muxers write video.
+std::vector<Stamp> bFrames(int64_t from, int count, bool decodeTimes, int depth = 2, int64_t frame = kFrame)
 {
     std::vector<Stamp> stamps;
     for (int i = 0; i < count; ++i) {
-        const int shown = i == 0 ? 0 : (i % 3 == 1 ? i + 2 : i - 1);
-        const int64_t showTime = from + (shown + 1) * kFrame;
-        stamps.push_back({ 0, decodeTimes ? from + i * kFrame : showTime, showTime });
+        const int shown = i == 0 ? 0 : ((i - 1) % (depth + 1) == 0 ? i + depth : i - 1);
+        const int64_t showTime = from + (shown + 1) * frame;
+        stamps.push_back({ 0, decodeTimes ? from + i * frame : showTime, showTime, frame });
     }
+    return stamps;
+}
+
+// The same with two B-frames as libav reads a DVD's program stream, whose packets hold several
+// small frames: the times a packet carries are those of the first frame that starts in it. Only
+// one anchor in four keeps its showing time beside its decode time; libav gives the others the
+// decode time alone.
+std::vector<Stamp> programStream(int64_t from, int count)
+{
+    std::vector<Stamp> stamps = bFrames(from, count, true);
+    for (size_t i = 1; i < stamps.size(); ++i)
+        if (i % 3 == 1 && i % 12 != 1)
+            stamps[i].shown = stamps[i].decoded;
     return stamps;
 }
 
@@ -69,9 +85,12 @@ Stamp at(int64_t ticks)
 }
 
 // Read through, times start again where they step back, or jump ahead by more than any pause
-// in one recording, and the next packet goes on from there. One damaged time, back or ahead,
-// is no join, and neither is a pause, the clock's wrap, nor frames shown out of their decoding
-// order where the packets carry no decode times of their own.
+// in one recording, and the next packet goes on from there: also where the later recording's
+// decode times lie a frame and a half back, and where the latest decode time given lies frames
+// before the earlier recording's end. One damaged time, back or ahead, is no join, and neither
+// is a pause, the clock's wrap, nor frames shown out of their decoding order where the packets
+// carry no decode times of their own, however far before the latest where the decoder has shown
+// the frames before them.
 TEST(TimestampReset, FollowsTheTimesAsTheFileIsReadThrough)
 {
     constexpr int64_t kMinute = 60 * 90000;
@@ -80,11 +99,17 @@ TEST(TimestampReset, FollowsTheTimesAsTheFileIsReadThrough)
         std::vector<Stamp> stamps;
         std::optional<size_t> reset; // the packet where the times start again
         double step = 0;
+        int reorder = 1; // frames the decoder holds back
     } rows[] = {
         { "one recording", run(0, 50), std::nullopt },
         { "a second one from the start", join(run(0, 50), run(0, 50)), 50, -49 * 0.04 },
         { "a second one half a second back", join(run(0, 50), run(49 * kFrame - 45000, 50)), 50, -0.5 },
         { "one damaged time back", join(join(run(0, 20), { at(7) }), run(21 * kFrame, 20)), std::nullopt },
+        { "a second one a frame and a half back", join(run(0, 50, kFrame), run(50 * kFrame - 5400, 50, kFrame)), 50,
+            -0.06 },
+        { "one damaged time back, a frame long",
+            join(join(run(0, 20, kFrame), { Stamp { 0, 7, 7 + 2 * kFrame, kFrame } }), run(21 * kFrame, 20, kFrame)),
+            std::nullopt },
         { "one damaged time ahead", join(join(run(0, 20), { at(900000000) }), run(21 * kFrame, 20)), std::nullopt },
         { "a damaged packet without a time", join(join(run(0, 20), { Stamp {} }), run(21 * kFrame, 20)), std::nullopt },
         { "a pause of two seconds", join(run(0, 20), run(70 * kFrame, 20)), std::nullopt },
@@ -100,10 +125,27 @@ TEST(TimestampReset, FollowsTheTimesAsTheFileIsReadThrough)
         { "B-frames without decode times", bFrames(0, 60, false), std::nullopt },
         { "a second one without decode times a second back",
             join(bFrames(0, 60, false), bFrames(35 * kFrame, 30, false)), 60, -1.0 },
+        // The latest decode time given lies up to a dozen frames before the end: the later
+        // recording counts from the packets decoded since.
+        { "a program stream's anchors with decode times alone", programStream(0, 157), std::nullopt },
+        { "one damaged time in a program stream",
+            join(join(programStream(0, 40), { Stamp { 0, 7, 7, kFrame } }), programStream(41 * kFrame, 40)),
+            std::nullopt },
+        { "a second one 0.3 s back in a program stream",
+            join(programStream(0, 157), programStream(157 * kFrame - 27000, 157)), 157, -0.3 },
+        { "a second one 0.1 s back in a program stream",
+            join(programStream(0, 157), programStream(157 * kFrame - 9000, 157)), 157, -0.1 },
+        // Frames shown further before the latest than half a second, where the decoder has shown
+        // those before them.
+        { "three B-frames at 5 frames a second without decode times", bFrames(0, 101, false, 3, 18000), std::nullopt },
+        { "eight B-frames at 10 frames a second without decode times", bFrames(0, 100, false, 8, 9000), std::nullopt },
+        { "the same where the decoder holds two frames back", bFrames(0, 100, false, 8, 9000), std::nullopt, 0, 2 },
+        { "a second one 2 s back, three B-frames at 5 frames a second without decode times",
+            join(bFrames(0, 101, false, 3, 18000), bFrames(90 * 18000, 50, false, 3, 18000)), 101, -2.0 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Stream s;
+        Stream s(row.reorder);
         TimestampReset::Follower follower(s.stream);
         std::optional<TimestampReset> found;
         std::optional<size_t> foundAt;

@@ -20,14 +20,10 @@ constexpr int64_t kEndStep = 64 * 1024;
 // What one sample reads at most, a few frames even at 100 Mbit/s: beyond that lie other
 // streams or damage, not the video.
 constexpr int64_t kSampleBytes = 4 * 1024 * 1024;
-// Decode times given apart from showing times rise within one recording; one that goes back
-// more than this is a join, one that goes back less a glitch. It stays below the step of a
-// second recording that starts a tenth of a second before the first one's end (0.06 s at 25
-// frames a second).
+// Decoding goes on within one recording; a time that goes back from where it had got to by more
+// than this is a join, one that goes back less a glitch, or the rounding of frame lengths. Half
+// a frame at 25 frames a second.
 constexpr double kMargin = 0.02;
-// How far a time that is only a showing time may lie before the latest time: as far as frames
-// are shown out of the order they are decoded in (a dozen B-frames at 25 frames a second).
-constexpr double kReorder = 0.5;
 // Two consecutive packets whose times rise by no more than this vouch for each other: a
 // damaged time rarely lands so close to its neighbour's.
 constexpr double kTrustedRise = 1.0;
@@ -123,7 +119,7 @@ std::optional<std::pair<TimestampReset, size_t>> firstJoin(const AVStream* strea
 
 Stamp TimestampReset::Stamp::of(const AVPacket* packet)
 {
-    return { packet->pos, StreamClock::decodeOrder(packet), StreamClock::showOrder(packet) };
+    return { packet->pos, StreamClock::decodeOrder(packet), StreamClock::showOrder(packet), packet->duration };
 }
 
 std::optional<TimestampReset> TimestampReset::find(
@@ -191,7 +187,15 @@ MediaError TimestampReset::error() const
 TimestampReset::Follower::Follower(const AVStream* stream)
     : m_timeBase(stream->time_base)
     , m_wrapBits(stream->pts_wrap_bits)
+    , m_frame(0)
+    // At least one: a decoder that has not yet seen frames reordered says it holds none back.
+    , m_reorder(size_t(std::max(1, stream->codecpar->video_delay)))
 {
+    // The base rate is the lowest at which every time of the stream falls on a frame: its
+    // frames last no shorter.
+    const AVRational rate = stream->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0)
+        m_frame = av_rescale_q_rnd(1, av_inv_q(rate), m_timeBase, AV_ROUND_DOWN);
 }
 
 int64_t TimestampReset::Follower::ticks(double seconds) const
@@ -199,16 +203,38 @@ int64_t TimestampReset::Follower::ticks(double seconds) const
     return int64_t(seconds / av_q2d(m_timeBase));
 }
 
+int64_t TimestampReset::Follower::lengthOf(const Stamp& stamp) const
+{
+    // A length too long would make the next decode time seem to step back.
+    if (stamp.duration > 0 && (m_frame == 0 || stamp.duration < m_frame))
+        return stamp.duration;
+    return m_frame;
+}
+
 std::optional<int64_t> TimestampReset::Follower::stepFrom(const Recording& recording, const Stamp& stamp) const
 {
-    if (stamp.decoded != stamp.shown && recording.latestDecoded) {
+    // The step counts from where the earlier recording's decoding had got to.
+    const std::optional<int64_t> late = recording.nextDecoded
+        ? std::optional(stepBetween(m_wrapBits, *recording.nextDecoded, stamp.decoded))
+        : std::nullopt;
+    const bool decodeTimeGiven = stamp.decoded != stamp.shown;
+    if (decodeTimeGiven && recording.latestDecoded) {
         const int64_t step = stepBetween(m_wrapBits, *recording.latestDecoded, stamp.decoded);
         if (step <= 0)
-            return step;
+            return late ? std::min(*late, step) : step;
     }
+    // A packet with a showing time alone is decoded no later than shown. Frame lengths count only
+    // across packets whose decode times are not known: frames of a variable rate come closer than
+    // any length the stream names, while decode times given rise whatever their spacing.
+    if (late && *late < -ticks(kMargin) && (!decodeTimeGiven || recording.lengthsSince))
+        return late;
+    // Frames are shown in order: none before the latest the decoder has shown, the earliest of
+    // those it holds. The step counts from the latest showing time.
+    if (recording.shown.size() > m_reorder && stepBetween(m_wrapBits, recording.shown.front(), stamp.shown) < 0)
+        return stepBetween(m_wrapBits, recording.shown.back(), stamp.shown);
     // The latest time may be a showing time, ahead of its packet's decode time.
     const int64_t step = stepBetween(m_wrapBits, recording.latest, stamp.decoded);
-    if (step < -ticks(kReorder) || step > ticks(kTrustedRise))
+    if (step > ticks(kTrustedRise))
         return step;
     return std::nullopt;
 }
@@ -217,14 +243,33 @@ void TimestampReset::Follower::take(Recording& recording, const Stamp& stamp) co
 {
     if (stepBetween(m_wrapBits, recording.latest, stamp.decoded) > 0)
         recording.latest = stamp.decoded;
-    if (stamp.decoded != stamp.shown
-        && (!recording.latestDecoded || stepBetween(m_wrapBits, *recording.latestDecoded, stamp.decoded) > 0))
-        recording.latestDecoded = stamp.decoded;
+    if (stamp.decoded != stamp.shown) {
+        if (!recording.latestDecoded || stepBetween(m_wrapBits, *recording.latestDecoded, stamp.decoded) > 0)
+            recording.latestDecoded = stamp.decoded;
+        recording.nextDecoded = stamp.decoded + lengthOf(stamp);
+        recording.lengthsSince = false;
+    } else {
+        passOver(recording, stamp);
+    }
+    std::vector<int64_t>& shown = recording.shown;
+    shown.insert(std::upper_bound(shown.begin(), shown.end(), stamp.shown,
+                     [&](int64_t a, int64_t b) { return stepBetween(m_wrapBits, b, a) < 0; }),
+        stamp.shown);
+    if (shown.size() > m_reorder + 1)
+        shown.erase(shown.begin());
+}
+
+void TimestampReset::Follower::passOver(Recording& recording, const Stamp& stamp) const
+{
+    if (recording.nextDecoded) {
+        *recording.nextDecoded += lengthOf(stamp);
+        recording.lengthsSince = true;
+    }
 }
 
 TimestampReset::Follower::Recording TimestampReset::Follower::startingAt(const Stamp& first) const
 {
-    Recording recording { first.decoded, std::nullopt };
+    Recording recording { first.decoded, std::nullopt, std::nullopt, false, {} };
     take(recording, first);
     return recording;
 }
@@ -252,9 +297,11 @@ std::optional<TimestampReset> TimestampReset::Follower::follow(const Stamp& stam
             return TimestampReset { unsure->stamp.position, double(unsure->step) * av_q2d(m_timeBase) };
         return std::nullopt; // a pause, or a glitch, within one recording
     }
-    if (step)
+    if (step) {
         m_unsure = Unsure { stamp, *step };
-    else
+        passOver(*m_recording, stamp); // a frame decoded all the same
+    } else {
         take(*m_recording, stamp);
+    }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class MediaInput;
 
@@ -18,9 +19,14 @@ class MediaInput;
 // are looked at. One rule (Follower) judges the video's times packet by packet, for a
 // sampling of the file and for the reading alike: the later recording's clock lies before
 // the earlier one's, or further ahead than any pause in one recording. Within a recording
-// decode times rise; a packet whose decode time is only its showing time (a B-frame's, one
-// without a decode time of its own, or one libav guessed after a seek) may lie as far before
-// the latest as frames are reordered. The 33-bit clock's wrap is one continuous recording.
+// decode times given apart from showing times rise. A packet that carries its showing time
+// alone (a B-frame's, or every frame's where a muxer leaves decode times out) is decoded at
+// least a frame after the one before and shown no earlier: decoding is counted on from the
+// latest decode time given by the frames since, so that a later recording is seen also where
+// packets carry the times of only some frames (a program stream's). No frame is shown before
+// one the decoder has already shown, all but the few it holds back to reorder them, however far
+// before the latest showing time (deep B-frames at a low frame rate). The 33-bit clock's wrap
+// is one continuous recording.
 struct TimestampReset {
     int64_t bytePosition = 0; // of the first video packet of the later recording
     double step = 0; // from where the earlier one had got to, seconds: negative back, positive ahead
@@ -30,6 +36,7 @@ struct TimestampReset {
         int64_t position = -1;
         int64_t decoded = AV_NOPTS_VALUE; // its dts, else its pts
         int64_t shown = AV_NOPTS_VALUE; // its pts, else its dts
+        int64_t duration = 0; // 0 when unknown
 
         static Stamp of(const AVPacket* packet);
         bool timed() const { return decoded != AV_NOPTS_VALUE; }
@@ -65,6 +72,15 @@ struct TimestampReset {
         struct Recording {
             int64_t latest = 0; // of any kind
             std::optional<int64_t> latestDecoded; // of those given apart from a showing time
+            // The earliest the next packet can be decoded, known from the latest decode time
+            // given apart from a showing time and the lengths of the packets since.
+            std::optional<int64_t> nextDecoded;
+            // Whether packets came since whose decode times are not known: with a showing time
+            // alone, or a time that does not go on.
+            bool lengthsSince = false;
+            // The latest showing times, in order, one more than the decoder holds back: the
+            // earliest of them is the latest it has shown.
+            std::vector<int64_t> shown;
         };
         struct Unsure {
             Stamp stamp;
@@ -73,15 +89,22 @@ struct TimestampReset {
 
         // How far `stamp` lies from where `recording` has got to, in ticks, negative back and
         // positive ahead; none where it goes on as times within one recording do: a decode time
-        // of its own rises from the latest such one, and no time lies further before the latest
-        // than frames are reordered, nor far ahead of it.
+        // of its own rises from the latest such one, none comes before decoding has got to where
+        // it counts frame lengths, no frame is shown before one the decoder has shown, and none
+        // lies far ahead.
         std::optional<int64_t> stepFrom(const Recording& recording, const Stamp& stamp) const;
         void take(Recording& recording, const Stamp& stamp) const;
+        // Counts the length of `stamp`, whose decode time is not known, to the decoding.
+        void passOver(Recording& recording, const Stamp& stamp) const;
         Recording startingAt(const Stamp& first) const;
+        // How long decoding `stamp` takes at least, in ticks.
+        int64_t lengthOf(const Stamp& stamp) const;
         int64_t ticks(double seconds) const;
 
         AVRational m_timeBase;
         int m_wrapBits;
+        int64_t m_frame; // the stream's shortest frame, in ticks; 0 when unknown
+        size_t m_reorder; // how many frames its decoder holds back to show them in order
         std::optional<Recording> m_recording; // the times as they went on so far
         std::optional<Unsure> m_unsure; // a step back or jump ahead from there, to be borne out
     };
