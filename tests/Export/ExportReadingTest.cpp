@@ -860,8 +860,9 @@ TEST_F(ExportReadingTest, ReadingStopsWhereATracksPacketsRanOut)
 }
 
 // A track none of whose packets can be decoded is named, not dropped from the file nor taken
-// for an empty span; the video by the words ffmpeg's decode gives. One damaged video packet
-// is passed over, as ffmpeg does.
+// for an empty span; the video by the words ffmpeg's decode gives, also where the container
+// gives no size for it (a transport stream whose start, with the parameter sets, is lost). One
+// damaged video packet is passed over, as ffmpeg does.
 TEST_F(ExportReadingTest, UnreadableTracksAreNamed)
 {
     const QStringList clip { "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=25:duration=1", "-f", "lavfi", "-i",
@@ -874,19 +875,25 @@ TEST_F(ExportReadingTest, UnreadableTracksAreNamed)
     };
     const struct {
         const char* name;
-        const char* stream;
+        const char* stream; // whose packets are damaged; none: the file's first 4 kB are lost
         bool everyPacket; // else packet 5 alone
         QString text; // %1: the words of ffmpeg's decode
     } rows[] = {
         { "sound.mp4", "a:0", true,
             "Export failed: Audio track 1 cannot be read: none of its packets could be decoded" },
         { "video.mp4", "v:0", true, "Export failed: The video cannot be decoded: %1" },
+        { "lost-start.ts", nullptr, true, "Export failed: The video cannot be decoded: %1" },
         { "one-packet.mp4", "v:0", false, "(no error)" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const QString source = makeClip(path(row.name), clip);
-        ASSERT_GT(damagePackets(source, row.stream, [&](int i) { return row.everyPacket || i == 5; }), 0);
+        if (row.stream) {
+            ASSERT_GT(damagePackets(source, row.stream, [&](int i) { return row.everyPacket || i == 5; }), 0);
+        } else {
+            ASSERT_TRUE(damageStart(source, 4096));
+            ASSERT_EQ(streamsOfType(ffprobe(source), "video").at(0)["width"].toInt(), 0) << "the size is lost";
+        }
         QString expected = row.text;
         if (expected.contains(QLatin1String("%1"))) {
             const QString words = decodeError(source);
