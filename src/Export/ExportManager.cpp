@@ -352,7 +352,8 @@ private:
                 m_audio->read(packet);
             }
             if (m_video->done()
-                && (!m_audio || m_audio->done() || m_span.endsBefore(reader.reached() - kInterleaveSlack)))
+                && (!m_audio || m_audio->done()
+                    || m_span.endsBefore(reader.reached() - kInterleaveSlack - m_audio->readsPast())))
                 break;
         }
         return !workers.stopping;

@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 using namespace MediaTestSupport;
@@ -708,6 +710,51 @@ TEST_F(ExportReadingTest, SoundIsPlacedByItsTimestamps)
                 EXPECT_NEAR((beeps[i] - flashes[i]) * 1000, 0, 2 * kSample * 1000)
                     << "beep " << i << " against its flash, in ms";
         }
+    }
+}
+
+// DVD LPCM as ffmpeg writes it, 16-bit stereo: its frames are about as long as the program
+// stream's packets, and a packet's stamp belongs to the first frame that starts inside it, up
+// to a whole packet in, by an amount that drifts a sample a packet. Trims whose first stamps
+// are milliseconds late put each beep where ffmpeg's decode of the whole file puts it (it runs
+// on from the first packet, whose stamp is exact), within a quarter of a millisecond.
+TEST_F(ExportReadingTest, DvdLpcmInTrimsLiesWhereFfmpegPutsIt)
+{
+    QString sum;
+    for (int t = 1; t <= 10; ++t)
+        sum += QStringLiteral("%1 0.5*sin(2*PI*%2*(t-%3))*between(t,%3,%4)")
+                   .arg(sum.isEmpty() ? "" : "+")
+                   .arg(kBeepFrequency)
+                   .arg(t)
+                   .arg(t + 0.06);
+    // The packets' sizes follow the video's: its encoder runs on one thread.
+    const QString source = makeClip(path("lpcm.vob"),
+        { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=11", "-f", "lavfi", "-i",
+            QStringLiteral("aevalsrc='%1':sample_rate=48000:duration=11").arg(sum), "-ac", "2", "-c:v", "mpeg2video",
+            "-threads", "1", "-g", "12", "-bf", "2", "-c:a", "pcm_dvd", "-sample_fmt", "s16", "-f", "vob" });
+    const QJsonObject probe = ffprobe(source);
+    ASSERT_EQ(streamsOfType(probe, "audio").at(0)["codec_name"].toString(), "pcm_dvd");
+    ASSERT_EQ(streamsOfType(probe, "audio").at(0)["channels"].toInt(), 2);
+    // Where ffmpeg's decode puts the beeps, in seconds from the file's start.
+    std::vector<double> expected;
+    const double sourceSound = written(source).audioStart - startTime(source);
+    for (const double at : toneBursts(decodeAudio(source), kBeepFrequency, 0.2f, kDecodedAudioRate / 10))
+        expected.push_back(sourceSound + at / kDecodedAudioRate);
+    ASSERT_EQ(expected.size(), 10u);
+    constexpr double kLength = 3;
+    for (const double start : { 1.23, 2.5, 3.71 }) {
+        SCOPED_TRACE(start);
+        const QString out = exportClip(source, start, start + kLength, QStringLiteral("lpcm-%1.mp4").arg(start));
+        const double soundStart = written(out).audioStart - startTime(out);
+        std::vector<double> beeps;
+        for (const double at : toneBursts(decodeAudio(out), kBeepFrequency, 0.2f, kDecodedAudioRate / 10))
+            beeps.push_back(start + soundStart + at / kDecodedAudioRate);
+        std::vector<double> inSpan;
+        std::copy_if(expected.begin(), expected.end(), std::back_inserter(inSpan),
+            [&](double t) { return t > start && t < start + kLength - 0.1; });
+        ASSERT_EQ(beeps.size(), inSpan.size());
+        for (size_t i = 0; i < beeps.size(); ++i)
+            EXPECT_NEAR((beeps[i] - inSpan[i]) * 1000, 0, 0.25) << "beep " << i << ", in ms";
     }
 }
 
