@@ -91,7 +91,7 @@ void ExportAudio::read(const AVPacket* packet)
         // A late stamp may belong to a frame a whole packet in: the packet's sound may begin before.
         const double early = track.lateStamps ? double(packet->duration) * av_q2d(track.clock->timeBase()) : 0;
         if (const std::optional<double> time = track.clock->decodeTime(packet);
-            time && m_span.endsBefore(*time - early)) {
+            time && m_span.endsBefore(*time - early - readsPast(track))) {
             end(track);
             continue;
         }
@@ -138,6 +138,19 @@ void ExportAudio::pump()
 bool ExportAudio::done() const
 {
     return std::all_of(m_tracks.begin(), m_tracks.end(), [](const Track& t) { return t.done; });
+}
+
+double ExportAudio::readsPast(const Track& track) const
+{
+    return !track.done && m_mixer->holding(track.mixInput) ? AudioPlacer::kSettle : 0;
+}
+
+double ExportAudio::readsPast() const
+{
+    double furthest = 0;
+    for (const Track& track : m_tracks)
+        furthest = std::max(furthest, readsPast(track));
+    return furthest;
 }
 
 void ExportAudio::finish()

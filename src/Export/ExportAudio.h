@@ -31,16 +31,21 @@ public:
 
     bool empty() const { return m_tracks.empty(); }
     // Decodes and mixes a packet of one of the audio streams (others are ignored); the first
-    // one past the span's end ends its stream instead. Throws MediaError on a read failure.
+    // one past the span's end ends its stream instead, unless the stream reads on (readsPast()).
+    // Throws MediaError on a read failure.
     void read(const AVPacket* packet);
     // Whether every stream has passed the span's end.
     bool done() const;
+    // How far past the span's end a stream may still read: while its last frames wait for the
+    // stamps that tell where they lie (DVD LPCM, AudioPlacer::kSettle), it reads on.
+    double readsPast() const;
     // Ends every stream and the encoder's input. Throws ExportError for a stream whose
     // packets the decoder refused without giving any sound at all.
     void finish();
 
 private:
     struct Track;
+    double readsPast(const Track& track) const;
     void take(Track& track);
     void end(Track& track);
     void pump();

@@ -29,6 +29,7 @@ extern "C" {
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -212,6 +213,35 @@ private:
         if (!m_info.video)
             throw ExportError::noVideoTrack(inputFile() + QStringLiteral(": no video stream"));
         m_source = SourceVideo::of(m_timeline->input(), m_info);
+        if (m_source.stream.width <= 0 || m_source.stream.height <= 0)
+            nameUndecodableVideo();
+    }
+
+    // A video whose header gives no size (a transport stream that lost its parameter sets) is
+    // read through as the export reads it, on a second opening of the file: where not one of
+    // its frames decodes, the decoder's words name it, whatever the container.
+    void nameUndecodableVideo()
+    {
+        try {
+            SourceTimeline timeline(std::make_unique<MediaInput>(inputFile()));
+            const int index = m_info.video->streamIndex;
+            ExportVideo video(timeline, index, { 0, std::numeric_limits<double>::infinity() });
+            PacketPtr packet = makePacket();
+            while (timeline.read(packet.get())) {
+                if (cancelled())
+                    throw ExportCancelled();
+                if (packet->stream_index == index) {
+                    video.read(packet.get());
+                    if (video.next())
+                        return;
+                }
+                av_packet_unref(packet.get());
+            }
+            video.finish();
+            video.next();
+        } catch (const MediaError& e) {
+            failReading(QStringLiteral("Reader failed: "), e);
+        }
     }
 
     // Every audio stream of the video's program goes into the mix; one that cannot be decoded
@@ -322,7 +352,8 @@ private:
                 m_audio->read(packet);
             }
             if (m_video->done()
-                && (!m_audio || m_audio->done() || m_span.endsBefore(reader.reached() - kInterleaveSlack)))
+                && (!m_audio || m_audio->done()
+                    || m_span.endsBefore(reader.reached() - kInterleaveSlack - m_audio->readsPast())))
                 break;
         }
         return !workers.stopping;

@@ -223,7 +223,7 @@ TEST_F(ExportManagerTest, MixesEveryAudioStreamAtUnityGain)
 
 // A transport stream of two programs, each a picture with a tone of its own: the export mixes
 // the sound of the (first) video's program alone, also where a program of other sound comes
-// first. Without programs, every track is mixed.
+// first. Without programs, or where the video's program carries no sound, every track is mixed.
 TEST_F(ExportManagerTest, MixesOnlyTheSoundOfTheVideosProgram)
 {
     constexpr double kFirst = 440, kSecond = 1000; // the programs' tones
@@ -247,12 +247,18 @@ TEST_F(ExportManagerTest, MixesOnlyTheSoundOfTheVideosProgram)
                 "title=Two:st=0:st=1", "-program", "title=Three:st=2" },
             false },
         { "one program, two tracks", { "-map", "0:v", "-map", "1:a", "-map", "3:a" }, true },
+        { "the video in a program without sound",
+            { "-map", "0:v", "-map", "1:a", "-map", "2:v", "-map", "3:a", "-program", "title=One:st=0", "-program",
+                "title=Two:st=1:st=2", "-program", "title=Three:st=3" },
+            true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString source
             = makeClip(path(QStringLiteral("%1.ts").arg(c.name).replace(' ', '-')), inputs + c.layout + coding);
-        const std::vector<float> samples = decodeAudio(exportClip(source, {}, QStringLiteral("%1.mp4").arg(c.name)));
+        const QString out = exportClip(source, {}, QStringLiteral("%1.mp4").arg(c.name));
+        ASSERT_EQ(streamsOfType(ffprobe(out), "audio").size(), 1u);
+        const std::vector<float> samples = decodeAudio(out);
         ASSERT_GT(samples.size(), 2u * kDecodedAudioRate * 8 / 10);
         // Half a second from 0.2 s on, clear of the ends: lavfi's sine has amplitude 1/8.
         const size_t from = kDecodedAudioRate / 5;

@@ -19,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 using namespace MediaTestSupport;
@@ -788,6 +790,51 @@ TEST_F(ExportReadingTest, SoundIsPlacedByItsTimestamps)
     }
 }
 
+// DVD LPCM as ffmpeg writes it, 16-bit stereo: its frames are about as long as the program
+// stream's packets, and a packet's stamp belongs to the first frame that starts inside it, up
+// to a whole packet in, by an amount that drifts a sample a packet. Trims whose first stamps
+// are milliseconds late put each beep where ffmpeg's decode of the whole file puts it (it runs
+// on from the first packet, whose stamp is exact), within a quarter of a millisecond.
+TEST_F(ExportReadingTest, DvdLpcmInTrimsLiesWhereFfmpegPutsIt)
+{
+    QString sum;
+    for (int t = 1; t <= 10; ++t)
+        sum += QStringLiteral("%1 0.5*sin(2*PI*%2*(t-%3))*between(t,%3,%4)")
+                   .arg(sum.isEmpty() ? "" : "+")
+                   .arg(kBeepFrequency)
+                   .arg(t)
+                   .arg(t + 0.06);
+    // The packets' sizes follow the video's: its encoder runs on one thread.
+    const QString source = makeClip(path("lpcm.vob"),
+        { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=11", "-f", "lavfi", "-i",
+            QStringLiteral("aevalsrc='%1':sample_rate=48000:duration=11").arg(sum), "-ac", "2", "-c:v", "mpeg2video",
+            "-threads", "1", "-g", "12", "-bf", "2", "-c:a", "pcm_dvd", "-sample_fmt", "s16", "-f", "vob" });
+    const QJsonObject probe = ffprobe(source);
+    ASSERT_EQ(streamsOfType(probe, "audio").at(0)["codec_name"].toString(), "pcm_dvd");
+    ASSERT_EQ(streamsOfType(probe, "audio").at(0)["channels"].toInt(), 2);
+    // Where ffmpeg's decode puts the beeps, in seconds from the file's start.
+    std::vector<double> expected;
+    const double sourceSound = written(source).audioStart - startTime(source);
+    for (const double at : toneBursts(decodeAudio(source), kBeepFrequency, 0.2f, kDecodedAudioRate / 10))
+        expected.push_back(sourceSound + at / kDecodedAudioRate);
+    ASSERT_EQ(expected.size(), 10u);
+    constexpr double kLength = 3;
+    for (const double start : { 1.23, 2.5, 3.71 }) {
+        SCOPED_TRACE(start);
+        const QString out = exportClip(source, start, start + kLength, QStringLiteral("lpcm-%1.mp4").arg(start));
+        const double soundStart = written(out).audioStart - startTime(out);
+        std::vector<double> beeps;
+        for (const double at : toneBursts(decodeAudio(out), kBeepFrequency, 0.2f, kDecodedAudioRate / 10))
+            beeps.push_back(start + soundStart + at / kDecodedAudioRate);
+        std::vector<double> inSpan;
+        std::copy_if(expected.begin(), expected.end(), std::back_inserter(inSpan),
+            [&](double t) { return t > start && t < start + kLength - 0.1; });
+        ASSERT_EQ(beeps.size(), inSpan.size());
+        for (size_t i = 0; i < beeps.size(); ++i)
+            EXPECT_NEAR((beeps[i] - inSpan[i]) * 1000, 0, 0.25) << "beep " << i << ", in ms";
+    }
+}
+
 // A steady tone comes out as one unbroken tone to the span's end: timestamps that are a fraction
 // of a millisecond or a sample off, or that LPCM packets carry for a frame inside them or leave
 // out, insert or drop no sample. Where a damaged packet is left out, the tone goes on in step
@@ -937,8 +984,9 @@ TEST_F(ExportReadingTest, ReadingStopsWhereATracksPacketsRanOut)
 }
 
 // A track none of whose packets can be decoded is named, not dropped from the file nor taken
-// for an empty span; the video by the words ffmpeg's decode gives. One damaged video packet
-// is passed over, as ffmpeg does.
+// for an empty span; the video by the words ffmpeg's decode gives, also where the container
+// gives no size for it (a transport stream whose start, with the parameter sets, is lost). One
+// damaged video packet is passed over, as ffmpeg does.
 TEST_F(ExportReadingTest, UnreadableTracksAreNamed)
 {
     const QStringList clip { "-f", "lavfi", "-i", "testsrc2=size=160x96:rate=25:duration=1", "-f", "lavfi", "-i",
@@ -951,19 +999,25 @@ TEST_F(ExportReadingTest, UnreadableTracksAreNamed)
     };
     const struct {
         const char* name;
-        const char* stream;
+        const char* stream; // whose packets are damaged; none: the file's first 4 kB are lost
         bool everyPacket; // else packet 5 alone
         QString text; // %1: the words of ffmpeg's decode
     } rows[] = {
         { "sound.mp4", "a:0", true,
             "Export failed: Audio track 1 cannot be read: none of its packets could be decoded" },
         { "video.mp4", "v:0", true, "Export failed: The video cannot be decoded: %1" },
+        { "lost-start.ts", nullptr, true, "Export failed: The video cannot be decoded: %1" },
         { "one-packet.mp4", "v:0", false, "(no error)" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const QString source = makeClip(path(row.name), clip);
-        ASSERT_GT(damagePackets(source, row.stream, [&](int i) { return row.everyPacket || i == 5; }), 0);
+        if (row.stream) {
+            ASSERT_GT(damagePackets(source, row.stream, [&](int i) { return row.everyPacket || i == 5; }), 0);
+        } else {
+            ASSERT_TRUE(damageStart(source, 4096));
+            ASSERT_EQ(streamsOfType(ffprobe(source), "video").at(0)["width"].toInt(), 0) << "the size is lost";
+        }
         QString expected = row.text;
         if (expected.contains(QLatin1String("%1"))) {
             const QString words = decodeError(source);

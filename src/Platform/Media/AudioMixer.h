@@ -32,6 +32,8 @@ public:
     void lose(size_t index);
     // Ends input `index`.
     void end(size_t index);
+    // Whether input `index` holds frames back, waiting for stamps (AudioPlacer::holding()).
+    bool holding(size_t index) const { return m_inputs.at(index).placer.holding(); }
     // The next mixed frame; false when more input is needed or the mix has ended.
     bool pull(AVFrame* frame);
 

@@ -60,7 +60,8 @@ void AudioPlacer::push(const AVFrame* frame, const std::optional<Stamp>& stamp)
         return;
     }
     m_held.push_back(std::move(held));
-    if ((m_stamped && !m_lateStamps) || m_runLength >= kSettle)
+    const bool pinned = m_stamped && (!m_lateStamps || m_latest - m_earliest <= kPinned);
+    if (pinned || m_runLength >= (m_lateStamps ? kSettle : kAwaitTime))
         place();
 }
 

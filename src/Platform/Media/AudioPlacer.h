@@ -29,11 +29,18 @@ public:
         double lateBy = 0;
     };
 
-    // How long a run whose stamps may be late is held back before it is placed, at the earliest
-    // start its stamps allow: by then one of its packets began with a frame, and its stamp was
-    // exact. LPCM in 2 KB packets does so at least every 1.2 s (1,024-sample frames, mono at
-    // 48 kHz), sooner with more channels or the DVD's own 1/600 s frames.
-    static constexpr double kSettle = 1.5;
+    // A run whose stamps may be late is held back until they pin its start to within kPinned
+    // (one of its packets began with a frame, so its stamp was exact, and another ended just
+    // before one, so its stamp was late by nearly the whole packet), or for kSettle at most, and
+    // then placed at the earliest start its stamps give. DVD LPCM's stamps belong to the first
+    // frame that starts inside each packet; as ffmpeg writes 16-bit LPCM, in frames of 2,008
+    // bytes and packets of a few bytes more, how late they are drifts by a sample or two a
+    // packet and comes round in 12 s (mono) or 6 s (stereo).
+    static constexpr double kSettle = 12.5;
+    static constexpr double kPinned = 0.25e-3;
+    // How long frames without a timestamp at the start of a run wait for a timed one before
+    // they follow on from the sound so far.
+    static constexpr double kAwaitTime = 1.5;
 
     // For the span from `start` to `end`, in seconds on the source's timeline.
     AudioPlacer(double start, double end);
@@ -46,6 +53,8 @@ public:
     void lose();
     // Ends the input: what is held back is placed.
     void finish();
+    // Whether frames are held back, waiting for stamps that tell where they lie.
+    bool holding() const { return !m_held.empty(); }
     // The next placed frame into `frame`, in the format of the sound it holds, its pts in 1/its
     // sample rate from the span's start; false when none is ready.
     bool pull(AVFrame* frame);

@@ -79,21 +79,24 @@ std::optional<double> measureDuration(const QString& path, const std::function<b
 
 // Whether stream `other` plays with stream `video`: in a file of several programs (a
 // transport stream carrying several channels), only a stream of a program the video is in
-// does, as ffmpeg picks its sound; in a file without programs, or a video in none, every one.
+// does, as ffmpeg picks its sound; in a file without programs, a video in none, or one whose
+// programs carry no sound, every one.
 bool playsWith(const AVFormatContext* fmt, unsigned video, unsigned other)
 {
-    bool inAProgram = false;
+    bool soundInItsProgram = false;
     for (unsigned p = 0; p < fmt->nb_programs; ++p) {
         const AVProgram* program = fmt->programs[p];
         const unsigned* begin = program->stream_index;
         const unsigned* end = begin + program->nb_stream_indexes;
         if (std::find(begin, end, video) == end)
             continue;
-        inAProgram = true;
         if (std::find(begin, end, other) != end)
             return true;
+        soundInItsProgram = soundInItsProgram || std::any_of(begin, end, [&](unsigned i) {
+            return i < fmt->nb_streams && fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+        });
     }
-    return !inAProgram;
+    return !soundInItsProgram;
 }
 
 } // namespace
