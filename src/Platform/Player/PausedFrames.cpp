@@ -81,17 +81,21 @@ void PausedFrames::rest()
 }
 
 // While nothing is asked, the frames after the one shown are read: a step forward finds them,
-// and the decoder has the memory it works in before a seek needs it. The first time, at the
-// first picture, also while playing: the decoder's memory, touched for the first time, would
-// cost the first seek most of its time.
+// and the decoder has the memory it works in before a seek needs it. Until that has been done
+// once, also while playing: the decoder's memory, touched for the first time, would cost the
+// first seek most of its time.
 void PausedFrames::readAhead()
 {
-    const bool first = std::exchange(m_firstReadAhead, false);
-    const auto interrupted = [this, first] {
+    const auto interrupted = [this] {
         const std::lock_guard lock(m_mutex);
-        return m_stopping || m_request || m_resized || (m_resting && !first);
+        return m_stopping || m_request || m_resized || (m_resting && m_readAheadOnce);
     };
-    while (!interrupted() && m_source->readAhead(interrupted)) { }
+    while (!interrupted()) {
+        if (!m_source->readAhead(interrupted)) {
+            m_readAheadOnce = m_readAheadOnce || !interrupted();
+            return;
+        }
+    }
 }
 
 void PausedFrames::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
@@ -235,7 +239,7 @@ bool PausedFrames::serve()
                 m_shown->readFrom };
             post([&](const Sink& sink) { sink.picture(picture); });
         }
-        if (asked && request.kind == Request::Kind::show) {
+        if (m_shown && !(asked && request.kind == Request::Kind::locate)) {
             {
                 const std::lock_guard lock(m_mutex);
                 m_serving = false;

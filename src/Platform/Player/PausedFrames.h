@@ -118,5 +118,5 @@ private:
     // The thread's own: the picture shown last, for a new size.
     std::optional<PictureReader::Frame> m_shown;
     quint64 m_shownRequest = 0;
-    bool m_firstReadAhead = true;
+    bool m_readAheadOnce = false; // to where the frames kept leave no room
 };
