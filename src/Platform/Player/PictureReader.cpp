@@ -14,14 +14,10 @@
 
 namespace {
 
-// How much of the frames last decoded is kept for the times next to them (a timeline drag
-// back, an arrow key): some sixteen 1080p frames, two 10-bit 4K ones. The decoder's memory
+// How much of the frames last decoded is kept for the times next to them (those read ahead, a
+// short drag back): some sixteen 1080p frames, two 10-bit 4K ones. The decoder's memory
 // grows to hold what is kept, and memory touched for the first time is slow to come by.
 constexpr size_t kDecodedBytes = 48u << 20;
-// Frames that end this long before a time read afresh are passed over where the decoder can
-// (VideoReader::passOver); those nearer are decoded and kept, for the arrow keys and a short
-// drag back.
-constexpr double kNearby = 0.25;
 
 } // namespace
 
@@ -75,11 +71,11 @@ std::optional<PictureReader::Frame> PictureReader::frameAt(double seconds, const
 {
     if (const std::optional<size_t> decoded = decodedFrameAt(seconds))
         return keep(m_decoded[*decoded]);
+    // On the way, the frames no other refers to are passed over, as a player's exact seek
+    // drops them: a step back to one reads afresh.
     bool resumed = readsOnTo(seconds);
     if (resumed) {
-        // What lies well before this time is passed over on the way, what lies near is read.
-        m_passOverUntil = seconds - kNearby;
-        m_reader->passOver(m_passOverUntil);
+        m_reader->passOver(seconds);
     } else if (!startAt(seconds, stopping)) {
         return std::nullopt;
     }
@@ -124,15 +120,13 @@ bool PictureReader::readsOnTo(double seconds) const
     return seconds - reached <= kReach;
 }
 
-// Reads afresh from where decoding must start for `seconds`, passing over what lies well
-// before it.
+// Reads afresh from where decoding must start for `seconds`, passing over what lies before it.
 bool PictureReader::startAt(double seconds, const Stopping& stopping)
 {
     forget();
     if (!m_reader->startAt(seconds, stopping))
         return false;
-    m_passOverUntil = seconds - kNearby;
-    m_reader->passOver(m_passOverUntil);
+    m_reader->passOver(seconds);
     m_reading = true;
     m_readTo.reset();
     m_readFrom = m_reader->readsFrom().value_or(0.0);

@@ -87,7 +87,6 @@ private:
     size_t m_decodedBytes = 0;
     bool m_reading = false; // the reader goes on from the last of them (or from where it started)
     std::optional<double> m_readTo; // the start of the last frame read since reading started
-    double m_passOverUntil = 0; // frames that end by then may have been passed over
     bool m_fromFirstFrame = false; // the first of them is the video's first
     bool m_ended = false; // the last of them is the video's last
     double m_readFrom = 0;
