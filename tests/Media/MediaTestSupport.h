@@ -47,10 +47,12 @@ inline QByteArray runTool(const QString& program, const QStringList& args)
     return run.out;
 }
 
-// Runs `ffmpeg -v error -y ARGS... OUT` and returns OUT.
+// Runs `ffmpeg -v error -y ARGS... -threads 1 OUT` and returns OUT. Encoders on one thread
+// write the same bytes on every machine; with more, some (mpeg4, libx264) write what the
+// core count decides, and the tests that overwrite a fixture's bytes would hit other data.
 inline QString makeClip(const QString& out, const QStringList& args)
 {
-    runTool(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + args + QStringList { out });
+    runTool(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + args + QStringList { "-threads", "1", out });
     return out;
 }
 
