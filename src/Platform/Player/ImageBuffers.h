@@ -18,9 +18,16 @@ public:
     // new one in place of the oldest (whose holders keep it until they let it go). Null where
     // one that large cannot be had.
     QImage& take(const QSize& size);
+    // Makes sure the next take() of `size` finds an image nobody holds, its memory touched:
+    // done while nothing waits, so that a picture asked for does not pay for new memory.
+    // Whether a new image was made for it (not where one that large cannot be had).
+    bool prepare(const QSize& size);
     void clear();
 
 private:
+    QImage* free(const QSize& size);
+    QImage& replace(const QSize& size);
+
     QImage::Format m_format;
     // The one viewed, one on its way to the view, and one drawn into, with one to spare.
     std::array<QImage, 4> m_images;

@@ -77,20 +77,32 @@ void PausedFrames::ask(Request request)
 void PausedFrames::rest()
 {
     const std::lock_guard lock(m_mutex);
+    if (!m_resting)
+        m_restingSince = Clock::now();
     m_resting = true;
 }
 
-// While nothing is asked, the frames after the one shown are read: a step forward finds them,
-// and the decoder has the memory it works in before a seek needs it. Until that has been done
-// once, also while playing: the decoder's memory, touched for the first time, would cost the
-// first seek most of its time.
-void PausedFrames::readAhead()
+// While nothing is asked, the next picture's memory is readied and the frames after the one
+// shown are read: a step forward finds them, and the decoder has the memory it works in before
+// a seek needs it. Until that has been done once, also while playing (once playing has
+// started): the decoder's memory, touched for the first time, would cost the first seek most
+// of its time.
+void PausedFrames::readAhead(const QSize& size)
 {
-    const auto interrupted = [this] {
+    const auto asked = [this] { return m_stopping || m_request || m_resized; };
+    const auto interrupted = [&] {
         const std::lock_guard lock(m_mutex);
-        return m_stopping || m_request || m_resized || (m_resting && m_readAheadOnce);
+        return asked() || (m_resting && m_readAheadOnce);
     };
+    if (interrupted())
+        return;
+    m_source->preparePicture(size);
     while (!interrupted()) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_resting)
+                m_changed.wait_until(lock, m_restingSince + kPlayStart, asked);
+        }
         if (!m_source->readAhead(interrupted)) {
             m_readAheadOnce = m_readAheadOnce || !interrupted();
             return;
@@ -244,7 +256,7 @@ bool PausedFrames::serve()
                 const std::lock_guard lock(m_mutex);
                 m_serving = false;
             }
-            readAhead();
+            readAhead(size);
         }
     } catch (const std::exception& error) {
         const QString message = QString::fromLocal8Bit(error.what());

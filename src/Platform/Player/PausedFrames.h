@@ -80,6 +80,9 @@ public:
 
     // How long the picture of a request in a quick run is decoded before a newer one stops it.
     static constexpr std::chrono::milliseconds kHold { 300 };
+    // How long after playing starts the first reading ahead waits: the player needs the
+    // processor most while it starts.
+    static constexpr std::chrono::milliseconds kPlayStart { 1000 };
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -94,7 +97,7 @@ private:
     void run();
     void ask(Request request);
     bool serve();
-    void readAhead();
+    void readAhead(const QSize& size);
     bool supersedes(const Request& serving, Clock::time_point since) const;
     bool stopped();
     template <typename Call> void post(Call call);
@@ -111,6 +114,7 @@ private:
     std::optional<Request> m_request; // the newest, not yet taken
     bool m_serving = false;
     bool m_resting = false;
+    Clock::time_point m_restingSince;
     QSize m_frameSize;
     qreal m_devicePixelRatio = 1.0;
     bool m_resized = false;

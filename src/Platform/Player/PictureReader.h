@@ -61,6 +61,9 @@ public:
     // `frame` upright as the player shows it, at `size` device pixels of `devicePixelRatio`:
     // Format_RGB32. Null for an empty size. Throws MediaError.
     QImage picture(const Frame& frame, const QSize& size, qreal devicePixelRatio);
+    // Readies the memory of the next picture at `size` device pixels, so that it does not
+    // cost the next picture() asked for (ImageBuffers::prepare).
+    void preparePicture(const QSize& size) { m_images.prepare(size); }
 
 private:
     PictureReader(std::unique_ptr<VideoReader> reader, const MediaInfo& info);
