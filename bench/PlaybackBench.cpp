@@ -217,8 +217,8 @@ double PlaybackBench::seekAndWait(double target)
 
 void PlaybackBench::drag(double from, double to, int moves, double seconds)
 {
-    seekAndWait(from);
     watch(true);
+    seekAndWait(from);
     m_shown.clear();
     m_seekWanted = -1;
     // Each move on its own turn of the event loop, as a pointer's events come.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -84,8 +85,9 @@ void PausedFrames::rest()
 
 // While nothing is asked, the next picture's memory is readied and the frames after the one
 // shown are read: a step forward finds them, and the decoder has the memory it works in before
-// a seek needs it. Until that has been done once, also while playing (once playing has
-// started): the decoder's memory, touched for the first time, would cost the first seek most
+// a seek needs it. Until that has been done once, also while playing, then with the player
+// first: not while it starts, and each frame followed by a rest of kPlayingRest times its
+// reading. The decoder's memory, touched for the first time, would cost the first seek most
 // of its time.
 void PausedFrames::readAhead(const QSize& size)
 {
@@ -97,16 +99,20 @@ void PausedFrames::readAhead(const QSize& size)
     if (interrupted())
         return;
     m_source->preparePicture(size);
+    Clock::time_point due;
     while (!interrupted()) {
         {
             std::unique_lock lock(m_mutex);
             if (m_resting)
-                m_changed.wait_until(lock, m_restingSince + kPlayStart, asked);
+                m_changed.wait_until(lock, std::max(due, m_restingSince + kPlayStart), asked);
         }
+        const Clock::time_point start = Clock::now();
         if (!m_source->readAhead(interrupted)) {
             m_readAheadOnce = m_readAheadOnce || !interrupted();
             return;
         }
+        const Clock::time_point end = Clock::now();
+        due = end + kPlayingRest * (end - start);
     }
 }
 

@@ -80,9 +80,11 @@ public:
 
     // How long the picture of a request in a quick run is decoded before a newer one stops it.
     static constexpr std::chrono::milliseconds kHold { 300 };
-    // How long after playing starts the first reading ahead waits: the player needs the
-    // processor most while it starts.
+    // While playing, the first reading ahead leaves the processor to the player: it waits
+    // this long after playing starts, when the player needs it most,
     static constexpr std::chrono::milliseconds kPlayStart { 1000 };
+    // and rests after each frame this many times as long as the frame took.
+    static constexpr int kPlayingRest = 2;
 
 private:
     using Clock = std::chrono::steady_clock;
