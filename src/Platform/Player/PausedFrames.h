@@ -67,7 +67,8 @@ public:
     void show(quint64 request, double seconds);
     // Where reading starts for the frame on screen at `seconds`, answered by Sink::located.
     void locate(quint64 request, double seconds);
-    // Playing: nothing is read ahead until the next request.
+    // Playing: nothing is read ahead until the next request, but for the first reading ahead
+    // after opening, which readies the decoder's memory and goes on slowly (kPlayStart).
     void rest();
     // The size in device pixels the picture is painted at, and the device pixel ratio; the
     // picture last shown comes again at a new size.
