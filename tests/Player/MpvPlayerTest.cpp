@@ -600,6 +600,60 @@ TEST_F(MpvPlayerTest, NothingOfASupersededFileIsReported)
         EXPECT_TRUE(isBlue(frame));
 }
 
+// A receiver may open another file from any of the player's signals, in the middle of what
+// the player is doing: the player finishes nothing of the old file, and reports only the new.
+TEST_F(MpvPlayerTest, AReceiverMayOpenAnotherFileFromAnySignal)
+{
+    const auto isBlue = [](const QImage& frame) {
+        const QRgb centre = frame.pixel(frame.width() / 2, frame.height() / 2);
+        return qBlue(centre) > 150 && qRed(centre) < 80;
+    };
+    enum class Signal { loaded, frameReady, timeChanged, playingChanged };
+    for (const Signal signal : { Signal::loaded, Signal::frameReady, Signal::timeChanged, Signal::playingChanged }) {
+        SCOPED_TRACE(int(signal));
+        MpvPlayer player;
+        player.setFrameSize(QSize(160, 120));
+        bool opened = false;
+        std::unique_ptr<Recorder> recorder;
+        const auto openBlue = [&] {
+            if (std::exchange(opened, true))
+                return;
+            player.open(s_blue);
+            recorder = std::make_unique<Recorder>(player);
+        };
+        QObject context;
+        switch (signal) {
+        case Signal::loaded:
+            QObject::connect(&player, &Player::loaded, &context, openBlue);
+            break;
+        case Signal::frameReady:
+            QObject::connect(&player, &Player::frameReady, &context, [&] {
+                if (!player.frame().isNull())
+                    openBlue();
+            });
+            break;
+        case Signal::timeChanged:
+            QObject::connect(&player, &Player::timeChanged, &context, openBlue);
+            break;
+        case Signal::playingChanged:
+            QObject::connect(&player, &Player::playingChanged, &context, [&](bool playing) {
+                if (playing)
+                    openBlue();
+            });
+            break;
+        }
+        player.open(s_red);
+        player.seek(2.0);
+        ASSERT_TRUE(waitFor([&] { return opened || player.time() > 0; }));
+        player.play();
+        ASSERT_TRUE(waitFor([&] { return opened; }));
+        ASSERT_TRUE(waitFor([&] { return recorder->loads == 1 && !recorder->frames.empty(); }));
+        EXPECT_TRUE(recorder->failures.isEmpty());
+        for (const QImage& frame : recorder->frames)
+            EXPECT_TRUE(isBlue(frame));
+    }
+}
+
 // Pictures the import step accepts, as phones, mirrors, camcorders and odd encoders store
 // them, at the sizes a view may ask for: each comes as the export writes it (the stored
 // picture stretched by its pixel aspect and mapped by its display matrix), at exactly the
@@ -814,6 +868,82 @@ std::array<double, 3> channelDifferences(const QImage& a, const QImage& b)
     for (double& sum : sums)
         sum /= std::max(1.0, double(p.width()) * p.height());
     return sums;
+}
+
+// Space tapped twice on a paused frame of phone-like HEVC (2 s between keyframes, B-frames,
+// 10 bits, sound): however short the play (paused before the core has reached the paused
+// frame, once it shows its first frame, or a few frames on), once paused the picture is the
+// frame at the reported position as ffmpeg decodes it, and it stays.
+TEST_F(MpvPlayerTest, AShortPlayFromAPausedFrameEndsOnTheFrameAtItsPosition)
+{
+    const QString clip = makeNumberedClip(s_dir->filePath("phone.mp4"), 6, 30,
+        { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=6", "-c:a", "aac", "-c:v", "libx265",
+            "-preset", "ultrafast", "-x265-params", "log-level=error:keyint=60:min-keyint=60:bframes=3", "-pix_fmt",
+            "yuv420p10le", "-shortest" },
+        "320x240");
+    const std::vector<QImage> decoded = decodeFrames(clip, 320, 240);
+    const std::vector<double> starts = frameTimes(clip);
+    ASSERT_EQ(decoded.size(), starts.size());
+    ASSERT_GE(starts.size(), 170u);
+    const auto frameAt = [&](double seconds) {
+        const auto after = std::upper_bound(starts.begin(), starts.end(), MediaTime::latestBegunBy(seconds));
+        return size_t(std::max<std::ptrdiff_t>(0, after - starts.begin() - 1));
+    };
+
+    MpvPlayer player;
+    Recorder recorder(player);
+    player.setFrameSize(QSize(320, 240));
+    player.open(clip);
+    ASSERT_TRUE(waitFor([&] { return recorder.loads == 1 && player.shownFrame(); }));
+
+    // When the second tap comes: at once, at the first picture play shows, or once the position
+    // has moved on by some frames.
+    enum class Pause { atOnce, atFirstPicture, afterFrames };
+    const struct {
+        size_t from;
+        Pause when;
+        int frames = 0;
+    } rows[] = {
+        { 37, Pause::atOnce }, { 37, Pause::atFirstPicture }, { 37, Pause::afterFrames, 3 },
+        { 101, Pause::atOnce }, { 101, Pause::afterFrames, 1 }, { 101, Pause::afterFrames, 10 },
+        { 131, Pause::atFirstPicture }, { 131, Pause::atOnce }, { 75, Pause::afterFrames, 6 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "from frame " << row.from << ", pause " << int(row.when) << " after "
+                                        << row.frames << " frames");
+        // A marker row's click: the picture settles on its frame.
+        player.seek(starts[row.from] + 0.005);
+        ASSERT_TRUE(waitFor([&] {
+            return player.shownFrame() && std::abs(player.time() - starts[row.from]) < 1e-6
+                && frameNumber(player.frame()) == int(row.from);
+        }));
+
+        const size_t picturesBefore = recorder.frames.size();
+        player.play();
+        if (row.when == Pause::atFirstPicture) {
+            ASSERT_TRUE(waitFor([&] { return recorder.frames.size() > picturesBefore; }));
+        } else if (row.when == Pause::afterFrames) {
+            ASSERT_TRUE(waitFor([&] { return player.time() >= starts[row.from + size_t(row.frames)] - 1e-6; }));
+        }
+        player.pause();
+        ASSERT_TRUE(waitFor([&] { return player.shownFrame().has_value(); })) << "no paused picture came";
+
+        const size_t at = frameAt(player.time());
+        EXPECT_GE(at, row.from) << "the position went back";
+        EXPECT_TRUE(player.shownFrame()->onScreenAt(player.time()));
+        EXPECT_EQ(frameNumber(player.frame()), int(at)) << "at " << player.time() << " s";
+        EXPECT_LT(difference(player.frame(), decoded[at]), 8.0);
+
+        // And it stays: a later round trip to the reader brings the same frame.
+        const double time = player.time();
+        player.setFrameSize(QSize(322, 242));
+        ASSERT_TRUE(waitFor([&] { return player.frame().size() == QSize(322, 242); }));
+        EXPECT_EQ(player.time(), time);
+        EXPECT_EQ(frameNumber(player.frame()), int(at));
+        player.setFrameSize(QSize(320, 240));
+        ASSERT_TRUE(waitFor([&] { return player.frame().size() == QSize(320, 240); }));
+    }
+    EXPECT_TRUE(recorder.failures.isEmpty());
 }
 
 // Paused, the picture comes from the export's reader; playing, from the player's own

@@ -1,3 +1,5 @@
+#include "PlaybackMachineNames.h"
+
 #include "Platform/Player/PlaybackMachine.h"
 
 #include <QStringList>
@@ -19,12 +21,16 @@ class Recorder final : public PlaybackMachine::Effects {
 public:
     std::vector<std::string> effects;
 
-    void corePause(bool paused) override { add(paused ? "core pause" : "core play"); }
-    void coreAskPause() override { add("ask pause"); }
-    void coreAskPosition(quint64 question) override { add("ask position " + std::to_string(question)); }
-    void coreSeek(double seconds, std::optional<double> readFrom) override
+    void corePause(quint64 command, bool paused) override
     {
-        add("core seek " + number(seconds) + (readFrom ? " from " + number(*readFrom) : std::string()));
+        add((paused ? "core pause #" : "core play #") + std::to_string(command));
+    }
+    void coreAskPause() override { add("ask pause"); }
+    void coreAskPosition(quint64 question) override { add("ask position #" + std::to_string(question)); }
+    void coreSeek(quint64 seek, double seconds, std::optional<double> readFrom) override
+    {
+        add("core seek #" + std::to_string(seek) + " to " + number(seconds)
+            + (readFrom ? " from " + number(*readFrom) : std::string()));
     }
     void coreRendering(bool rendering) override { add(rendering ? "core frames" : "no core frames"); }
     void readerShow(quint64 request, double seconds) override
@@ -61,10 +67,10 @@ private:
     }
 };
 
-// A picture of the reader's, told apart by its width: the number of its request.
-QImage pictureOf(quint64 request)
+// A picture told apart by its width: the reader's, the number of its request; the core's, 99.
+QImage pictureOf(quint64 width)
 {
-    QImage image(int(request), 1, QImage::Format_RGB32);
+    QImage image(int(width), 1, QImage::Format_RGB32);
     image.fill(Qt::black);
     return image;
 }
@@ -80,6 +86,7 @@ void apply(PlaybackMachine& machine, const std::string& line)
         in >> value;
         return value;
     };
+    const auto id = [&] { return quint64(number()); };
     if (word == "play") {
         machine.play();
     } else if (word == "pause") {
@@ -91,7 +98,7 @@ void apply(PlaybackMachine& machine, const std::string& line)
     } else if (word == "core-loaded") {
         machine.coreLoaded(number(), QSize(1920, 1080));
     } else if (word == "pause-set") {
-        machine.pauseSet();
+        machine.pauseSet(id());
     } else if (word == "pause-is") {
         in >> word;
         machine.pauseIs(word == "paused");
@@ -99,19 +106,21 @@ void apply(PlaybackMachine& machine, const std::string& line)
         in >> word;
         machine.pauseChanged(word == "paused");
     } else if (word == "seek-sent") {
-        machine.seekSent(false);
+        machine.seekSent(id(), false);
     } else if (word == "seek-refused") {
-        machine.seekSent(true);
+        machine.seekSent(id(), true);
     } else if (word == "seek-started") {
         machine.seekStarted();
     } else if (word == "restarted") {
         machine.restarted();
     } else if (word == "position-is") {
-        const auto question = quint64(number());
+        const quint64 question = id();
         in >> word;
         machine.positionIs(question, word == "none" ? std::nullopt : std::optional(std::stod(word)));
     } else if (word == "position") {
         machine.positionChanged(number());
+    } else if (word == "core-frame") {
+        machine.coreFrame(pictureOf(99));
     } else if (word == "end") {
         machine.reachedEnd();
     } else if (word == "left-end") {
@@ -124,17 +133,17 @@ void apply(PlaybackMachine& machine, const std::string& line)
         machine.readerOpened(false, std::nullopt);
     } else if (word == "picture") {
         // picture REQUEST START END [READ-FROM]
-        const auto request = quint64(number());
+        const quint64 request = id();
         const double start = number();
         const double end = number();
         double readFrom = 0;
         in >> readFrom;
         machine.picture(request, pictureOf(request), FrameTime { start, end }, readFrom);
     } else if (word == "located") {
-        const auto request = quint64(number());
+        const quint64 request = id();
         machine.located(request, number());
     } else if (word == "reader-failed") {
-        machine.readerFailed(quint64(number()));
+        machine.readerFailed(id());
     } else {
         FAIL() << "no such event: " << line;
     }
@@ -156,7 +165,7 @@ std::vector<std::string> opened(bool playing)
     std::vector<std::string> events { "core-ready", "core-loaded 10", "reader-opened", "picture 1 0 0.04",
         "restarted" };
     if (playing)
-        events.insert(events.end(), { "play", "pause-set", "pause-is playing", "position 2.5" });
+        events.insert(events.end(), { "play", "pause-set 1", "pause-is playing", "position 2.5" });
     return events;
 }
 
@@ -186,84 +195,149 @@ std::vector<Row> rows()
         // Play comes while the seek's picture is being decoded: the core is aimed at the seek's
         // time before it plays, and the picture that comes then is stale.
         { "APictureAskedForBeforePlayStartedIsStale", opened(false),
-            { "seek 3", "play", "picture 2 2.99 3.03", "located 3 2", "seek-sent", "seek-started", "restarted",
+            { "seek 3", "play", "picture 2 2.99 3.03", "located 3 2", "seek-sent 1", "seek-started", "restarted",
                 "position-is 1 3.01" },
-            { "drop held time", "show 2 at 3", "playing", "rest", "core frames", "locate 3 at 3", "core seek 3 from 2",
-                "core play", "ask position 1", "time 3.01" },
+            { "drop held time", "show 2 at 3", "playing", "rest", "locate 3 at 3", "core seek #1 to 3 from 2",
+                "core play #1", "ask position #1", "core frames", "time 3.01" },
             State::settled, true },
-        // Play after the seek's picture: the core goes to that frame first; the seek was
-        // reported by the picture, so the core's landing reports nothing.
+        // Play after the seek's picture: the core goes to that frame first, and its frames are
+        // not shown before it is there (it still holds the file's first one). The seek was
+        // reported by the picture: the core's landing reports nothing.
         { "PlayGoesOnFromThePausedPicturesFrame", opened(false),
-            { "seek 3", "picture 2 2.99 3.03 2", "play", "seek-sent", "seek-started", "restarted" },
-            { "drop held time", "show 2 at 3", "picture 2 of 2.99", "time 2.99", "playing", "rest", "core frames",
-                "core seek 2.99 from 2", "core play" },
+            { "seek 3", "picture 2 2.99 3.03 2", "play", "core-frame", "seek-sent 1", "seek-started", "restarted",
+                "core-frame" },
+            { "drop held time", "show 2 at 3", "picture 2 of 2.99", "time 2.99", "playing", "rest",
+                "core seek #1 to 2.99 from 2", "core play #1", "core frames", "picture 99" },
             State::settled, true },
         { "PlayingThePositionIsTheCoresAtMostThirtyTimesASecond", opened(true), { "position 2.6" },
             { "time 2.6 limited" }, State::settled, true },
         // Paused, the core is asked where it stopped and the reader shows the frame there.
         { "PauseShowsTheReadersFrameWherePlayStopped", opened(true),
-            { "pause", "pause-set", "pause-is paused", "position-is 1 2.61", "picture 2 2.6 2.64" },
-            { "paused", "no core frames", "core pause", "ask position 1", "ask pause", "time 2.61", "show 2 at 2.61",
-                "picture 2 of 2.6" },
+            { "pause", "core-frame", "pause-set 2", "pause-is paused", "position-is 1 2.61", "picture 2 2.6 2.64" },
+            { "paused", "core pause #2", "ask position #1", "no core frames", "ask pause", "time 2.61",
+                "show 2 at 2.61", "picture 2 of 2.6" },
             State::settled, false },
+        // A short play from a paused seek's picture, paused before the core has reached it: the
+        // core's frames never show, and once it has landed it is asked where it stands.
+        { "APauseBeforeTheAimHasLandedShowsWhereTheCoreStopped", opened(false),
+            { "seek 3", "picture 2 2.99 3.03 2", "play", "core-frame", "pause", "core-frame", "seek-sent 1",
+                "seek-started", "restarted", "position-is 1 2.99", "picture 3 2.99 3.03 2" },
+            { "drop held time", "show 2 at 3", "picture 2 of 2.99", "time 2.99", "playing", "rest",
+                "core seek #1 to 2.99 from 2", "core play #1", "paused", "core pause #2", "ask position #1",
+                "time 2.99", "show 3 at 2.99", "picture 3 of 2.99" },
+            State::settled, false },
+        // The core landed and played a frame on: paused, the picture is the reader's at the
+        // position the core gives, never the core's last.
+        { "AShortPlayShowsTheReadersFrameWhereTheCoreStopped", opened(false),
+            { "seek 3", "picture 2 2.99 3.03 2", "play", "seek-sent 1", "seek-started", "restarted", "core-frame",
+                "position 3.03", "core-frame", "pause", "core-frame", "position-is 1 3.03", "picture 3 3.03 3.07 2" },
+            { "drop held time", "show 2 at 3", "picture 2 of 2.99", "time 2.99", "playing", "rest",
+                "core seek #1 to 2.99 from 2", "core play #1", "core frames", "picture 99", "time 3.03 limited",
+                "picture 99", "paused", "core pause #2", "ask position #1", "no core frames", "time 3.03",
+                "show 3 at 3.03", "picture 3 of 3.03" },
+            State::settled, false },
+        { "PlayPausePlayWithinOneFrameGoesOnFromThePicture", opened(false),
+            { "seek 3", "picture 2 2.99 3.03 2", "play", "pause", "play", "seek-sent 1", "seek-started", "restarted",
+                "core-frame" },
+            { "drop held time", "show 2 at 3", "picture 2 of 2.99", "time 2.99", "playing", "rest",
+                "core seek #1 to 2.99 from 2", "core play #1", "paused", "core pause #2", "playing", "rest",
+                "core play #3", "core frames", "picture 99" },
+            State::settled, true },
+        // A seek between play and the aim's landing: its picture stands, and the core goes there
+        // when play comes again.
+        { "ASeekBeforeTheAimHasLandedIsTheOneShown", opened(false),
+            { "seek 3", "picture 2 2.99 3.03 2", "play", "pause", "seek 5", "seek-sent 1", "seek-started", "restarted",
+                "picture 3 4.99 5.03 4", "position-is 1 2.99", "play", "seek-sent 2", "seek-started", "restarted" },
+            { "drop held time", "show 2 at 3", "picture 2 of 2.99", "time 2.99", "playing", "rest",
+                "core seek #1 to 2.99 from 2", "core play #1", "paused", "core pause #2", "drop held time",
+                "show 3 at 5", "picture 3 of 4.99", "time 4.99", "playing", "rest", "core seek #2 to 4.99 from 4",
+                "core play #3", "core frames" },
+            State::settled, true },
+        // Play and pause before the file is loaded: the core may have played meanwhile.
+        { "APauseBeforeTheFileIsLoadedShowsWhereTheCoreStands", {},
+            { "play", "core-ready", "pause", "core-loaded 10", "reader-opened", "picture 1 0 0.04", "pause-set 1",
+                "pause-set 2", "restarted", "position-is 1 0", "picture 2 0 0.04" },
+            { "playing", "rest", "core frames", "core play #1", "paused", "core pause #2", "no core frames",
+                "ask position #1", "loaded 10", "picture 1 of 0", "ask pause", "time 0", "show 2 at 0",
+                "picture 2 of 0" },
+            State::settled, false },
+        // The core's pause flag before it has answered the newest command is about an older one.
+        { "TheCoresPauseFlagCountsOnceItHasAnswered", opened(false),
+            { "play", "pause-changed paused", "pause-set 1", "pause-is playing" },
+            { "playing", "rest", "core play #1", "core frames", "ask pause" }, State::settled, true },
         // The answer to where play stopped comes after a seek made since: the seek stands.
         { "ALateAnswerOfWherePlayStoppedMovesNothing", opened(true),
-            { "pause", "seek 1.5", "picture 2 1.48 1.52", "pause-set", "pause-is paused", "position-is 1 2.61" },
-            { "paused", "no core frames", "core pause", "ask position 1", "drop held time", "show 2 at 1.5",
+            { "pause", "seek 1.5", "picture 2 1.48 1.52", "pause-set 2", "pause-is paused", "position-is 1 2.61" },
+            { "paused", "core pause #2", "ask position #1", "no core frames", "drop held time", "show 2 at 1.5",
                 "picture 2 of 1.48", "time 1.48", "ask pause" },
             State::settled, false },
         // Play reaches the end, then a seek comes before the core says where it stopped.
         { "ASeekDuringTheEndOfPlayStands", opened(true),
-            { "end", "seek 1.5", "picture 2 1.48 1.52", "position-is 1 9.99", "pause-set" },
-            { "flush time", "paused", "no core frames", "core pause", "ask position 1", "ended", "drop held time",
+            { "end", "seek 1.5", "picture 2 1.48 1.52", "position-is 1 9.99", "pause-set 2" },
+            { "flush time", "paused", "core pause #2", "ask position #1", "no core frames", "ended", "drop held time",
                 "show 2 at 1.5", "picture 2 of 1.48", "time 1.48", "ask pause" },
             State::settled, false },
         { "TheEndIsToldOnce", opened(true), { "end", "end" },
-            { "flush time", "paused", "no core frames", "core pause", "ask position 1", "ended" }, State::askingStop,
-            false },
+            { "flush time", "paused", "core pause #2", "ask position #1", "no core frames", "ended" },
+            State::askingPosition, false },
         // At the end the core undoes play at once, without a word: asked, it says so.
         { "PlayAtTheEndThatTheCoreUndoesStops", opened(true),
-            { "end", "pause-set", "pause-is paused", "position-is 1 9.99", "picture 2 9.96 10", "play", "pause-set",
+            { "end", "pause-set 2", "pause-is paused", "position-is 1 9.99", "picture 2 9.96 10", "play", "pause-set 3",
                 "pause-is paused", "position-is 2 9.99", "picture 3 9.96 10" },
-            { "flush time", "paused", "no core frames", "core pause", "ask position 1", "ended", "ask pause",
-                "time 9.99", "show 2 at 9.99", "picture 2 of 9.96", "playing", "rest", "core frames", "core play",
-                "ask pause", "paused", "no core frames", "ask position 2", "time 9.99", "show 3 at 9.99",
+            { "flush time", "paused", "core pause #2", "ask position #1", "no core frames", "ended", "ask pause",
+                "time 9.99", "show 2 at 9.99", "picture 2 of 9.96", "playing", "rest", "core play #3", "core frames",
+                "ask pause", "paused", "ask position #2", "no core frames", "time 9.99", "show 3 at 9.99",
                 "picture 3 of 9.96" },
             State::settled, false },
         // Playing, a seek asks the reader where decoding starts, then the core seeks there and
         // reports where it landed; a second seek before the first lands is the one reported.
         { "OverlappingSeeksWhilePlayingReportTheLast", opened(true),
-            { "seek 4", "located 2 4", "seek 6", "seek-sent", "seek-started", "restarted", "located 3 6", "seek-sent",
-                "seek-started", "restarted", "position-is 1 6.01" },
-            { "drop held time", "locate 2 at 4", "core seek 4 from 4", "drop held time", "locate 3 at 6",
-                "core seek 6 from 6", "ask position 1", "time 6.01" },
+            { "seek 4", "located 2 4", "seek 6", "seek-sent 1", "seek-started", "restarted", "located 3 6",
+                "seek-sent 2", "seek-started", "restarted", "position-is 1 6.01" },
+            { "drop held time", "locate 2 at 4", "core seek #1 to 4 from 4", "drop held time", "locate 3 at 6",
+                "core seek #2 to 6 from 6", "ask position #1", "time 6.01" },
+            State::settled, true },
+        // The core keeps one pending seek: the older one's restart may come after the newer one
+        // is queued, before it starts. It is not the newer one's landing.
+        { "TheRestartOfAnOlderSeekIsNotTheNewestsLanding", opened(true),
+            { "seek 4", "located 2 4", "seek-sent 1", "seek-started", "seek 6", "located 3 6", "seek-sent 2",
+                "restarted", "position-is 1 4", "seek-started", "restarted", "position-is 1 6.01" },
+            { "drop held time", "locate 2 at 4", "core seek #1 to 4 from 4", "drop held time", "locate 3 at 6",
+                "core seek #2 to 6 from 6", "ask position #1", "time 6.01" },
             State::settled, true },
         { "ASeekWhilePlayingThatTheCoreRefusesReportsWhereItStands", opened(true),
-            { "seek 4", "located 2 4", "seek-refused", "position-is 1 2.7" },
-            { "drop held time", "locate 2 at 4", "core seek 4 from 4", "ask position 1", "time 2.7" }, State::settled,
-            true },
+            { "seek 4", "located 2 4", "seek-refused 1", "position-is 1 2.7" },
+            { "drop held time", "locate 2 at 4", "core seek #1 to 4 from 4", "ask position #1", "time 2.7" },
+            State::settled, true },
         { "PauseWhileASeekFindsWhereToPlayFromShowsItsFrame", opened(true),
             { "seek 4", "pause", "located 2 4", "picture 3 3.99 4.03" },
-            { "drop held time", "locate 2 at 4", "paused", "no core frames", "core pause", "show 3 at 4",
+            { "drop held time", "locate 2 at 4", "paused", "core pause #2", "show 3 at 4", "no core frames",
                 "picture 3 of 3.99", "time 3.99" },
             State::settled, false },
         // Where the reader fails, the core's picture stands in and the seek goes to the core.
         { "AFrameTheReaderCannotReadIsTheCores", opened(false),
-            { "seek 1.5", "reader-failed 2", "seek-sent", "seek-started", "restarted", "position-is 1 1.5",
+            { "seek 1.5", "reader-failed 2", "seek-sent 1", "seek-started", "restarted", "position-is 1 1.5",
                 "picture 3 1.48 1.52" },
-            { "drop held time", "show 2 at 1.5", "core frames", "core seek 1.5", "ask position 1", "time 1.5",
-                "show 3 at 1.5", "no core frames", "picture 3 of 1.48" },
+            { "drop held time", "show 2 at 1.5", "core seek #1 to 1.5", "core frames", "ask position #1", "time 1.5",
+                "show 3 at 1.5", "picture 3 of 1.48", "no core frames" },
             State::settled, false },
         { "AFileTheReaderCannotReadIsTheCoresThroughout", {},
-            { "core-ready", "core-loaded 10", "reader-unreadable", "seek 2", "seek-sent", "seek-started", "restarted",
+            { "core-ready", "core-loaded 10", "reader-unreadable", "seek 2", "seek-sent 1", "seek-started", "restarted",
                 "position-is 1 2", "play", "position 2.1" },
-            { "core frames", "loaded 10", "drop held time", "core seek 2", "ask position 1", "time 2", "playing",
-                "rest", "core play", "time 2.1 limited" },
+            { "loaded 10", "core frames", "drop held time", "core seek #1 to 2", "ask position #1", "time 2",
+                "playing", "rest", "core play #1", "time 2.1 limited" },
             State::settled, true },
         { "AFailedFileSaysNothingMore", opened(true),
-            { "core-failed", "play", "seek 3", "position 2.7", "picture 2 0 0.04" }, { "paused", "failed: broken" },
-            State::failed, false },
+            { "core-failed", "play", "seek 3", "position 2.7", "picture 2 0 0.04", "core-frame" },
+            { "paused", "failed: broken" }, State::failed, false },
     };
+}
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name << ":\n";
+    for (const std::string& event : row.events)
+        *out << "  " << event << "\n";
 }
 
 class PlaybackMachineTest : public testing::TestWithParam<Row> { };

@@ -14,8 +14,8 @@
 
 namespace {
 
-// Reply ids of our asynchronous requests. A question for the position carries the machine's
-// number for it above these.
+// Reply ids of our asynchronous requests. A pause command, a seek and a question for the
+// position carry the machine's number for it above these.
 enum Request : quint64 {
     kLoadFile = 0, // sent by the session
     kSeek,
@@ -66,7 +66,7 @@ MpvPlayer::MpvPlayer(QObject* parent)
 {
     m_timeReportTimer.setSingleShot(true);
     m_timeReportTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timeReportTimer, &QTimer::timeout, this, &MpvPlayer::flushTime);
+    connect(&m_timeReportTimer, &QTimer::timeout, this, &MpvPlayer::emitHeldTime);
 }
 
 MpvPlayer::~MpvPlayer()
@@ -84,6 +84,7 @@ void MpvPlayer::endSession()
 {
     ++m_serial;
     m_machine.reset();
+    m_reports.clear();
     if (m_session) {
         m_session->stop();
         m_session.reset();
@@ -92,8 +93,34 @@ void MpvPlayer::endSession()
         m_stills->stop();
         m_stills.reset();
     }
-    dropHeldTime();
+    forgetHeldTime();
     m_core = {};
+}
+
+template <typename Event> void MpvPlayer::feed(Event event)
+{
+    if (!m_machine)
+        return;
+    event(*m_machine);
+    deliverReports();
+}
+
+void MpvPlayer::deliverReports()
+{
+    // A receiver that calls the player again adds its reports behind these: this loop
+    // delivers them too, in order.
+    if (m_delivering)
+        return;
+    m_delivering = true;
+    const QPointer<MpvPlayer> alive(this);
+    while (!m_reports.empty()) {
+        const std::function<void()> report = std::move(m_reports.front());
+        m_reports.pop_front();
+        report();
+        if (!alive)
+            return;
+    }
+    m_delivering = false;
 }
 
 void MpvPlayer::open(const QString& path)
@@ -107,8 +134,8 @@ void MpvPlayer::open(const QString& path)
         QMetaObject::invokeMethod(
             this,
             [this, serial, call] {
-                if (serial == m_serial && m_machine && m_machine->state() != PlaybackMachine::State::failed)
-                    call(*m_machine);
+                if (serial == m_serial)
+                    feed(call);
             },
             Qt::QueuedConnection);
     };
@@ -150,25 +177,23 @@ void MpvPlayer::open(const QString& path)
     m_stills = PausedFrames::start(path, std::move(stills));
     m_stills->setFrameSize(m_frameSize, m_devicePixelRatio);
     m_machine.emplace(static_cast<PlaybackMachine::Effects&>(*this));
-    m_machine->start();
+    feed([](PlaybackMachine& machine) { machine.start(); });
 }
 
 void MpvPlayer::play()
 {
-    if (m_machine)
-        m_machine->play();
+    feed([](PlaybackMachine& machine) { machine.play(); });
 }
 
 void MpvPlayer::pause()
 {
-    if (m_machine)
-        m_machine->pause();
+    feed([](PlaybackMachine& machine) { machine.pause(); });
 }
 
 void MpvPlayer::seek(double seconds)
 {
-    if (m_machine && std::isfinite(seconds))
-        m_machine->seek(seconds);
+    if (std::isfinite(seconds))
+        feed([seconds](PlaybackMachine& machine) { machine.seek(seconds); });
 }
 
 void MpvPlayer::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
@@ -189,17 +214,16 @@ void MpvPlayer::drain(quint64 serial)
     mpv_handle* core = m_session->handle();
     if (!core)
         return;
-    if (!std::exchange(m_core.seen, true))
-        m_machine->coreReady();
     // A signal's receiver may open another file or delete us: stop draining then.
     const QPointer<MpvPlayer> alive(this);
-    for (;;) {
+    if (!std::exchange(m_core.seen, true))
+        feed([](PlaybackMachine& machine) { machine.coreReady(); });
+    while (alive && serial == m_serial) {
         const mpv_event* event = mpv_wait_event(core, 0);
         if (event->event_id == MPV_EVENT_NONE)
             return;
         handleEvent(*event);
-        if (!alive || serial != m_serial)
-            return;
+        deliverReports();
     }
 }
 
@@ -208,9 +232,7 @@ void MpvPlayer::takeFrame(quint64 serial)
     if (!m_session || serial != m_serial)
         return;
     const QImage frame = m_session->takeFrame();
-    // Paused, the picture is the reader's; a frame the core drew before it stopped is not.
-    if (!frame.isNull() && m_machine->showsCoreFrames())
-        reportPicture(frame, std::nullopt);
+    feed([&frame](PlaybackMachine& machine) { machine.coreFrame(frame); });
 }
 
 void MpvPlayer::handleEvent(const mpv_event& event)
@@ -285,10 +307,10 @@ void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property
     const bool ok = error >= 0 && property && property->format != MPV_FORMAT_NONE;
     switch (request & kRequestMask) {
     case kSeek:
-        machine.seekSent(error < 0);
+        machine.seekSent(request >> kRequestBits, error < 0);
         break;
     case kSetPause:
-        machine.pauseSet();
+        machine.pauseSet(request >> kRequestBits);
         break;
     case kGetPause:
         if (ok)
@@ -317,10 +339,10 @@ void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property
 
 // ---- What the machine does -------------------------------------------------------------
 
-void MpvPlayer::corePause(bool paused)
+void MpvPlayer::corePause(quint64 command, bool paused)
 {
     int flag = paused ? 1 : 0;
-    mpv_set_property_async(m_session->handle(), kSetPause, "pause", MPV_FORMAT_FLAG, &flag);
+    mpv_set_property_async(m_session->handle(), command << kRequestBits | kSetPause, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvPlayer::coreAskPause()
@@ -342,7 +364,7 @@ void MpvPlayer::coreAskPosition(quint64 question)
 // aimed an instant after that place's time: rounding never makes it the keyframe before, a
 // whole GOP more to decode. (mpv handles requests in order: the option is set before the
 // seek reads it.)
-void MpvPlayer::coreSeek(double seconds, std::optional<double> readFrom)
+void MpvPlayer::coreSeek(quint64 seek, double seconds, std::optional<double> readFrom)
 {
     mpv_handle* core = m_session->handle();
     double offset = readFrom ? std::max(0.0, seconds - MediaTime::latestBegunBy(*readFrom)) : 0.0;
@@ -360,7 +382,7 @@ void MpvPlayer::coreSeek(double seconds, std::optional<double> readFrom)
     mpv_node command;
     command.format = MPV_FORMAT_NODE_ARRAY;
     command.u.list = &list;
-    mpv_command_node_async(core, kSeek, &command);
+    mpv_command_node_async(core, seek << kRequestBits | kSeek, &command);
 }
 
 void MpvPlayer::coreRendering(bool rendering)
@@ -383,11 +405,57 @@ void MpvPlayer::readerRest()
     m_stills->rest();
 }
 
+// The reports wait their turn (see m_reports).
+
 void MpvPlayer::reportTime(double seconds, bool now)
+{
+    m_reports.push_back([this, seconds, now] { emitTime(seconds, now); });
+}
+
+void MpvPlayer::flushTime()
+{
+    m_reports.push_back([this] { emitHeldTime(); });
+}
+
+void MpvPlayer::dropHeldTime()
+{
+    m_reports.push_back([this] { forgetHeldTime(); });
+}
+
+void MpvPlayer::reportPlaying(bool playing)
+{
+    m_reports.push_back([this, playing] { setPlayingState(playing); });
+}
+
+void MpvPlayer::reportLoaded(double duration, const QSize& videoSize, std::optional<FrameTime> lastFrame)
+{
+    m_reports.push_back(
+        [this, duration, videoSize, lastFrame] { setLoadedState(duration, videoSize, lastFrame); });
+}
+
+void MpvPlayer::reportPicture(const QImage& image, std::optional<FrameTime> frame)
+{
+    m_reports.push_back([this, image, frame] {
+        setFrameState(image);
+        setShownFrameState(frame);
+    });
+}
+
+void MpvPlayer::reportEnded()
+{
+    m_reports.push_back([this] { emit ended(); });
+}
+
+void MpvPlayer::reportFailed(const QString& message)
+{
+    m_reports.push_back([this, message] { emit failed(message); });
+}
+
+void MpvPlayer::emitTime(double seconds, bool now)
 {
     const qint64 since = m_lastTimeReport.isValid() ? m_lastTimeReport.nsecsElapsed() : kTimeReportSpacingNs;
     if (now || since >= kTimeReportSpacingNs) {
-        dropHeldTime();
+        forgetHeldTime();
         m_lastTimeReport.restart();
         setTimeState(seconds, now);
         return;
@@ -397,7 +465,7 @@ void MpvPlayer::reportTime(double seconds, bool now)
         m_timeReportTimer.start(int((kTimeReportSpacingNs - since + 999'999) / 1'000'000));
 }
 
-void MpvPlayer::flushTime()
+void MpvPlayer::emitHeldTime()
 {
     m_timeReportTimer.stop();
     if (const auto seconds = std::exchange(m_pendingTime, std::nullopt)) {
@@ -406,34 +474,8 @@ void MpvPlayer::flushTime()
     }
 }
 
-void MpvPlayer::dropHeldTime()
+void MpvPlayer::forgetHeldTime()
 {
     m_timeReportTimer.stop();
     m_pendingTime.reset();
-}
-
-void MpvPlayer::reportPlaying(bool playing)
-{
-    setPlayingState(playing);
-}
-
-void MpvPlayer::reportLoaded(double duration, const QSize& videoSize, std::optional<FrameTime> lastFrame)
-{
-    setLoadedState(duration, videoSize, lastFrame);
-}
-
-void MpvPlayer::reportPicture(const QImage& image, std::optional<FrameTime> frame)
-{
-    setFrameState(image);
-    setShownFrameState(frame);
-}
-
-void MpvPlayer::reportEnded()
-{
-    emit ended();
-}
-
-void MpvPlayer::reportFailed(const QString& message)
-{
-    emit failed(message);
 }

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,10 +26,11 @@ struct mpv_event_property;
 // not: it is the frame the export draws at the time the player stands at, read by the
 // export's own reader (PausedFrames), so that a frame shown paused is the frame a marker
 // placed there lands on. A seek while paused shows that picture and reports its frame's
-// start; the core moves there when play() comes, so that playing goes on from it. Playing,
-// a seek goes to the core. A file the media layer cannot read is shown as mpv shows it.
-// Which of them is listened to when is PlaybackMachine's to say: this class only carries its
-// events and effects to and from mpv, the reader and the signals.
+// start; the core moves there when play() comes, so that playing goes on from it, and its
+// frames are shown once it is there. Playing, a seek goes to the core. A file the media
+// layer cannot read is shown as mpv shows it. Which of them is listened to when is
+// PlaybackMachine's to say: this class only carries its events and effects to and from mpv
+// and the reader, and emits the signals it reports once each event is handled.
 //
 // libmpv needs the C numeric locale: the application sets LC_NUMERIC to "C" right after
 // creating QApplication; otherwise every open() fails with a message saying so. The
@@ -53,17 +56,23 @@ public:
 
 private:
     void endSession();
+    // Hands an event to the machine, then delivers the reports it made.
+    template <typename Event> void feed(Event event);
+    void deliverReports();
     void drain(quint64 serial);
     void takeFrame(quint64 serial);
     void handleEvent(const mpv_event& event);
     void handleProperty(quint64 id, const mpv_event_property& property);
     void handleReply(quint64 request, int error, const mpv_event_property* property);
+    void emitTime(double seconds, bool now);
+    void emitHeldTime();
+    void forgetHeldTime();
 
     // PlaybackMachine::Effects
-    void corePause(bool paused) override;
+    void corePause(quint64 command, bool paused) override;
     void coreAskPause() override;
     void coreAskPosition(quint64 question) override;
-    void coreSeek(double seconds, std::optional<double> readFrom) override;
+    void coreSeek(quint64 seek, double seconds, std::optional<double> readFrom) override;
     void coreRendering(bool rendering) override;
     void readerShow(quint64 request, double seconds) override;
     void readerLocate(quint64 request, double seconds) override;
@@ -86,6 +95,11 @@ private:
     QElapsedTimer m_lastTimeReport;
     QTimer m_timeReportTimer;
     std::optional<double> m_pendingTime; // held back by the report limit
+    // The machine's reports, in order, delivered once the event that made them is done: a
+    // receiver may call the player again, or open another file, and the machine is never
+    // re-entered or replaced in the middle of an event. Forgotten with the session.
+    std::deque<std::function<void()>> m_reports;
+    bool m_delivering = false;
 
     // What this object knows of the session's core; forgotten with it.
     struct CoreState {

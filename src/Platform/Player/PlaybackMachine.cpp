@@ -4,8 +4,12 @@
 
 #include <utility>
 
+// Every event ends with updateRendering(): whether the core's frames are drawn follows from
+// the state, whatever changed it.
+
 PlaybackMachine::PlaybackMachine(Effects& effects)
     : m_effects(effects)
+    , m_state(Opening {})
 {
 }
 
@@ -13,185 +17,158 @@ void PlaybackMachine::start()
 {
     // Until the reader says it cannot read the picture, the core's frames are not drawn.
     m_effects.coreRendering(false);
-    m_effects.readerShow(++m_requests, 0);
+    m_effects.readerShow(++m_reader.requests, 0);
 }
 
 // ---- The user's ----------------------------------------------------------------------
 
 void PlaybackMachine::play()
 {
-    if (m_state == State::failed || m_playing)
+    if (failed() || m_playing)
         return;
     setPlaying(true);
-    switch (m_state) {
-    case State::findingPicture:
-        // A seek whose picture is not in yet plays from its time: where does decoding start?
-        if (m_reportsTarget) {
-            m_state = State::findingReadPoint;
-            m_effects.readerLocate(++m_requests, m_target);
-            return;
-        }
-        m_state = State::settled; // the core stands where play stopped
-        break;
-    case State::askingStop:
-        m_state = State::settled;
-        break;
-    case State::settled:
+    if (auto* opening = std::get_if<Opening>(&m_state)) {
+        opening->played = true;
+    } else if (auto* settled = std::get_if<Settled>(&m_state)) {
         // The core goes to the paused picture's frame first.
-        if (const auto aim = std::exchange(m_coreAim, std::nullopt)) {
-            m_reportedByPicture = true;
-            sendSeek(aim->seconds, aim->readFrom);
-            return;
-        }
-        break;
-    default:
-        break;
+        if (const std::optional<CoreAim> aim = settled->aim)
+            sendSeek(aim->seconds, aim->readFrom, true);
+    } else if (auto* finding = std::get_if<FindingPicture>(&m_state)) {
+        // A seek whose picture is not in yet plays from its time: where does decoding start?
+        // Otherwise the core stands where play stopped.
+        if (finding->reportsTarget)
+            locate(finding->target);
+        else
+            m_state = Settled {};
+    } else if (std::holds_alternative<AskingPosition>(m_state)) {
+        // Playing, the core reports where it is; where it stood is void.
+        m_state = Settled {};
     }
     resumeCore();
+    updateRendering();
 }
 
 void PlaybackMachine::pause()
 {
-    if (m_state == State::failed)
+    if (failed())
         return;
     const bool was = m_playing;
     setPlaying(false);
-    if (!m_toldPaused)
+    if (!m_pause.toldPaused())
         tellPause(true);
-    if (!was)
-        return;
-    switch (m_state) {
-    case State::settled:
-        askStop();
-        break;
-    case State::findingReadPoint:
-        findPicture(m_target, true);
-        break;
-    case State::coreSeeking:
-    case State::askingLanding:
-        // The core was only aiming at the paused picture on screen: it stays.
-        if (m_reportedByPicture)
-            m_state = State::settled;
-        // A seek on the way while playing becomes a paused one: the reader shows its frame.
-        else if (m_reader == Reader::readable)
-            findPicture(m_target, true);
-        break;
-    default:
-        break;
-    }
+    if (was)
+        stopped();
+    updateRendering();
 }
 
 void PlaybackMachine::seek(double seconds)
 {
-    if (m_state == State::failed)
+    if (failed())
         return;
-    if (m_state == State::opening) {
-        m_seekWhenLoaded = seconds;
-        return;
-    }
-    startSeek(seconds);
+    if (auto* opening = std::get_if<Opening>(&m_state))
+        opening->seekWhenLoaded = seconds;
+    else
+        startSeek(seconds);
+    updateRendering();
 }
 
 // ---- The core's ----------------------------------------------------------------------
 
 void PlaybackMachine::coreReady()
 {
-    m_coreReady = true;
+    if (failed())
+        return;
+    m_core.ready = true;
     // The core starts paused; a play() made before it existed is sent now.
-    if (m_state != State::findingReadPoint)
-        resumeCore();
+    resumeCore();
+    updateRendering();
 }
 
 void PlaybackMachine::coreLoaded(double duration, const QSize& videoSize)
 {
-    m_coreLoaded = true;
-    m_duration = duration;
-    m_videoSize = videoSize;
+    if (failed())
+        return;
+    m_core.loaded = true;
+    m_core.duration = duration;
+    m_core.videoSize = videoSize;
     announceLoaded();
+    updateRendering();
 }
 
-void PlaybackMachine::pauseSet()
+void PlaybackMachine::pauseSet(quint64 command)
 {
-    // Once our requests are answered, ask what the core made of them: play() at the end of
-    // the file is undone by the core at once, without a report.
-    if (--m_pausesDue == 0)
+    // Once the newest is answered, ask what the core made of it: play() at the end of the
+    // file is undone by the core at once, without a report.
+    if (!failed() && m_pause.answered(command))
         m_effects.coreAskPause();
 }
 
 void PlaybackMachine::pauseIs(bool paused)
 {
-    if (m_pausesDue == 0)
-        pauseChanged(paused);
+    pauseChanged(paused);
 }
 
 void PlaybackMachine::pauseChanged(bool paused)
 {
-    const bool corePlays = !paused;
-    if (m_pausesDue > 0 || m_state == State::failed || corePlays == m_playing)
+    // The core's word counts once it has answered ours, and is news where it differs from
+    // what it was told: a core held paused while the player waits to play is no news.
+    if (failed() || !m_pause.settled() || paused == m_pause.toldPaused())
         return;
-    // The core's word, once it has answered ours.
-    m_toldPaused = paused;
     if (paused) {
+        // At the end of the file: told to play, it was playing.
+        m_pause.pausedItself();
         setPlaying(false);
-        if (m_state == State::settled)
-            askStop();
+        stopped();
     } else {
-        setPlaying(true);
-        if (m_state == State::askingStop)
-            m_state = State::settled;
+        tellPause(true); // it never plays unless told to
     }
+    updateRendering();
 }
 
-void PlaybackMachine::seekSent(bool refused)
+void PlaybackMachine::seekSent(quint64 seek, bool refused)
 {
-    --m_seeksDue;
-    // A refused last seek moves nothing: ask where the core stands.
-    if (refused && m_seeksDue == 0 && m_state == State::coreSeeking && !m_coreSeekRunning)
-        finishSeek();
+    if (failed())
+        return;
+    // A refused seek moves nothing: it ends where the core stands.
+    if (m_seeks.answered(seek, refused))
+        landed();
+    updateRendering();
 }
 
 void PlaybackMachine::seekStarted()
 {
-    // The seek that runs now is the newest one once all are answered.
-    if (m_state == State::coreSeeking && m_seeksDue == 0)
-        m_coreSeekRunning = true;
+    m_seeks.started();
 }
 
 void PlaybackMachine::restarted()
 {
-    m_restarted = true;
-    if (m_state == State::coreSeeking && m_coreSeekRunning)
-        finishSeek();
+    if (failed())
+        return;
+    m_core.shownFrame = true;
+    if (m_seeks.restarted())
+        landed();
+    updateRendering();
 }
 
 void PlaybackMachine::positionIs(quint64 question, std::optional<double> seconds)
 {
-    if (question != m_questions)
+    const auto* asking = std::get_if<AskingPosition>(&m_state);
+    if (!asking || asking->question != question)
         return;
-    if (m_state == State::askingStop) {
-        // The picture where play stopped, with no seek of its own to report.
-        if (seconds && m_restarted) {
-            report(*seconds, true);
-        } else {
-            m_effects.flushTime();
-        }
-        if (m_reader == Reader::readable)
-            findPicture(m_position, false);
-        else
-            m_state = State::settled;
-    } else if (m_state == State::askingLanding) {
-        m_state = State::settled;
-        report(seconds.value_or(m_position), true);
-        if (!m_playing && m_reader == Reader::readable)
-            findPicture(m_position, false);
-    }
+    // Before the core has shown a frame, it stands nowhere yet: the position stays.
+    report(seconds && m_core.shownFrame ? *seconds : m_position, true);
+    if (!m_playing && readable())
+        findPicture(m_position, false);
+    else
+        m_state = Settled {};
+    updateRendering();
 }
 
 void PlaybackMachine::positionChanged(double seconds)
 {
     // Before the first frame, and while a seek runs, the core reports positions about to
     // change; paused, the position is that of the reader's picture.
-    if (m_restarted && m_state == State::settled && showsCoreFrames())
+    if (m_core.shownFrame && std::holds_alternative<Settled>(m_state) && showsCoreFrames())
         report(seconds, false);
 }
 
@@ -199,9 +176,9 @@ void PlaybackMachine::positionChanged(double seconds)
 // drained: paused now, so that a seek from the end shows its frame and plays nothing.
 void PlaybackMachine::reachedEnd()
 {
-    if (m_atEnd || !m_coreLoaded || m_state == State::failed)
+    if (m_core.atEnd || !m_core.loaded || failed())
         return;
-    m_atEnd = true;
+    m_core.atEnd = true;
     m_effects.flushTime();
     pause();
     m_effects.reportEnded();
@@ -209,85 +186,130 @@ void PlaybackMachine::reachedEnd()
 
 void PlaybackMachine::leftEnd()
 {
-    m_atEnd = false;
+    m_core.atEnd = false;
 }
 
 void PlaybackMachine::coreFailed(const QString& message)
 {
-    if (m_state == State::failed)
+    if (failed())
         return;
-    m_state = State::failed;
-    if (m_playing) {
-        m_playing = false;
+    m_state = Failed {};
+    if (std::exchange(m_playing, false))
         m_effects.reportPlaying(false);
-    }
     m_effects.reportFailed(message);
+}
+
+void PlaybackMachine::coreFrame(const QImage& image)
+{
+    if (!failed() && !image.isNull() && showsCoreFrames())
+        m_effects.reportPicture(image, std::nullopt);
 }
 
 // ---- The reader's --------------------------------------------------------------------
 
 void PlaybackMachine::readerOpened(bool readable, std::optional<FrameTime> lastFrame)
 {
-    m_reader = readable ? Reader::readable : Reader::unreadable;
-    m_lastFrame = lastFrame;
-    updateRendering();
+    if (failed())
+        return;
+    m_reader.status = readable ? Reader::Status::readable : Reader::Status::unreadable;
+    m_reader.lastFrame = lastFrame;
     announceLoaded();
+    updateRendering();
 }
 
 void PlaybackMachine::picture(quint64 request, const QImage& image, const FrameTime& frame, double readFrom)
 {
     // A picture asked for before play started, or before the one on screen, is stale.
-    if (m_playing || m_state == State::failed || request < m_shownRequest)
+    if (m_playing || failed() || request < m_reader.shown)
         return;
-    m_shownRequest = request;
-    if (std::exchange(m_coreFrames, false))
-        updateRendering();
+    m_reader.shown = request;
+    m_reader.failed = false;
     if (!image.isNull())
         m_effects.reportPicture(image, frame);
-    if (m_state != State::findingPicture || request != m_requests)
-        return;
-    m_state = State::settled;
-    if (!m_reportsTarget)
-        return;
-    // A time before the first frame shows that frame and keeps its own time.
-    const double shown = MediaTime::begunBy(frame.start, m_target) ? frame.start : m_target;
-    m_coreAim = CoreAim { shown, readFrom };
-    report(shown, true);
+    const auto* finding = std::get_if<FindingPicture>(&m_state);
+    if (finding && request == m_reader.requests) {
+        if (finding->reportsTarget) {
+            // A time before the first frame shows that frame and keeps its own time.
+            const double target = finding->target;
+            const double shown = MediaTime::begunBy(frame.start, target) ? frame.start : target;
+            m_state = Settled { CoreAim { shown, readFrom } };
+            report(shown, true);
+        } else {
+            m_state = Settled {};
+        }
+    }
+    updateRendering();
 }
 
 void PlaybackMachine::located(quint64 request, double readFrom)
 {
-    if (m_state == State::findingReadPoint && request == m_requests)
-        sendSeek(m_target, readFrom);
+    const auto* finding = std::get_if<FindingReadPoint>(&m_state);
+    if (finding && request == m_reader.requests)
+        sendSeek(finding->target, readFrom, false);
+    updateRendering();
 }
 
 // The reader could not read the picture there (it said why): the core's picture stands in,
 // and a seek goes to the time itself.
 void PlaybackMachine::readerFailed(quint64 request)
 {
-    if (request != m_requests || m_state == State::failed)
+    if (request != m_reader.requests || failed())
         return;
-    m_coreFrames = true;
+    m_reader.failed = true;
+    if (const auto* finding = std::get_if<FindingReadPoint>(&m_state)) {
+        sendSeek(finding->target, std::nullopt, false);
+    } else if (const auto* picture = std::get_if<FindingPicture>(&m_state)) {
+        if (picture->reportsTarget)
+            sendSeek(picture->target, std::nullopt, false);
+        else
+            m_state = Settled {};
+    }
     updateRendering();
-    if (m_state == State::findingReadPoint || (m_state == State::findingPicture && m_reportsTarget))
-        sendSeek(m_target, std::nullopt);
-    else if (m_state == State::findingPicture)
-        m_state = State::settled;
 }
 
 // ---- Steps ---------------------------------------------------------------------------
+
+bool PlaybackMachine::showsCoreFrames() const
+{
+    return m_reader.status == Reader::Status::unreadable || m_reader.failed || (m_playing && !m_seeks.behind());
+}
+
+// Play stopped, by the user or by the core: the picture becomes the reader's where the core
+// stopped, or where a seek on its way goes.
+void PlaybackMachine::stopped()
+{
+    // Asked after the core was told to pause: the answer is where it stopped.
+    if (std::holds_alternative<Settled>(m_state) || std::holds_alternative<AskingPosition>(m_state)) {
+        askPosition();
+    } else if (const auto* finding = std::get_if<FindingReadPoint>(&m_state)) {
+        findPicture(finding->target, true);
+    } else if (const auto* seeking = std::get_if<CoreSeeking>(&m_state)) {
+        // An aim's landing asks where the core stopped, as does a seek the reader cannot show.
+        if (!seeking->aim && readable())
+            findPicture(seeking->target, true);
+    }
+}
 
 // Once the core has loaded the file and answered for its length and picture, and the
 // reader has found the last frame.
 void PlaybackMachine::announceLoaded()
 {
-    if (m_state != State::opening || !m_coreLoaded || m_reader == Reader::unknown)
+    const auto* opening = std::get_if<Opening>(&m_state);
+    if (!opening || !m_core.loaded || m_reader.status == Reader::Status::unknown)
         return;
-    m_state = State::settled;
+    const Opening opened = *opening;
+    m_state = Settled {};
     // Before the receivers of loaded() seek on their own.
-    if (const auto seconds = std::exchange(m_seekWhenLoaded, std::nullopt))
-        startSeek(*seconds);
-    m_effects.reportLoaded(m_duration, m_videoSize, m_lastFrame);
+    if (opened.seekWhenLoaded) {
+        startSeek(*opened.seekWhenLoaded);
+    } else if (!m_playing && readable()) {
+        // Paused on the first picture, unless the core played meanwhile.
+        if (opened.played)
+            askPosition();
+        else if (m_reader.shown != m_reader.requests)
+            m_state = FindingPicture {};
+    }
+    m_effects.reportLoaded(m_core.duration, m_core.videoSize, m_reader.lastFrame);
 }
 
 // Paused, the reader finds and shows the frame on screen at the time first; playing, it
@@ -295,52 +317,53 @@ void PlaybackMachine::announceLoaded()
 void PlaybackMachine::startSeek(double seconds)
 {
     m_effects.dropHeldTime();
-    m_coreAim.reset();
-    m_reportedByPicture = false;
-    m_target = seconds;
-    if (m_reader != Reader::readable) {
-        sendSeek(seconds, std::nullopt);
-    } else if (m_playing) {
-        m_state = State::findingReadPoint;
-        m_effects.readerLocate(++m_requests, seconds);
-    } else {
+    if (!readable())
+        sendSeek(seconds, std::nullopt, false);
+    else if (m_playing)
+        locate(seconds);
+    else
         findPicture(seconds, true);
-    }
 }
 
-void PlaybackMachine::findPicture(double seconds, bool reported)
+void PlaybackMachine::findPicture(double seconds, bool reportsTarget)
 {
-    m_state = State::findingPicture;
-    m_target = seconds;
-    m_reportsTarget = reported;
-    m_effects.readerShow(++m_requests, seconds);
+    // A seek's picture is the reader's alone: the core stays where it was.
+    if (reportsTarget)
+        m_seeks.leftBehind();
+    m_state = FindingPicture { seconds, reportsTarget };
+    m_effects.readerShow(++m_reader.requests, seconds);
 }
 
-void PlaybackMachine::sendSeek(double seconds, std::optional<double> readFrom)
+void PlaybackMachine::locate(double seconds)
 {
-    m_state = State::coreSeeking;
-    m_coreSeekRunning = false;
-    ++m_seeksDue;
-    m_effects.coreSeek(seconds, readFrom);
+    m_state = FindingReadPoint { seconds };
+    m_effects.readerLocate(++m_reader.requests, seconds);
+}
+
+void PlaybackMachine::sendSeek(double seconds, std::optional<double> readFrom, bool aim)
+{
+    m_state = CoreSeeking { seconds, aim };
+    m_effects.coreSeek(m_seeks.send(), seconds, readFrom);
     resumeCore();
 }
 
-// The core has landed (or refused): a seek whose picture the reader showed was reported
-// with it, and the core only readies it to play from there.
-void PlaybackMachine::finishSeek()
+// The newest core seek has landed (or was refused): an aim's position was reported with its
+// picture, and playing goes on from it; otherwise the core says where it stands.
+void PlaybackMachine::landed()
 {
-    if (m_reportedByPicture) {
-        m_state = State::settled;
+    const auto* seeking = std::get_if<CoreSeeking>(&m_state);
+    if (!seeking)
         return;
-    }
-    m_state = State::askingLanding;
-    m_effects.coreAskPosition(++m_questions);
+    if (seeking->aim && m_playing)
+        m_state = Settled {};
+    else
+        askPosition();
 }
 
-void PlaybackMachine::askStop()
+void PlaybackMachine::askPosition()
 {
-    m_state = State::askingStop;
-    m_effects.coreAskPosition(++m_questions);
+    m_state = AskingPosition { ++m_questions };
+    m_effects.coreAskPosition(m_questions);
 }
 
 void PlaybackMachine::report(double seconds, bool now)
@@ -351,17 +374,15 @@ void PlaybackMachine::report(double seconds, bool now)
 
 void PlaybackMachine::tellPause(bool paused)
 {
-    if (!m_coreReady)
-        return; // sent when the core is ready
-    m_toldPaused = paused;
-    ++m_pausesDue;
-    m_effects.corePause(paused);
+    if (m_core.ready) // else told when the core is ready
+        m_effects.corePause(m_pause.tell(paused), paused);
 }
 
-// Playing, the core plays once it is ready and aimed.
+// Playing, the core plays once it is ready, and stands where the player does or is on its
+// way there: it never plays from a place the user left.
 void PlaybackMachine::resumeCore()
 {
-    if (m_playing && m_toldPaused && m_coreReady)
+    if (m_playing && m_pause.toldPaused() && (!m_seeks.behind() || m_seeks.catchingUp()))
         tellPause(false);
 }
 
@@ -373,12 +394,13 @@ void PlaybackMachine::setPlaying(bool playing)
     m_effects.reportPlaying(playing);
     if (playing)
         m_effects.readerRest();
-    updateRendering();
 }
 
 void PlaybackMachine::updateRendering()
 {
+    if (failed())
+        return;
     const bool rendering = showsCoreFrames();
-    if (std::exchange(m_rendering, rendering) != rendering)
+    if (std::exchange(m_core.rendering, rendering) != rendering)
         m_effects.coreRendering(rendering);
 }

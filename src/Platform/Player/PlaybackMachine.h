@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/Media/FrameTime.h"
+#include "Platform/Player/CoreSeeks.h"
+#include "Platform/Player/PauseHandshake.h"
 
 #include <QImage>
 #include <QSize>
@@ -8,6 +10,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <variant>
 
 // The rules that keep MpvPlayer's three parties in step for one file: the core that plays
 // (mpv: the picture and sound while playing), the reader of the paused picture (PausedFrames:
@@ -15,11 +18,17 @@
 // machine without threads, clocks or libraries: every input is an event, everything it does
 // goes out through Effects, so every order of events can be tried without them.
 //
-// Its state is what it waits for; whether it plays is apart, since most waits happen both
-// ways. An answer counts only in the state that asked for it: an answer to a question the
-// state has moved on from is void, whenever it comes. The reader's pictures come in the
-// order they were asked for; one of an earlier request than the newest is still shown while
-// paused (a drag keeps the picture moving), but only the newest ends a seek and is reported.
+// Its state is what it waits for, with the data of that wait; whether it plays is apart,
+// since most waits happen both ways. An answer counts only in the state that asked for it:
+// an answer to a question the state has moved on from is void, whenever it comes. The
+// reader's pictures come in the order they were asked for; one of an earlier request than the
+// newest is still shown while paused (a drag keeps the picture moving), but only the newest
+// ends a seek and is reported.
+//
+// What it keeps true: paused and settled, the picture on screen is the reader's frame at the
+// reported position; after play stopped, that position is where the core stopped. A paused
+// seek leaves the core where it was (it would decode beside the reader); play() first sends
+// it to the paused picture's frame, and its pictures are not shown until it is there.
 class PlaybackMachine {
 public:
     enum class State {
@@ -27,21 +36,22 @@ public:
         settled, // nothing awaited: paused on the reader's picture, or playing
         findingPicture, // paused: the reader decodes the frame on screen at a time
         findingReadPoint, // to play from a time: the reader finds where decoding starts for it
-        coreSeeking, // the core seeks (sent, not yet playing from there)
-        askingLanding, // the core has sought: asked where it landed
-        askingStop, // play stopped (pause, end): asked the core where
+        coreSeeking, // the core seeks (sent, not landed yet)
+        askingPosition, // the core is asked where it stands: where play stopped, or a seek landed
         failed, // nothing more comes for the file
     };
 
+    // Commands go to the core and the reader; reports go to the player's receivers, which may
+    // call the player again: an adapter delivers them once the event that made them is done.
     struct Effects {
         virtual ~Effects() = default;
         // The core.
-        virtual void corePause(bool paused) = 0; // answered by pauseSet()
+        virtual void corePause(quint64 command, bool paused) = 0; // answered by pauseSet(command)
         virtual void coreAskPause() = 0; // answered by pauseIs()
         virtual void coreAskPosition(quint64 question) = 0; // answered by positionIs()
         // An exact seek to `seconds`, its demuxer aimed at `readFrom` (none: at `seconds`);
-        // answered by seekSent(), then the core's seekStarted() and restarted().
-        virtual void coreSeek(double seconds, std::optional<double> readFrom) = 0;
+        // answered by seekSent(seek), then the core's seekStarted() and restarted().
+        virtual void coreSeek(quint64 seek, double seconds, std::optional<double> readFrom) = 0;
         virtual void coreRendering(bool rendering) = 0; // whether its frames are drawn
         // The reader.
         virtual void readerShow(quint64 request, double seconds) = 0; // answered by picture()
@@ -66,10 +76,8 @@ public:
     // A file opened: asks the reader for the first picture.
     void start();
 
-    State state() const { return m_state; }
+    State state() const { return State(m_state.index()); }
     bool playing() const { return m_playing; }
-    // Whether the picture is the core's: playing, or where the reader cannot read it.
-    bool showsCoreFrames() const { return m_reader == Reader::unreadable || m_coreFrames || m_playing; }
 
     // The user's.
     void play();
@@ -79,10 +87,10 @@ public:
     // The core's.
     void coreReady(); // commands can be sent
     void coreLoaded(double duration, const QSize& videoSize);
-    void pauseSet();
+    void pauseSet(quint64 command);
     void pauseIs(bool paused);
     void pauseChanged(bool paused); // the core's own pause flag moved
-    void seekSent(bool refused);
+    void seekSent(quint64 seek, bool refused);
     void seekStarted();
     void restarted(); // playing, or paused on a frame, from a load or seek on
     void positionIs(quint64 question, std::optional<double> seconds);
@@ -90,6 +98,7 @@ public:
     void reachedEnd();
     void leftEnd();
     void coreFailed(const QString& message);
+    void coreFrame(const QImage& image); // the core drew a frame
 
     // The reader's.
     void readerOpened(bool readable, std::optional<FrameTime> lastFrame);
@@ -98,20 +107,68 @@ public:
     void readerFailed(quint64 request);
 
 private:
-    enum class Reader { unknown, readable, unreadable };
-    // Where the core goes before it plays: a paused seek leaves it where it was, so that it
-    // does not decode beside the reader.
+    // Where the core goes before it plays from a paused seek's picture.
     struct CoreAim {
         double seconds = 0;
         double readFrom = 0;
     };
+    struct Opening {
+        std::optional<double> seekWhenLoaded; // the last seek asked meanwhile
+        bool played = false; // play() came: the core may have moved from the start
+    };
+    struct Settled {
+        std::optional<CoreAim> aim; // paused on a seek's picture whose frame the core is not at
+    };
+    struct FindingPicture {
+        double target = 0;
+        bool reportsTarget = false; // a seek's: its frame's time is reported with it
+    };
+    struct FindingReadPoint {
+        double target = 0;
+    };
+    struct CoreSeeking {
+        double target = 0;
+        bool aim = false; // only to the paused picture's frame, reported already
+    };
+    struct AskingPosition {
+        quint64 question = 0;
+    };
+    struct Failed { };
+    // In the order of State.
+    using Wait = std::variant<Opening, Settled, FindingPicture, FindingReadPoint, CoreSeeking, AskingPosition, Failed>;
+    static_assert(std::variant_size_v<Wait> == size_t(State::failed) + 1);
 
+    // What is known of the parties, apart from what the state waits for.
+    struct Core {
+        bool ready = false;
+        bool loaded = false;
+        bool shownFrame = false; // it has restarted once: its positions are real
+        bool atEnd = false;
+        bool rendering = false; // as last told
+        double duration = 0;
+        QSize videoSize;
+    };
+    struct Reader {
+        enum class Status { unknown, readable, unreadable } status = Status::unknown;
+        bool failed = false; // the newest request's picture could not be read: the core's stands in
+        std::optional<FrameTime> lastFrame;
+        quint64 requests = 0; // the newest is the one awaited
+        quint64 shown = 0; // whose picture is on screen
+    };
+
+    bool failed() const { return std::holds_alternative<Failed>(m_state); }
+    bool readable() const { return m_reader.status == Reader::Status::readable; }
+    // Whether the picture is the core's: playing from where the player stands, or where the
+    // reader cannot read it.
+    bool showsCoreFrames() const;
+    void stopped();
     void announceLoaded();
     void startSeek(double seconds);
-    void findPicture(double seconds, bool reported);
-    void sendSeek(double seconds, std::optional<double> readFrom);
-    void finishSeek();
-    void askStop();
+    void findPicture(double seconds, bool reportsTarget);
+    void locate(double seconds);
+    void sendSeek(double seconds, std::optional<double> readFrom, bool aim);
+    void landed();
+    void askPosition();
     void report(double seconds, bool now);
     void tellPause(bool paused);
     void resumeCore();
@@ -119,32 +176,12 @@ private:
     void updateRendering();
 
     Effects& m_effects;
-    State m_state = State::opening;
+    Wait m_state;
     bool m_playing = false;
-
-    bool m_coreReady = false;
-    bool m_coreLoaded = false;
-    bool m_restarted = false; // the core has shown a frame: its positions are real
-    bool m_toldPaused = true; // the core starts paused
-    int m_pausesDue = 0; // sent, not answered: the core's own flag is stale meanwhile
-    int m_seeksDue = 0;
-    bool m_coreSeekRunning = false; // the newest seek sent is the one the core runs
-    bool m_atEnd = false;
-    bool m_rendering = false;
-    double m_duration = 0;
-    QSize m_videoSize;
-
-    Reader m_reader = Reader::unknown;
-    bool m_coreFrames = false; // the core's frames stand in for a picture the reader could not read
-    std::optional<FrameTime> m_lastFrame;
-    quint64 m_requests = 0; // of the reader; the newest is the one awaited
-    quint64 m_shownRequest = 0; // whose picture is on screen
-
-    std::optional<double> m_seekWhenLoaded;
-    double m_target = 0; // of the seek under way, or where play stopped
-    bool m_reportsTarget = false; // findingPicture: for a seek, whose frame's time is reported
-    bool m_reportedByPicture = false; // coreSeeking: its time is reported, the core only aims
-    std::optional<CoreAim> m_coreAim;
-    quint64 m_questions = 0; // of the core's position; the newest is the one awaited
+    Core m_core;
+    PauseHandshake m_pause;
+    CoreSeeks m_seeks;
+    Reader m_reader;
+    quint64 m_questions = 0; // of the core's position
     double m_position = 0; // the last one reported (or held back to be)
 };
