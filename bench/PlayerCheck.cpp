@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -225,9 +226,8 @@ bool playInTurns(const Clip& sdr, const Clip& hlg, bool log)
     return true;
 }
 
-const char* const kUsage
-    = "usage: tallyvantage-bench-player [--log] [--busy] [--threads] [--window | --player] [--only NAME]\n"
-      "                                 [--clips DIR [--make-clips]] [CLIP]\n";
+const char* const kUsage = "usage: tallyvantage-bench-player [--log] [--busy [--per-core N]] [--threads]\n"
+                           "         [--window | --player] [--only NAME] [--clips DIR [--make-clips]] [CLIP]\n";
 
 const char* const kHelp
     = "Measures the editor's playback on clips made with ffmpeg (or on CLIP: the player's measures\n"
@@ -249,10 +249,12 @@ const char* const kHelp
       "  --only NAME         the window's measures on one clip (phone, h264, camera, uhd)\n"
       "  --busy              other work on the bench's own cores meanwhile: 4 libx264 encodes per\n"
       "                      core it may run on, pinned there, stopped at its end and on Ctrl+C\n"
+      "  --per-core N        N encodes per core in place of 4\n"
       "  --threads           also the processor time of each thread, by name, while dragging\n"
       "  --clips DIR         makes the clips in DIR once and reuses them (else a temporary folder)\n"
       "  --make-clips        only makes them there\n"
-      "  --log               every frame the player shows, and which of the clip's frames it is\n";
+      "  --log               every frame the player shows, and which of the clip's frames it is;\n"
+      "                      of the window, every picture a seek or key paints\n";
 
 bool measureWindow(const QDir& dir, const QString& only, const WindowCheck::Options& options)
 {
@@ -265,17 +267,18 @@ bool measureWindow(const QDir& dir, const QString& only, const WindowCheck::Opti
         { "camera", Kind::camera, "camera1080i.mts" },
     };
     bool known = only.isEmpty();
+    bool ok = true;
+    // A clip that fails leaves the others measured.
     for (const auto& [name, kind, file] : clips) {
         if (!only.isEmpty() && only != name)
             continue;
         known = true;
-        if (!WindowCheck::measure(name, kind, dir.filePath(file), options))
-            return false;
+        ok = WindowCheck::measure(name, kind, dir.filePath(file), options) && ok;
         MpvPlayer::waitForTeardowns();
     }
     if (!known)
         std::fprintf(stderr, "no clip is named %s\n", qPrintable(only));
-    return known;
+    return known && ok;
 }
 
 bool measurePlayer(const QDir& dir, bool log, BusyLoad& load)
@@ -300,6 +303,7 @@ int main(int argc, char* argv[])
     TallyvantageApp::configure(app);
     bool log = false;
     bool busy = false;
+    int perCore = BusyLoad::kPerCore;
     bool threads = false;
     bool window = true;
     bool player = true;
@@ -309,7 +313,7 @@ int main(int argc, char* argv[])
     QString given;
     for (int i = 1; i < argc; ++i) {
         const auto is = [&](const char* option) { return std::strcmp(argv[i], option) == 0; };
-        const bool valued = is("--only") || is("--clips");
+        const bool valued = is("--only") || is("--clips") || is("--per-core");
         if (valued && i + 1 == argc) {
             std::fprintf(stderr, "%s", kUsage);
             return 2;
@@ -318,6 +322,12 @@ int main(int argc, char* argv[])
             log = true;
         } else if (is("--busy")) {
             busy = true;
+        } else if (is("--per-core")) {
+            perCore = std::atoi(argv[++i]);
+            if (perCore < 1) {
+                std::fprintf(stderr, "%s", kUsage);
+                return 2;
+            }
         } else if (is("--threads")) {
             threads = true;
         } else if (is("--window")) {
@@ -357,7 +367,7 @@ int main(int argc, char* argv[])
     }
     if (clipsOnly)
         return 0;
-    BusyLoad load(busy ? BusyLoad::kPerCore * BusyLoad::allowedCores() : 0);
+    BusyLoad load(busy ? perCore * BusyLoad::allowedCores() : 0);
     if (busy)
         std::printf(
             "[bench] busy: %d libx264 encodes on the bench's %d cores\n", load.count(), BusyLoad::allowedCores());
@@ -369,7 +379,7 @@ int main(int argc, char* argv[])
         ok = clip && measure(*clip, log);
     } else {
         if (window)
-            ok = measureWindow(dir, only, { threads, &load });
+            ok = measureWindow(dir, only, { threads, log, &load });
         if (ok && player)
             ok = measurePlayer(dir, log, load);
     }

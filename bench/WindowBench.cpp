@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -143,6 +144,8 @@ double WindowBench::timed(const std::function<void()>& action)
     addNear(candidates, wanted, kNear);
     addNear(candidates, before, kNear);
     const qint64 found = waitForFrame(wanted, candidates, start, kFrameWaitMs);
+    if (m_log)
+        logPictures(start, before, wanted);
     if (found < 0) {
         if (!m_painted->pictures().empty())
             m_onScreen = identify(m_painted->pictures().back().reduced, candidates, wanted);
@@ -150,6 +153,18 @@ double WindowBench::timed(const std::function<void()>& action)
     }
     m_onScreen = wanted;
     return (found - start) / 1e6;
+}
+
+void WindowBench::logPictures(qint64 start, int before, int wanted) const
+{
+    constexpr int kAround = 90;
+    std::set<int> near;
+    for (int i = std::min(before, wanted) - kAround; i <= std::max(before, wanted) + kAround; ++i)
+        near.insert(i);
+    std::printf("[pictures] frame #%d (%.3f s) wanted, #%d before\n", wanted, m_clip.start(wanted), before);
+    for (const PaintedPictures::Painted& painted : m_painted->pictures())
+        std::printf(
+            "[pictures]   +%8.1f ms  #%d\n", (painted.atNs - start) / 1e6, identify(painted.reduced, near, wanted));
 }
 
 double WindowBench::seek(double seconds)

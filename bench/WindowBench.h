@@ -28,6 +28,10 @@ public:
     WindowBench(const WindowBench&) = delete;
     WindowBench& operator=(const WindowBench&) = delete;
 
+    // Prints each seek's and key's pictures painted: when, and which of the clip's frames (told
+    // among all those near it and the one before).
+    void setLog(bool on) { m_log = on; }
+
     // Waits for the clip the editor opened and its first picture painted; false after
     // `timeoutMs`.
     bool open(int timeoutMs);
@@ -74,12 +78,14 @@ private:
     void sample();
     void stopSampling();
     qint64 now() const { return m_clock.nsecsElapsed(); }
+    void logPictures(qint64 start, int before, int wanted) const;
 
     BenchEditor& m_editor;
     const ClipFrames& m_clip;
     QElapsedTimer m_clock;
     std::unique_ptr<PaintedPictures> m_painted;
     int m_onScreen = 0; // the clip's frame painted last, once told
+    bool m_log = false;
 
     // Of the frame waited for: which, told among which, and when it was painted.
     int m_wanted = -1;

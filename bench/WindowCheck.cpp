@@ -213,6 +213,7 @@ bool WindowCheck::measure(const QString& name, Kind kind, const QString& path, c
 
     BenchEditor editor(path, info, kWindow);
     WindowBench bench(editor, *frames);
+    bench.setLog(options.log);
     if (!bench.open(kOpenMs)) {
         std::fprintf(stderr, "the editor could not open %s\n", qPrintable(path));
         return false;

@@ -22,6 +22,7 @@ enum class Kind { phone, h264, camera, uhd };
 
 struct Options {
     bool threads = false; // also prints the processor time of each thread while each drag moves
+    bool log = false; // also prints each seek's and key's pictures (WindowBench::setLog)
     BusyLoad* load = nullptr; // held still while the clip's frames are decoded by ffmpeg
 };
 
