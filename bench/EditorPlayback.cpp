@@ -6,25 +6,18 @@
 // `player/dropped=D player/stall_ms=S player/seek_ms=M`.
 // Usage: tallyvantage-bench-editor CLIP   (./run bench makes a 1080p30 clip with a
 // keyframe each second and runs this on it)
+#include "BenchEditor.h"
 #include "ClipFrames.h"
 #include "PlaybackBench.h"
 
-#include "Models/AppState.h"
-#include "Models/VideoMetadata.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaProbe.h"
-#include "Platform/MemorySettings.h"
 #include "Platform/Player/MpvPlayer.h"
-#include "Platform/ScriptedDialogs.h"
-#include "Platform/Settings.h"
 #include "Steps/Step4_Editor/EditorView.h"
-#include "Steps/Step4_Editor/VideoMetadataLoader.h"
 #include "Steps/Step4_Editor/VideoPlayerView.h"
 #include "TallyvantageApp.h"
 
 #include <QApplication>
-#include <QUndoStack>
-#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
@@ -69,19 +62,6 @@ private:
     qint64 m_last = 0;
 };
 
-std::vector<Marker> markers(double duration)
-{
-    std::vector<Marker> list;
-    for (int i = 0; 1.5 * (i + 1) < duration; ++i) {
-        ScoreState score;
-        score.sets = { { i / 4, i / 5, std::nullopt }, { 0, 0, std::nullopt }, { 0, 0, std::nullopt } };
-        score.currentGame = { GamePoint(i % 4), GamePoint((i + 1) % 4) };
-        score.servingTeam = 1 + i % 2;
-        list.push_back({ QUuid::createUuid(), 1.5 * (i + 1), score, std::nullopt });
-    }
-    return list;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -92,7 +72,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: tallyvantage-bench-editor CLIP\n");
         return 2;
     }
-    Settings::install(std::make_shared<MemorySettings>());
     const QString clip = QString::fromLocal8Bit(argv[1]);
     MediaInfo info;
     try {
@@ -112,32 +91,12 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    AppState state;
-    QUndoStack undo;
-    ScriptedDialogs dialogs;
-    MatchConfig config;
-    config.team1.player1 = QStringLiteral("Halvecki");
-    config.team2.player1 = QStringLiteral("Vordun");
-    config.numberOfSets = 3;
-    state.setSelectedTemplate(TemplateID::classic);
-    state.setMatchConfig(config);
-    state.setVideoURL(QUrl::fromLocalFile(clip));
-    const auto read = VideoMetadata::evaluate(info);
-    if (const auto* metadata = std::get_if<VideoMetadata>(&read))
-        VideoMetadataLoader::apply(state, *metadata);
-    state.setMarkers(markers(*info.duration));
-    state.setStep(WizardStep::editor);
-
     int status = 0;
     {
-        MpvPlayer* player = nullptr;
-        EditorView editor(StepContext { state, undo, dialogs }, [&player] {
-            auto made = std::make_unique<MpvPlayer>();
-            player = made.get();
-            return made;
-        });
-        editor.resize(kWindow);
-        editor.show();
+        BenchEditor shown(clip, info, kWindow);
+        EditorView& editor = shown.view();
+        AppState& state = shown.state();
+        MpvPlayer* player = shown.player();
         PlaybackBench bench(*player, *frames);
         bench.setControls({ [&] {
                                if (!state.isPlaying())
@@ -172,7 +131,6 @@ int main(int argc, char* argv[])
             std::printf(
                 "player/dropped=%d player/stall_ms=%.1f player/seek_ms=%.1f\n", dropped, stall, bench.seekMedianMs());
         }
-        editor.hide();
     }
     MpvPlayer::waitForTeardowns();
     return status;

@@ -73,6 +73,9 @@ public:
     const std::vector<double>& jumpTimesMs() const { return m_jumpTimesMs; }
     static double median(const std::vector<double>& times);
     static double worst(const std::vector<double>& times);
+    // Runs the event loop until `condition` holds (checked every millisecond) or `timeoutMs`
+    // have passed.
+    static void waitUntil(const std::function<bool()>& condition, int timeoutMs);
     // Of the last drag(): the distinct pictures shown while it moved, and the time from its
     // last move until the frame at its end was shown (ms; the time waited, if it never was).
     int dragPictures() const { return m_dragPictures; }
@@ -86,7 +89,6 @@ private:
     };
     void frameShown();
     void logFrame(qint64 sinceNs, int frame, const char* note) const;
-    void waitUntil(const std::function<bool()>& condition, int timeoutMs);
     // Seeks to `target`, waits for its frame and the report; the time it took (ms), or the
     // time waited for it.
     double seekAndWait(double target);
