@@ -2,6 +2,31 @@
 
 #include "Platform/Media/MediaError.h"
 
+#include <utility>
+
+namespace {
+
+using Kind = MediaError::Kind;
+
+// Every failure to open a file, and its words. Reading on in an opened file that fails
+// (Kind::cannotRead) has none: the failure's own text says what went wrong there.
+constexpr std::pair<Kind, L10nKey> kCauses[] = {
+    { Kind::notFound, L10nKey::fileNotFound },
+    { Kind::brokenLink, L10nKey::fileBrokenLink },
+    { Kind::linkLoop, L10nKey::fileLinkLoop },
+    { Kind::noPermission, L10nKey::filePermissionDenied },
+    { Kind::folder, L10nKey::fileIsFolder },
+    { Kind::notRegularFile, L10nKey::fileNotRegular },
+    { Kind::empty, L10nKey::fileEmpty },
+    { Kind::cannotOpen, L10nKey::fileNotVideo },
+    { Kind::truncated, L10nKey::fileEndsBeforeIndex },
+    { Kind::unsupportedContainer, L10nKey::containerNotSupported },
+    { Kind::unreadableStart, L10nKey::fileStartUnreadable },
+    { Kind::joinedRecordings, L10nKey::recordingsJoined },
+};
+
+} // namespace
+
 QString MediaCause::text(Language language) const
 {
     return L10n::format(L10n::t(language, key), argument);
@@ -9,34 +34,8 @@ QString MediaCause::text(Language language) const
 
 std::optional<MediaCause> MediaCause::of(const MediaError& error)
 {
-    using Kind = MediaError::Kind;
-    switch (error.kind()) {
-    case Kind::notFound:
-        return MediaCause { L10nKey::fileNotFound, {} };
-    case Kind::brokenLink:
-        return MediaCause { L10nKey::fileBrokenLink, {} };
-    case Kind::linkLoop:
-        return MediaCause { L10nKey::fileLinkLoop, {} };
-    case Kind::noPermission:
-        return MediaCause { L10nKey::filePermissionDenied, {} };
-    case Kind::folder:
-        return MediaCause { L10nKey::fileIsFolder, {} };
-    case Kind::notRegularFile:
-        return MediaCause { L10nKey::fileNotRegular, {} };
-    case Kind::empty:
-        return MediaCause { L10nKey::fileEmpty, {} };
-    case Kind::cannotOpen:
-        return MediaCause { L10nKey::fileNotVideo, {} };
-    case Kind::truncated:
-        return MediaCause { L10nKey::fileEndsBeforeIndex, {} };
-    case Kind::unsupportedContainer:
-        return MediaCause { L10nKey::containerNotSupported, error.container() };
-    case Kind::unreadableStart:
-        return MediaCause { L10nKey::fileStartUnreadable, {} };
-    case Kind::joinedRecordings:
-        return MediaCause { L10nKey::recordingsJoined, {} };
-    case Kind::cannotRead:
-        break;
-    }
+    for (const auto& [kind, key] : kCauses)
+        if (kind == error.kind())
+            return MediaCause { key, error.container() }; // the name of a refused container, else empty
     return std::nullopt;
 }

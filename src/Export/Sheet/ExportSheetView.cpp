@@ -446,16 +446,17 @@ QWidget* ExportSheetView::makeFailedScreen()
     items->addWidget(symbolLabel(Symbol::closeCircle, kStatusSymbolSize, kRed, screen), 0, Qt::AlignHCenter);
     m_failedTitle = titleLabel(screen);
     items->addWidget(m_failedTitle);
-    m_errorText = TextLabel::make(TextStyle::Style::callout, DS::textSecondary, screen);
-    m_errorText->setObjectName(QStringLiteral("exportErrorText"));
-    m_errorText->setAlignment(Qt::AlignHCenter);
-    m_errorText->setWordWrap(true);
-    items->addWidget(m_errorText);
-    m_errorCause = TextLabel::make(TextStyle::Style::callout, DS::textSecondary, screen);
-    m_errorCause->setObjectName(QStringLiteral("exportErrorCause"));
-    m_errorCause->setAlignment(Qt::AlignHCenter);
-    m_errorCause->setWordWrap(true);
-    items->addWidget(m_errorCause);
+    // The error's text, and under it the cause it names, if any.
+    const auto errorLine = [&](const char* name) {
+        QLabel* label = TextLabel::make(TextStyle::Style::callout, DS::textSecondary, screen);
+        label->setObjectName(QLatin1String(name));
+        label->setAlignment(Qt::AlignHCenter);
+        label->setWordWrap(true);
+        items->addWidget(label);
+        return label;
+    };
+    m_errorText = errorLine("exportErrorText");
+    m_errorCause = errorLine("exportErrorCause");
     m_failedCancel = button(screen, "exportFailedCancelButton");
     ButtonStyle::bordered(m_failedCancel);
     connect(m_failedCancel, &QPushButton::clicked, this, &QDialog::reject);
