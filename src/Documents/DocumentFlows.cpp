@@ -41,7 +41,7 @@ std::optional<std::pair<QString, QString>> videoNotice(const QString& storedPath
         MediaInput::localFilePath(path);
         return std::nullopt;
     } catch (const MediaError& error) {
-        if (error.kind() == MediaError::Kind::notRegularFile)
+        if (error.kind() == MediaError::Kind::notRegularFile || error.kind() == MediaError::Kind::folder)
             return std::pair { QStringLiteral("Not a video file"),
                 QStringLiteral("The video at ") + storedPath
                     + QStringLiteral(" is not a regular video file. Please re-import it.") };

@@ -10,9 +10,12 @@ ExportError::ExportError(Kind kind, const QString& message, const QString& detai
     m_what = errorDescription().toStdString();
 }
 
-ExportError ExportError::exportFailed(const QString& message, const QString& detail)
+ExportError ExportError::exportFailed(
+    const QString& message, const QString& detail, const std::optional<MediaCause>& cause)
 {
-    return ExportError(Kind::exportFailed, message, detail);
+    ExportError error(Kind::exportFailed, message, detail);
+    error.m_cause = cause;
+    return error;
 }
 
 ExportError ExportError::noVideoTrack(const QString& detail)

@@ -77,7 +77,9 @@ ExportJob::ExportJob(ExportRequest request, QObject* context, Listener listener,
             outcome.errorText = QString::fromUtf8(cancelled.what());
         } catch (...) {
             // Any failure at all, memory or a library's included, is an "Export failed" text.
-            outcome.errorText = ExportError::from(std::current_exception()).errorDescription();
+            const ExportError error = ExportError::from(std::current_exception());
+            outcome.errorText = error.errorDescription();
+            outcome.errorCause = error.cause();
         }
         try {
             post([handlers, id, outcome] { handlers->finished(id, outcome); });

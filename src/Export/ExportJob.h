@@ -3,6 +3,7 @@
 #include "Export/ExportCancelToken.h"
 #include "Export/ExportManager.h"
 #include "Export/ExportRequest.h"
+#include "Models/MediaCause.h"
 
 #include <QObject>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // One export running on its own worker thread, with the export's cancel token and an
 // identity that tells its hand-backs apart from those of any other job. Progress and the
@@ -31,6 +33,8 @@ public:
         bool succeeded = false;
         QString outputPath; // the file written, when it succeeded
         QString errorText; // the error's description ("Export failed: ..."), when it failed
+        // Why, in words shown beside the text, where the source cannot be opened.
+        std::optional<MediaCause> errorCause;
     };
     struct Listener {
         std::function<void(uint64_t job, double progress)> progress;

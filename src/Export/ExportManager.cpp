@@ -29,7 +29,6 @@ extern "C" {
 #include <cmath>
 #include <exception>
 #include <functional>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -196,7 +195,9 @@ private:
         try {
             m_timeline = std::make_unique<SourceTimeline>(std::make_unique<MediaInput>(m_request.videoPath));
         } catch (const MediaError& e) {
-            fail(QStringLiteral("Could not create AVAssetReader."), inputFile() + QStringLiteral(": ") + e.message());
+            // The fixed text, and why in words beside it.
+            throw ExportError::exportFailed(QStringLiteral("Could not create AVAssetReader."),
+                inputFile() + QStringLiteral(": ") + e.message(), MediaCause::of(e));
         }
         // The length as the import step and the editor read it, measured by reading when
         // the header gives none. Recordings joined end to end are refused as the import
@@ -217,31 +218,18 @@ private:
             nameUndecodableVideo();
     }
 
-    // A video whose header gives no size (a transport stream that lost its parameter sets) is
-    // read through as the export reads it, on a second opening of the file: where not one of
-    // its frames decodes, the decoder's words name it, whatever the container.
-    void nameUndecodableVideo()
+    // A video whose header gives no size, of which not one picture decodes from the file's
+    // start to its end (the opening read on for one): its program lists it but carries none of
+    // it, or the decoder's words name it, whatever the container.
+    void nameUndecodableVideo() const
     {
-        try {
-            SourceTimeline timeline(std::make_unique<MediaInput>(inputFile()));
-            const int index = m_info.video->streamIndex;
-            ExportVideo video(timeline, index, { 0, std::numeric_limits<double>::infinity() });
-            PacketPtr packet = makePacket();
-            while (timeline.read(packet.get())) {
-                if (cancelled())
-                    throw ExportCancelled();
-                if (packet->stream_index == index) {
-                    video.read(packet.get());
-                    if (video.next())
-                        return;
-                }
-                av_packet_unref(packet.get());
-            }
-            video.finish();
-            video.next();
-        } catch (const MediaError& e) {
-            failReading(QStringLiteral("Reader failed: "), e);
-        }
+        const std::optional<MediaInput::Pictureless> found = m_timeline->input().pictureless(m_info.video->streamIndex);
+        if (!found)
+            return;
+        if (found->packets == 0)
+            fail(QStringLiteral("Reader failed: "), QStringLiteral("The video stream carries no pictures."),
+                inputFile());
+        throw ExportVideo::undecodable(inputFile(), found->refusal);
     }
 
     // Every audio stream of the video's program goes into the mix; one that cannot be decoded

@@ -1,6 +1,5 @@
 #include "Export/ExportVideo.h"
 
-#include "Export/ExportError.h"
 #include "Platform/Diagnostics.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/MediaTime.h"
@@ -65,12 +64,16 @@ std::optional<ExportVideo::Frame> ExportVideo::next()
     }
     // One damaged packet is passed over; a video of which not one frame decodes is named, as
     // an audio track is, rather than leave an export without frames to explain itself.
-    if (m_done && !m_decoded && !m_video.refusal().isEmpty()) {
-        const QString cause = m_video.refusal();
-        throw ExportError::exportFailed(
-            QStringLiteral("The video cannot be decoded: %1").arg(cause), m_file + QStringLiteral(": video: ") + cause);
-    }
+    if (m_done && !m_decoded && !m_video.refusal().isEmpty())
+        throw undecodable(m_file, m_video.refusal());
     return std::nullopt;
+}
+
+ExportError ExportVideo::undecodable(const QString& file, const QString& refusal)
+{
+    const QString cause = refusal.isEmpty() ? QStringLiteral("none of its pictures decodes") : refusal;
+    return ExportError::exportFailed(
+        QStringLiteral("The video cannot be decoded: %1").arg(cause), file + QStringLiteral(": video: ") + cause);
 }
 
 // A frame of the span, its end within it and its pts set; none for a frame outside it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Export/ExportError.h"
 #include "Export/ExportSpan.h"
 #include "Platform/Media/FrameSequence.h"
 #include "Platform/Media/LibavPtr.h"
@@ -50,6 +51,10 @@ public:
     // until more is read. Throws ExportError, naming the decoder's words, where the video has
     // ended without one frame decoded from the packets the decoder refused.
     std::optional<Frame> next();
+
+    // The failure of a video of which not one picture decodes: the decoder's words for the
+    // packets it refused (`refusal`, empty where it refused none); `file` for the detail.
+    static ExportError undecodable(const QString& file, const QString& refusal);
 
 private:
     std::optional<Frame> cut(FrameSequence::Frame frame) const;

@@ -1,5 +1,6 @@
 #include "Models/VideoMetadata.h"
 
+#include "Models/MediaCause.h"
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaProbe.h"
 #include "Platform/Threads.h"
@@ -16,10 +17,8 @@ QFuture<VideoMetadata::ProbeResult> VideoMetadata::probe(const QString& path, co
             ProbeResult refused;
             if (error.kind() == MediaError::Kind::unsupportedContainer)
                 refused.refusedContainer = error.container();
-            if (error.kind() == MediaError::Kind::joinedRecordings)
-                refused.cause = L10nKey::recordingsJoined;
-            if (error.kind() == MediaError::Kind::unreadableStart)
-                refused.cause = L10nKey::fileStartUnreadable;
+            else if (const std::optional<MediaCause> cause = MediaCause::of(error))
+                refused.cause = cause->key;
             return refused;
         } catch (const std::exception&) {
             return std::nullopt;

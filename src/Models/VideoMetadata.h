@@ -22,8 +22,8 @@ struct VideoMetadata {
 
     // What a file holds; none when it cannot be read as media at all, with the name of its
     // container when the media layer does not open that kind, or the key of the text that
-    // says what else the media layer found (recordings joined end to end, a start that cannot
-    // be read).
+    // says what else the media layer found (MediaCause: a missing file, one that is no video,
+    // recordings joined end to end, a start that cannot be read ...).
     struct ProbeResult {
         ProbeResult(std::nullopt_t = std::nullopt) { }
         ProbeResult(MediaInfo info)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -16,10 +17,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace MediaTestSupport;
 
@@ -536,6 +539,63 @@ TEST_F(ExportManagerTest, FailuresSayWhatWentWrong)
         o.trimEnd = c.trimEnd;
         EXPECT_EQ(exportError(c.source, o, c.output).toStdString(), c.text) << c.source.toStdString();
         EXPECT_FALSE(QFileInfo::exists(path(c.output))) << c.output.toStdString();
+    }
+}
+
+// A source the export cannot open is reported by the fixed text, with why in words beside it
+// for the sheet to show in the user's language. As root, a file without read permission is
+// read all the same: that row is left out then.
+TEST_F(ExportManagerTest, ASourceThatCannotBeOpenedIsNamedByItsCause)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.mp4"));
+    ASSERT_TRUE(QFile::link(path("gone.mp4"), path("dangling.mp4")));
+    ASSERT_TRUE(QFile::link(path("loop-b.mp4"), path("loop-a.mp4")));
+    ASSERT_TRUE(QFile::link(path("loop-a.mp4"), path("loop-b.mp4")));
+    const QString clip = makeTestClip(path("clip.mp4"), "160x120", 0.4, 25, false);
+    ASSERT_TRUE(QFile::copy(clip, path("denied.mp4")));
+    ASSERT_TRUE(QFile::setPermissions(path("denied.mp4"), {}));
+    QFile empty(path("empty.mp4"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    // Noise where a container's header would be, the same bytes on every run.
+    QFile noise(path("noise.mp4"));
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    noise.write(MediaTestSupport::noise(65536));
+    noise.close();
+    // An MP4 as ffmpeg writes it, its index (the movie box) after the pictures, cut in half.
+    const QString half = makeTestClip(path("half.mp4"), "160x120", 1, 25, false);
+    ASSERT_TRUE(QFile::resize(half, QFileInfo(half).size() / 2));
+    ASSERT_TRUE(ToolRun::of("ffprobe", { half }).err.contains("moov atom not found"));
+    const QString flash = makeCameraClip(path("clip.flv"), 0.2);
+
+    const struct {
+        QString source;
+        const char* cause;
+    } rows[] = {
+        { path("missing.mp4"), "The file does not exist." },
+        { path("folder.mp4"), "This is a folder, not a file." },
+        { path("dangling.mp4"), "The file is a link to a file that does not exist." },
+        { path("loop-a.mp4"), "The file is a link that leads round in a loop." },
+        { path("denied.mp4"), "Permission denied." },
+        { path("empty.mp4"), "The file is empty." },
+        { path("noise.mp4"), "This is not a video file it can read." },
+        { half, "The file ends before its index: it was not completely written." },
+        { flash, "The flv container is not supported." },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.source.toStdString());
+        if (row.source == path("denied.mp4") && ::geteuid() == 0) {
+            std::printf("skipped the unreadable file: run as root, which reads it all the same\n");
+            continue;
+        }
+        try {
+            exportClip(row.source, {});
+            ADD_FAILURE() << "exported";
+        } catch (const ExportError& e) {
+            EXPECT_EQ(e.errorDescription(), QStringLiteral("Export failed: Could not create AVAssetReader."));
+            ASSERT_TRUE(e.cause());
+            EXPECT_EQ(e.cause()->text(Language::en).toStdString(), row.cause);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -1026,6 +1027,84 @@ TEST_F(ExportReadingTest, UnreadableTracksAreNamed)
         }
         EXPECT_EQ(exportError(source), expected);
         EXPECT_EQ(QFileInfo::exists(path("out.mp4")), row.text == QLatin1String("(no error)"));
+        QFile::remove(path("out.mp4"));
+    }
+}
+
+// What ffmpeg decodes of a source whose start is lost or whose pictures come late, the export
+// writes, at the times ffmpeg decodes them, and the import reads its picture's size; where
+// ffmpeg decodes nothing, the export says why. A transport stream picked up 2 s into a
+// 10-second keyframe interval has its first parameter sets 8 s in, past what the probe reads
+// (ffmpeg's decoding reads on to them). An AVI whose first 4 kB are lost, its header with
+// them, leaves the raw MPEG-4 stream of its pictures whole, which ffmpeg reads as such. A
+// transport stream may list a video whose PID carries the program's clock and nothing else.
+TEST_F(ExportReadingTest, WhatFfmpegDecodesOfALostOrLateStartIsExported)
+{
+    const auto clip = [](double seconds) {
+        return QStringList { "-f", "lavfi", "-i",
+            QStringLiteral("testsrc2=size=160x96:rate=25:duration=%1").arg(seconds), "-f", "lavfi", "-i",
+            QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds) };
+    };
+    const QStringList transportStream { "-c:v", "libx264", "-preset", "ultrafast", "-g", "250", "-keyint_min", "250",
+        "-sc_threshold", "0", "-c:a", "aac", "-f", "mpegts" };
+    // The byte where the video packet shown `seconds` after the first begins, at a packet's start.
+    const auto videoAt = [](const QString& source, double seconds) {
+        const QByteArray out = runTool("ffprobe",
+            { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time,pos", "-of", "csv=p=0",
+                source });
+        std::optional<double> first;
+        for (const QByteArray& line : out.split('\n')) {
+            const QList<QByteArray> fields = line.split(',');
+            if (fields.size() < 2)
+                continue;
+            first = first.value_or(fields[0].toDouble());
+            if (fields[0].toDouble() >= *first + seconds)
+                return fields[1].toLongLong() / 188 * 188;
+        }
+        return qint64(0);
+    };
+    const QString late = makeClip(path("late.ts"), clip(30) + transportStream);
+    ASSERT_TRUE(dropStart(late, videoAt(late, 2)));
+    const QString avi = makeClip(path("camera.avi"), clip(8) + QStringList { "-c:v", "mpeg4", "-c:a", "pcm_s16le" });
+    ASSERT_TRUE(damageStart(avi, 4096));
+    ASSERT_EQ(
+        runTool("ffprobe", { "-v", "quiet", "-show_entries", "format=format_name", "-of", "csv=p=0", avi }).trimmed(),
+        "m4v");
+    const QString clockOnly = makeClip(path("clock-only.ts"), clip(3) + transportStream);
+    ASSERT_GT(emptyPid(clockOnly, 0x100), 0);
+
+    const struct {
+        QString source;
+        size_t decoded; // by ffmpeg: frames, or the packets it finds where it decodes none
+        QString text; // the export's failure, if any
+    } rows[] = {
+        { late, 500, {} },
+        { avi, 200, {} },
+        { clockOnly, 0, QStringLiteral("Export failed: Reader failed: The video stream carries no pictures.") },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.source.toStdString());
+        const std::vector<QJsonObject> video = streamsOfType(ffprobe(row.source), "video");
+        ASSERT_EQ(video.size(), 1u);
+        if (!row.text.isEmpty()) {
+            // ffmpeg finds no packet to decode, and so fails.
+            EXPECT_EQ(videoPackets(row.source).size(), row.decoded);
+            EXPECT_EQ(exportError(row.source), row.text);
+            continue;
+        }
+        const std::vector<double> decoded = decodedFrameTimes(row.source);
+        ASSERT_EQ(decoded.size(), row.decoded);
+        if (row.source == late) {
+            EXPECT_EQ(video[0]["width"].toInt(), 0) << "the probe stops before the parameter sets";
+            EXPECT_GE(decoded.front(), 7.0);
+        }
+        const MediaInfo info = MediaProbe::probe(row.source);
+        ASSERT_TRUE(info.video);
+        EXPECT_EQ(QSize(info.video->width, info.video->height), QSize(160, 96));
+        const std::vector<double> written = frameTimes(exportClip(row.source, 0, std::nullopt));
+        ASSERT_EQ(written.size(), decoded.size());
+        for (size_t k = 0; k < written.size(); ++k)
+            EXPECT_NEAR(written[k], decoded[k], 0.001) << "frame " << k;
         QFile::remove(path("out.mp4"));
     }
 }

@@ -174,7 +174,7 @@ TEST_F(MediaProbeTest, OpensOnlyLocalRegularMediaFiles)
         { path("missing.mp4"), MediaError::Kind::notFound },
         { QStringLiteral("concat:%1|%1").arg(clip), MediaError::Kind::notFound },
         { QStringLiteral("http://127.0.0.1:9/clip.mp4"), MediaError::Kind::notFound },
-        { m_dir.path(), MediaError::Kind::notRegularFile },
+        { m_dir.path(), MediaError::Kind::folder },
         { path("pipe"), MediaError::Kind::notRegularFile },
         { path("notes.txt"), MediaError::Kind::cannotOpen },
         { path("list.m3u8"), MediaError::Kind::unsupportedContainer },

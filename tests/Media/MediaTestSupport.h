@@ -649,6 +649,18 @@ inline int loseMxfTimestamp(const QString& path, int frame)
     return file.write(bytes) == bytes.size() ? damaged : 0;
 }
 
+// `bytes` bytes of noise, the same on every run.
+inline QByteArray noise(qsizetype bytes)
+{
+    QByteArray noise(bytes, 0);
+    uint32_t state = 12345;
+    for (char& byte : noise) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return noise;
+}
+
 // Overwrites the file's first `bytes` bytes with noise, as a camera card whose first blocks
 // are lost. False when the file is not longer than that or cannot be rewritten.
 inline bool damageStart(const QString& path, qsizetype bytes)
@@ -656,13 +668,56 @@ inline bool damageStart(const QString& path, qsizetype bytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite) || file.size() <= bytes)
         return false;
-    QByteArray noise(bytes, 0);
-    uint32_t state = 12345;
-    for (char& byte : noise) {
-        state = state * 1664525u + 1013904223u;
-        byte = char(state >> 24);
+    return file.write(noise(bytes)) == bytes;
+}
+
+// Drops the file's first `bytes` bytes, as a recording picked up partway through (a
+// broadcast capture started mid-stream): a multiple of 188 keeps a transport stream's packets
+// whole. False when the file is not longer than that or cannot be rewritten.
+inline bool dropStart(const QString& path, qsizetype bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || file.size() <= bytes)
+        return false;
+    const QByteArray rest = file.readAll().mid(bytes);
+    return file.resize(0) && file.write(rest) == rest.size();
+}
+
+// Empties the PID `pid` of the transport stream at `path`, as a recorder does that lists a
+// video it never sends: of its packets, those that carry the program's clock keep the clock
+// alone, every other one becomes a null packet. The program still lists the stream. Returns
+// how many packets kept the clock.
+inline int emptyPid(const QString& path, int pid)
+{
+    constexpr qsizetype kPacket = 188;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray bytes = file.readAll();
+    int clocks = 0;
+    for (qsizetype at = 0; at + kPacket <= bytes.size(); at += kPacket) {
+        auto* p = reinterpret_cast<unsigned char*>(bytes.data() + at);
+        if (p[0] != 0x47 || (((p[1] & 0x1f) << 8) | p[2]) != pid)
+            continue;
+        const bool adaptation = p[3] & 0x20;
+        const bool clock = adaptation && p[4] > 0 && (p[5] & 0x10);
+        if (clock) {
+            // An adaptation field alone, filling the packet: its flags, the clock, stuffing.
+            p[1] &= 0xbf; // no payload starts here
+            p[3] = (p[3] & 0xcf) | 0x20;
+            p[4] = kPacket - 5;
+            p[5] = 0x10;
+            std::memset(p + 12, 0xff, kPacket - 12);
+            ++clocks;
+        } else {
+            p[1] = 0x1f;
+            p[2] = 0xff; // the null PID
+            p[3] = 0x10;
+            std::memset(p + 4, 0xff, kPacket - 4);
+        }
     }
-    return file.write(noise) == bytes;
+    file.seek(0);
+    return file.write(bytes) == bytes.size() ? clocks : 0;
 }
 
 } // namespace MediaTestSupport

@@ -200,9 +200,10 @@ TEST_F(VideoLoaderTest, FailuresKeepTheVideoAndReachOnlyALiveScreen)
 }
 
 // The real probe, on files made here: a clip, an audio file, a rotated phone clip, what
-// cameras write beside MP4 (DV, MPEG program streams, MXF), a file that is no media, one in
-// a container not read, which is named, camcorder recordings joined end to end, which are
-// refused as such, a camera file whose start is lost, named so, and a pipe, which must not hang the worker.
+// cameras write beside MP4 (DV, MPEG program streams, MXF), a file that is no media, named
+// so, one in a container not read, which is named, camcorder recordings joined end to end,
+// which are refused as such, a camera file whose start is lost, named so, and a pipe, named
+// so, which must not hang the worker.
 TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
 {
     QTemporaryDir dir;
@@ -250,11 +251,11 @@ TEST_F(VideoLoaderTest, TheMediaProbeReadsRealFilesOnAWorker)
         { camera("VTS_01_1.VOB"), std::nullopt, 320, 240 },
         { camera("MOV001.MOD"), std::nullopt, 320, 240 },
         { camera("clip.mxf"), std::nullopt, 320, 240 },
-        { text, Failure(L10nKey::couldNotReadMetadata), 0, 0 },
+        { text, Failure(L10nKey::couldNotReadMetadata, L10nKey::fileNotVideo), 0, 0 },
         { camera("clip.flv"), Failure(L10nKey::couldNotReadMetadata, QStringLiteral("flv")), 0, 0 },
         { joined, Failure(L10nKey::couldNotReadMetadata, L10nKey::recordingsJoined), 0, 0 },
         { lostStart, Failure(L10nKey::couldNotReadMetadata, L10nKey::fileStartUnreadable), 0, 0 },
-        { pipe, Failure(L10nKey::couldNotReadMetadata), 0, 0 },
+        { pipe, Failure(L10nKey::couldNotReadMetadata, L10nKey::fileNotRegular), 0, 0 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path.toStdString());

@@ -487,7 +487,8 @@ TEST_F(WizardTest, VideoImportByMenuAndDropWithItsFailures)
     dialogs->panelAnswers.push_back(notes);
     CommandBridge::shared().openVideo.run();
     ASSERT_TRUE(waitFor([&] { return !import->errorMessage().isEmpty(); }));
-    EXPECT_EQ(import->errorMessage(), QStringLiteral("Could not read video metadata."));
+    EXPECT_EQ(
+        import->errorMessage(), QStringLiteral("Could not read video metadata. This is not a video file it can read."));
     EXPECT_EQ(state->videoURL(), std::nullopt);
     // A cancelled panel leaves the failure shown.
     CommandBridge::shared().openVideo.run();

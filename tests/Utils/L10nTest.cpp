@@ -316,7 +316,7 @@ TEST(L10n, CaseNames)
     EXPECT_EQ(u8(L10n::caseName(L10nKey::optional_)), "optional_");
     EXPECT_EQ(u8(L10n::caseName(L10nKey::importMarkersCSVTooltip)), "importMarkersCSVTooltip");
     EXPECT_EQ(u8(L10n::caseName(L10nKey::downloadSampleCSV)), "downloadSampleCSV");
-    EXPECT_EQ(L10n::kKeyCount, 118u);
+    EXPECT_EQ(L10n::kKeyCount, 127u);
 }
 
 TEST(L10n, MissingTextFallsBackToEnglishThenToTheCaseName)

@@ -371,8 +371,8 @@ public:
                     return request.outputPath;
                 }
                 if (m_ending == fail)
-                    throw ExportError::exportFailed(QStringLiteral("Cannot read the video: Invalid data found when "
-                                                                   "processing input"));
+                    throw ExportError::exportFailed(QStringLiteral("Could not create AVAssetReader."), QString(),
+                        MediaCause { L10nKey::fileEndsBeforeIndex, QString() });
                 if (cancel.cancelled())
                     throw ExportCancelled();
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));

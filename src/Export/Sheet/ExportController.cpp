@@ -33,9 +33,10 @@ void ExportController::start(const ExportRequest& request)
     }
 }
 
-void ExportController::refuse(const QString& errorText)
+void ExportController::refuse(const QString& errorText, const std::optional<MediaCause>& cause)
 {
     m_model->setErrorMsg(errorText);
+    m_model->setErrorCause(cause);
     m_model->setPhase(ExportSheetModel::Phase::error);
 }
 
@@ -90,6 +91,7 @@ void ExportController::onFinished(uint64_t job, const ExportJob::Outcome& outcom
         m_model->setPhase(ExportSheetModel::Phase::done);
     } else {
         m_model->setErrorMsg(outcome.errorText);
+        m_model->setErrorCause(outcome.errorCause);
         m_model->setPhase(ExportSheetModel::Phase::error);
     }
 }

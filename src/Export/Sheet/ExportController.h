@@ -33,7 +33,7 @@ public:
     void start(const ExportRequest& request);
     // "Start Export" with a request that cannot run: the error screen shows why. Nothing
     // starts and no file is named.
-    void refuse(const QString& errorText);
+    void refuse(const QString& errorText, const std::optional<MediaCause>& cause = {});
     // "Cancel" on the running screen: the current job is cancelled, the phase goes back to
     // `idle` and the progress to 0. When the export had already claimed its finished file,
     // the cancel comes too late: the running screen stays until the done screen shows

@@ -23,6 +23,12 @@ void ExportSheetModel::setErrorMsg(const std::optional<QString>& message)
     emit errorMsgChanged();
 }
 
+void ExportSheetModel::setErrorCause(const std::optional<MediaCause>& cause)
+{
+    m_errorCause = cause;
+    emit errorCauseChanged();
+}
+
 void ExportSheetModel::setOutputURL(const std::optional<QString>& path)
 {
     m_outputURL = path;

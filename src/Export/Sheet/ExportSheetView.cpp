@@ -215,6 +215,7 @@ ExportSheetView::ExportSheetView(AppState& state, Dialogs& dialogs, ExportJob::E
     const ExportSheetModel& model = m_controller->model();
     connect(&model, &ExportSheetModel::phaseChanged, this, &ExportSheetView::render);
     connect(&model, &ExportSheetModel::errorMsgChanged, this, &ExportSheetView::render);
+    connect(&model, &ExportSheetModel::errorCauseChanged, this, &ExportSheetView::render);
     connect(&model, &ExportSheetModel::outputURLChanged, this, &ExportSheetView::render);
     connect(&model, &ExportSheetModel::progressChanged, this, &ExportSheetView::renderProgress);
     for (const auto change : { &AppState::languageChanged, &AppState::selectedTemplateChanged,
@@ -445,11 +446,17 @@ QWidget* ExportSheetView::makeFailedScreen()
     items->addWidget(symbolLabel(Symbol::closeCircle, kStatusSymbolSize, kRed, screen), 0, Qt::AlignHCenter);
     m_failedTitle = titleLabel(screen);
     items->addWidget(m_failedTitle);
-    m_errorText = TextLabel::make(TextStyle::Style::callout, DS::textSecondary, screen);
-    m_errorText->setObjectName(QStringLiteral("exportErrorText"));
-    m_errorText->setAlignment(Qt::AlignHCenter);
-    m_errorText->setWordWrap(true);
-    items->addWidget(m_errorText);
+    // The error's text, and under it the cause it names, if any.
+    const auto errorLine = [&](const char* name) {
+        QLabel* label = TextLabel::make(TextStyle::Style::callout, DS::textSecondary, screen);
+        label->setObjectName(QLatin1String(name));
+        label->setAlignment(Qt::AlignHCenter);
+        label->setWordWrap(true);
+        items->addWidget(label);
+        return label;
+    };
+    m_errorText = errorLine("exportErrorText");
+    m_errorCause = errorLine("exportErrorCause");
     m_failedCancel = button(screen, "exportFailedCancelButton");
     ButtonStyle::bordered(m_failedCancel);
     connect(m_failedCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -514,6 +521,8 @@ void ExportSheetView::render()
     m_failedTitle->setText(m_state.t(L10nKey::exportFailed));
     m_errorText->setVisible(model.errorMsg().has_value());
     m_errorText->setText(model.errorMsg().value_or(QString()));
+    m_errorCause->setVisible(model.errorCause().has_value());
+    m_errorCause->setText(model.errorCause() ? model.errorCause()->text(m_state.language()) : QString());
     setText(m_failedCancel, m_state.t(L10nKey::cancel));
     setText(m_retry, m_state.t(L10nKey::retry));
 
@@ -582,7 +591,7 @@ void ExportSheetView::startExport()
         request = ExportRequest::fromAppState(
             m_state, m_choices.format, m_choices.preset, ExportLocation::outputURL(m_choices.format, m_openedAt));
     } catch (const ExportError& refused) {
-        m_controller->refuse(refused.errorDescription());
+        m_controller->refuse(refused.errorDescription(), refused.cause());
         return;
     }
     if (!request)

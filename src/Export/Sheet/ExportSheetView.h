@@ -141,6 +141,7 @@ private:
     // Failed.
     QLabel* m_failedTitle = nullptr;
     QLabel* m_errorText = nullptr;
+    QLabel* m_errorCause = nullptr; // why, beside the error text, where the error names it
     QPushButton* m_failedCancel = nullptr;
     QPushButton* m_retry = nullptr;
 };

@@ -9,10 +9,16 @@ class MediaError : public std::runtime_error {
 public:
     enum class Kind {
         notFound, // no such file
-        notRegularFile, // a folder, device, pipe or socket
+        brokenLink, // a symbolic link to no file
+        linkLoop, // symbolic links that lead round in a loop
+        noPermission, // the file or a folder on its path may not be read
+        folder, // a folder
+        notRegularFile, // a device, pipe or socket
+        empty, // a file of 0 bytes
         cannotOpen, // not a media file
+        truncated, // an MP4 or QuickTime movie that ends before its index (the movie box)
         unsupportedContainer, // a media file in a container we do not open
-        unreadableStart, // named as a movie, but only a raw stream is guessed at its start: damaged there
+        unreadableStart, // named as a movie, its start damaged: no container there, and a raw stream's pictures lost
         cannotRead, // opened, but the streams or packets cannot be read
         joinedRecordings, // its timestamps start again partway through: recordings joined end to end
     };

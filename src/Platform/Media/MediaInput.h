@@ -1,10 +1,14 @@
 #pragma once
 
 #include "Platform/Media/LibavPtr.h"
+#include "Platform/Media/MediaError.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 
 // A media file opened for demuxing. Paths come from documents and drops, so only a local
 // regular file is ever opened: the file protocol alone, and only container formats that
@@ -23,8 +27,16 @@ public:
 
     // Opens and reads the stream information; throws MediaError: unsupportedContainer, naming
     // the container, for a media file in one not on the list; unreadableStart for a movie file
-    // whose start holds no container. Where `stopping` answers true meanwhile, libav stops
-    // reading and the opening fails.
+    // whose start holds no container and no intact picture; empty, truncated (an MP4 without
+    // its index) or cannotOpen for other files libav cannot open. Where `stopping` answers
+    // true meanwhile, libav stops reading and the opening fails.
+    //
+    // A movie file whose container header is lost but whose pictures start intact behind it
+    // (a raw camera stream that libav finds there, its first picture a whole, timed keyframe) is
+    // opened as that stream, as ffmpeg opens it. A video stream whose header gives no
+    // picture size (a transport stream whose parameter sets come later than the probe reads)
+    // is read on, from the file's start, until a picture decodes, as ffmpeg's decoding reads
+    // on: the stream's parameters are then that picture's.
     explicit MediaInput(const QString& path, const std::function<bool()>& stopping = {});
     // libav keeps a pointer to it, for the stopping.
     MediaInput(const MediaInput&) = delete;
@@ -43,13 +55,35 @@ public:
     // it searches on: it is asked again as long as it moves through the file.
     bool read(AVPacket* packet) const;
 
+    // Of a video stream whose header gives no picture size and none of whose pictures
+    // decodes from the file's start to its end: how many packets it has (none where its
+    // program lists it but carries nothing of it), and the decoder's words for the last
+    // packet it refused (empty where it refused none). None for every other stream.
+    struct Pictureless {
+        int64_t packets = 0;
+        QString refusal;
+    };
+    std::optional<Pictureless> pictureless(int streamIndex) const;
+
     // The absolute path, in the file system's encoding, of the existing local regular file
-    // that `path` names; throws MediaError (notFound, notRegularFile) for anything else:
-    // folders, devices, pipes, sockets, and URLs, which are no local path at all.
+    // that `path` names; throws MediaError for anything else: notFound (URLs too, which are
+    // no local path at all), brokenLink, linkLoop, noPermission (a folder on the way that
+    // may not be searched), folder, notRegularFile (devices, pipes, sockets).
     static QByteArray localFilePath(const QString& path);
 
 private:
+    // Opens the file as `format` where one is given (a raw stream), else as any container on
+    // the list; `searchPictures` reads on for the pictures of unsized video streams.
+    MediaInput(
+        const QString& path, const std::function<bool()>& stopping, const AVInputFormat* format, bool searchPictures);
+    int open(const QByteArray& url, const AVInputFormat* format);
+    static MediaError openFailure(
+        const QString& path, const QByteArray& url, int rc, const AVInputFormat** intactStream);
+    bool picturesStartIntact() const;
+    void searchPictures();
+
     QString m_path;
     std::function<bool()> m_stopping; // only while opening: libav's reads ask it ever after
     InputContextPtr m_context;
+    std::map<int, Pictureless> m_pictureless;
 };

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -550,6 +552,40 @@ protected:
 
     QTemporaryDir clips;
 };
+
+// A source the export cannot open: the failed screen shows the fixed text and, beside it, why,
+// in the language chosen, following a change of language, and nowhere the file's path. The
+// next failure, which names no cause, shows its text alone.
+TEST_F(ExportSheetOnMedia, AFailureToOpenTheSourceShowsWhyBesideIt)
+{
+    useClip(1);
+    const QString source = state.videoURL()->toLocalFile();
+    ASSERT_TRUE(QFile::resize(source, QFileInfo(source).size() / 2)); // its index was at the end
+    state.setLanguage(Language::de);
+    open(ExportJob::realEngine());
+    click(button("startExportButton"));
+    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }));
+    ASSERT_EQ(screen(), QStringLiteral("ExportFailedScreen"));
+    EXPECT_EQ(text("exportErrorText"), QStringLiteral("Export failed: Could not create AVAssetReader."));
+    EXPECT_TRUE(find<QLabel>("exportErrorCause")->isVisible());
+    EXPECT_EQ(text("exportErrorCause"),
+        QStringLiteral("Die Datei endet vor ihrem Index: Sie wurde nicht vollständig geschrieben."));
+    state.setLanguage(Language::en);
+    EXPECT_EQ(
+        text("exportErrorCause"), QStringLiteral("The file ends before its index: it was not completely written."));
+    for (const QLabel* label : sheet->findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(clips.path())) << label->objectName().toStdString();
+
+    click(button("exportRetryButton"));
+    const QString song = MediaTestSupport::makeClip(
+        clips.filePath(QStringLiteral("song.m4a")), { "-f", "lavfi", "-i", "sine=duration=1" });
+    state.setVideoURL(QUrl::fromLocalFile(song));
+    click(button("startExportButton"));
+    ASSERT_TRUE(waitFor([&] { return screen() != QStringLiteral("ExportRunningScreen"); }));
+    ASSERT_EQ(screen(), QStringLiteral("ExportFailedScreen"));
+    EXPECT_EQ(text("exportErrorText"), QStringLiteral("The video file has no video track."));
+    EXPECT_FALSE(find<QLabel>("exportErrorCause")->isVisible());
+}
 
 // The real engine, held at its first progress report at or above `at` until the test lets
 // it go: what the test does meanwhile happens while the export is provably still at that
