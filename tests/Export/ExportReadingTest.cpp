@@ -660,6 +660,92 @@ TEST_F(ExportReadingTest, AShortStepBackIsAJoinWhereDeepReorderingIsNot)
     }
 }
 
+// Recordings joined end to end whose later clock starts one to three frames before the earlier
+// one's end: H.264 without B-frames, whose packets carry their showing times alone as baseline
+// cameras and phones write them, at 25, 10 and 5 frames a second, and H.264 with B-frames whose
+// packets carry their showing times alone, 0.05 s back. Where the decoder reorders nothing, a
+// showing time that does not rise is a later recording's, refused at import and at export alike;
+// a keyframe shown no later than a frame shown before it starts one, refused by the export (the
+// import's sampling reads the packets as stored, without the keyframe flags that tell it). The
+// export would drop the later recording's first frames and their sound. A clock that starts less
+// than a frame back still rises: the file is imported, and both recordings are exported whole,
+// each frame at the time ffmpeg's decode gives it.
+TEST_F(ExportReadingTest, AStepBackOfAFewFramesIsAJoin)
+{
+    // Two recordings of two seconds of numbered frames at `rate`, in H.264 with `bFrames`
+    // B-frames, in an MPEG-TS whose video packets carry their showing times alone; the second's
+    // clock starts `back` seconds before the first's end, as the times the muxer gives show.
+    const auto joined = [&](int rate, int bFrames, double back) {
+        const auto recording = [&](const QString& name, double offset) {
+            const QString clip = makeNumberedClip(path(name), 2, rate,
+                { "-output_ts_offset", QString::number(offset, 'f', 3), "-c:v", "libx264", "-preset", "ultrafast",
+                    "-bf", QString::number(bFrames), "-f", "mpegts" });
+            if (bFrames > 0) {
+                EXPECT_GT(dropDecodeTimes(clip), 0);
+            }
+            return clip;
+        };
+        const QString name = QStringLiteral("%1fps-bf%2-%3").arg(rate).arg(bFrames).arg(back);
+        const QString a = recording(name + "-a.ts", 10);
+        const QString b = recording(name + "-b.ts", 12 - back);
+        EXPECT_NEAR(startTime(b) - startTime(a), 2 - back, 0.001) << "the fixture's step back";
+        return joinFiles(path(name + ".ts"), { a, b });
+    };
+    enum class Refused { atImportAndExport, byExport, no };
+    const struct {
+        const char* name;
+        QString source;
+        Refused refused;
+    } rows[] = {
+        { "25 frames a second, 0.05 s back", joined(25, 0, 0.05), Refused::atImportAndExport },
+        { "25 frames a second, 0.08 s back", joined(25, 0, 0.08), Refused::atImportAndExport },
+        { "25 frames a second, 0.12 s back", joined(25, 0, 0.12), Refused::atImportAndExport },
+        { "10 frames a second, 0.1 s back", joined(10, 0, 0.1), Refused::atImportAndExport },
+        { "10 frames a second, 0.2 s back", joined(10, 0, 0.2), Refused::atImportAndExport },
+        { "10 frames a second, 0.3 s back", joined(10, 0, 0.3), Refused::atImportAndExport },
+        { "5 frames a second, 0.2 s back", joined(5, 0, 0.2), Refused::atImportAndExport },
+        { "5 frames a second, 0.4 s back", joined(5, 0, 0.4), Refused::atImportAndExport },
+        { "5 frames a second, 0.6 s back", joined(5, 0, 0.6), Refused::atImportAndExport },
+        { "B-frames, 25 frames a second, 0.05 s back", joined(25, 2, 0.05), Refused::byExport },
+        { "25 frames a second, 0.02 s back", joined(25, 0, 0.02), Refused::no },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.refused == Refused::atImportAndExport) {
+            try {
+                MediaProbe::probe(row.source);
+                ADD_FAILURE() << "imported";
+            } catch (const MediaError& e) {
+                EXPECT_EQ(e.kind(), MediaError::Kind::joinedRecordings) << e.what();
+            }
+        } else if (row.refused == Refused::no) {
+            EXPECT_NO_THROW(MediaProbe::probe(row.source));
+        }
+        const QString output = QStringLiteral("out-%1.mp4").arg(row.name);
+        const std::vector<double> expected = decodedFrameTimes(row.source);
+        QString out;
+        try {
+            out = exportClip(row.source, 0, std::nullopt, output);
+        } catch (const ExportError& e) {
+            EXPECT_NE(row.refused, Refused::no) << e.errorDescription().toStdString();
+            EXPECT_TRUE(e.errorDescription().startsWith(kJoined)) << e.errorDescription().toStdString();
+            EXPECT_TRUE(
+                QDir(m_dir.path())
+                    .entryList({ "out-" + QString(row.name) + "*", ".tallyvantage-*" }, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+            continue;
+        }
+        const std::vector<double> written = decodedFrameTimes(out);
+        if (row.refused != Refused::no) {
+            ADD_FAILURE() << "exported " << written.size() << " of the " << expected.size() << " frames ffmpeg decodes";
+            continue;
+        }
+        ASSERT_EQ(written.size(), expected.size());
+        for (size_t k = 0; k < written.size(); ++k)
+            EXPECT_NEAR(written[k], expected[k] - expected.front(), 0.001) << "frame " << k;
+    }
+}
+
 // Flash-and-beep pairs: a white frame and the start of a 1 kHz beep at the same time on the
 // container's clock, at each of these times.
 constexpr double kBeepFrequency = 1000;
