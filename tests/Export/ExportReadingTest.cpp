@@ -876,45 +876,84 @@ TEST_F(ExportReadingTest, SoundIsPlacedByItsTimestamps)
     }
 }
 
-// DVD LPCM as ffmpeg writes it, 16-bit stereo: its frames are about as long as the program
-// stream's packets, and a packet's stamp belongs to the first frame that starts inside it, up
-// to a whole packet in, by an amount that drifts a sample a packet. Trims whose first stamps
-// are milliseconds late put each beep where ffmpeg's decode of the whole file puts it (it runs
-// on from the first packet, whose stamp is exact), within a quarter of a millisecond.
+// DVD LPCM as ffmpeg writes it, 16-bit: its frames are about as long as the program stream's
+// packets, and a packet's stamp belongs to the first frame that starts inside it, up to a whole
+// packet in, by an amount that drifts a little a packet and comes round in 6 s (stereo), 12 s
+// (mono) or 24 s (5.1). Trims whose first stamps are milliseconds late put each beep where
+// ffmpeg's decode of the whole file puts it (it runs on from the first packet, whose stamp is
+// exact), within a quarter of a millisecond: in stereo, and in mono, stereo and 5.1 where the
+// trim starts in the last eight seconds of a file, too near its end for the stamps after the
+// trim's start to come round.
 TEST_F(ExportReadingTest, DvdLpcmInTrimsLiesWhereFfmpegPutsIt)
 {
-    QString sum;
-    for (int t = 1; t <= 10; ++t)
-        sum += QStringLiteral("%1 0.5*sin(2*PI*%2*(t-%3))*between(t,%3,%4)")
-                   .arg(sum.isEmpty() ? "" : "+")
-                   .arg(kBeepFrequency)
-                   .arg(t)
-                   .arg(t + 0.06);
-    // The packets' sizes follow the video's: its encoder runs on one thread.
-    const QString source = makeClip(path("lpcm.vob"),
-        { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=11", "-f", "lavfi", "-i",
-            QStringLiteral("aevalsrc='%1':sample_rate=48000:duration=11").arg(sum), "-ac", "2", "-c:v", "mpeg2video",
-            "-threads", "1", "-g", "12", "-bf", "2", "-c:a", "pcm_dvd", "-sample_fmt", "s16", "-f", "vob" });
-    const QJsonObject probe = ffprobe(source);
-    ASSERT_EQ(streamsOfType(probe, "audio").at(0)["codec_name"].toString(), "pcm_dvd");
-    ASSERT_EQ(streamsOfType(probe, "audio").at(0)["channels"].toInt(), 2);
-    // Where ffmpeg's decode puts the beeps, in seconds from the file's start.
-    std::vector<double> expected;
-    const double sourceSound = written(source).audioStart - startTime(source);
-    for (const double at : toneBursts(decodeAudio(source), kBeepFrequency, 0.2f, kDecodedAudioRate / 10))
-        expected.push_back(sourceSound + at / kDecodedAudioRate);
-    ASSERT_EQ(expected.size(), 10u);
-    constexpr double kLength = 3;
-    for (const double start : { 1.23, 2.5, 3.71 }) {
-        SCOPED_TRACE(start);
-        const QString out = exportClip(source, start, start + kLength, QStringLiteral("lpcm-%1.mp4").arg(start));
+    // A file of `seconds` with a beep at each whole second but the last, in `channels` of 16-bit
+    // LPCM, made once, and where ffmpeg's decode puts the beeps, in seconds from its start. The
+    // packets' sizes follow the video's: its encoder runs on one thread.
+    struct Source {
+        QString path;
+        std::vector<double> beeps;
+    };
+    std::map<std::pair<int, int>, Source> sources;
+    const auto source = [&](int channels, int seconds) -> const Source& {
+        Source& made = sources[{ channels, seconds }];
+        if (!made.path.isEmpty())
+            return made;
+        QString sum;
+        for (int t = 1; t < seconds; ++t)
+            sum += QStringLiteral("%1 0.5*sin(2*PI*%2*(t-%3))*between(t,%3,%4)")
+                       .arg(sum.isEmpty() ? "" : "+")
+                       .arg(kBeepFrequency)
+                       .arg(t)
+                       .arg(t + 0.06);
+        made.path = makeClip(path(QStringLiteral("lpcm%1-%2.vob").arg(channels).arg(seconds)),
+            { "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=320x240:rate=25:duration=%1").arg(seconds), "-f",
+                "lavfi", "-i", QStringLiteral("aevalsrc='%1':sample_rate=48000:duration=%2").arg(sum).arg(seconds),
+                "-ac", QString::number(channels), "-c:v", "mpeg2video", "-threads", "1", "-g", "12", "-bf", "2", "-c:a",
+                "pcm_dvd", "-sample_fmt", "s16", "-f", "vob" });
+        const QJsonObject probe = ffprobe(made.path);
+        EXPECT_EQ(streamsOfType(probe, "audio").at(0)["codec_name"].toString(), "pcm_dvd");
+        EXPECT_EQ(streamsOfType(probe, "audio").at(0)["channels"].toInt(), channels);
+        const double sound = written(made.path).audioStart - startTime(made.path);
+        for (const double at : toneBursts(decodeAudio(made.path), kBeepFrequency, 0.2f, kDecodedAudioRate / 10))
+            made.beeps.push_back(sound + at / kDecodedAudioRate);
+        EXPECT_EQ(made.beeps.size(), size_t(seconds - 1));
+        return made;
+    };
+    const struct {
+        int channels;
+        int seconds; // of the file
+        double start;
+        std::optional<double> end; // none: to the file's end
+    } trims[] = {
+        { 2, 11, 1.23, 4.23 },
+        { 2, 11, 2.5, 5.5 },
+        { 2, 11, 3.71, 6.71 },
+        { 1, 20, 13.5, std::nullopt },
+        { 1, 20, 15.3, std::nullopt },
+        { 1, 20, 17.5, std::nullopt },
+        { 2, 20, 13.3, std::nullopt },
+        { 2, 20, 17.5, std::nullopt },
+        { 6, 20, 15.3, std::nullopt },
+        { 6, 20, 17.5, std::nullopt },
+        // The stamps come round some 23 s into the file, 13 s before the trim.
+        { 6, 40, 36.3, std::nullopt },
+    };
+    for (const auto& trim : trims) {
+        SCOPED_TRACE(QStringLiteral("%1 channels, a %2 s file from %3")
+                         .arg(trim.channels)
+                         .arg(trim.seconds)
+                         .arg(trim.start)
+                         .toStdString());
+        const Source& lpcm = source(trim.channels, trim.seconds);
+        const QString out = exportClip(lpcm.path, trim.start, trim.end,
+            QStringLiteral("lpcm%1-%2-%3.mp4").arg(trim.channels).arg(trim.seconds).arg(trim.start));
         const double soundStart = written(out).audioStart - startTime(out);
         std::vector<double> beeps;
         for (const double at : toneBursts(decodeAudio(out), kBeepFrequency, 0.2f, kDecodedAudioRate / 10))
-            beeps.push_back(start + soundStart + at / kDecodedAudioRate);
+            beeps.push_back(trim.start + soundStart + at / kDecodedAudioRate);
         std::vector<double> inSpan;
-        std::copy_if(expected.begin(), expected.end(), std::back_inserter(inSpan),
-            [&](double t) { return t > start && t < start + kLength - 0.1; });
+        std::copy_if(lpcm.beeps.begin(), lpcm.beeps.end(), std::back_inserter(inSpan),
+            [&](double t) { return t > trim.start && t < trim.end.value_or(trim.seconds) - 0.1; });
         ASSERT_EQ(beeps.size(), inSpan.size());
         for (size_t i = 0; i < beeps.size(); ++i)
             EXPECT_NEAR((beeps[i] - inSpan[i]) * 1000, 0, 0.25) << "beep " << i << ", in ms";
