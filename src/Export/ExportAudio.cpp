@@ -153,6 +153,12 @@ double ExportAudio::readsPast() const
     return furthest;
 }
 
+double ExportAudio::readsFrom(std::optional<double> end) const
+{
+    const bool lateStamps = std::any_of(m_tracks.begin(), m_tracks.end(), [](const Track& t) { return t.lateStamps; });
+    return lateStamps && end ? std::min(m_span.start, *end - AudioPlacer::kSettle) : m_span.start;
+}
+
 void ExportAudio::finish()
 {
     for (Track& track : m_tracks)

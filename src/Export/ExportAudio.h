@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AudioMixer;
@@ -39,6 +40,12 @@ public:
     // How far past the span's end a stream may still read: while its last frames wait for the
     // stamps that tell where they lie (DVD LPCM, AudioPlacer::kSettle), it reads on.
     double readsPast() const;
+    // Where reading the source must start for the sound of the span, given where the source
+    // ends (`end`; none where it does not say): the span's start. A stream whose stamps may be
+    // late (DVD LPCM) is held for up to AudioPlacer::kSettle until they pin where it lies; where
+    // less than that remains from the span's start to the end, reading starts that long before
+    // the end, so that the stamps of the run that reaches the end pin it.
+    double readsFrom(std::optional<double> end) const;
     // Ends every stream and the encoder's input. Throws ExportError for a stream whose
     // packets the decoder refused without giving any sound at all.
     void finish();

@@ -308,7 +308,8 @@ private:
         try {
             // The input is the decoding thread's from here on.
             SpanReader reader(std::move(m_timeline), m_video->streamIndex());
-            if (reader.start(m_span.start, [&] { return workers.stopping.load(); }) && readSpan(workers, reader))
+            const double from = m_audio ? m_audio->readsFrom(m_info.duration) : m_span.start;
+            if (reader.start(from, [&] { return workers.stopping.load(); }) && readSpan(workers, reader))
                 finishReading(workers);
         } catch (const MediaError& e) {
             failReading(QStringLiteral("Reader error: "), e);

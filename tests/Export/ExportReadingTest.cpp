@@ -661,6 +661,92 @@ TEST_F(ExportReadingTest, AShortStepBackIsAJoinWhereDeepReorderingIsNot)
     }
 }
 
+// Recordings joined end to end whose later clock starts one to three frames before the earlier
+// one's end: H.264 without B-frames, whose packets carry their showing times alone as baseline
+// cameras and phones write them, at 25, 10 and 5 frames a second, and H.264 with B-frames whose
+// packets carry their showing times alone, 0.05 s back. Where the decoder reorders nothing, a
+// showing time that does not rise is a later recording's, refused at import and at export alike;
+// a keyframe shown no later than a frame shown before it starts one, refused by the export (the
+// import's sampling reads the packets as stored, without the keyframe flags that tell it). The
+// export would drop the later recording's first frames and their sound. A clock that starts less
+// than a frame back still rises: the file is imported, and both recordings are exported whole,
+// each frame at the time ffmpeg's decode gives it.
+TEST_F(ExportReadingTest, AStepBackOfAFewFramesIsAJoin)
+{
+    // Two recordings of two seconds of numbered frames at `rate`, in H.264 with `bFrames`
+    // B-frames, in an MPEG-TS whose video packets carry their showing times alone; the second's
+    // clock starts `back` seconds before the first's end, as the times the muxer gives show.
+    const auto joined = [&](int rate, int bFrames, double back) {
+        const auto recording = [&](const QString& name, double offset) {
+            const QString clip = makeNumberedClip(path(name), 2, rate,
+                { "-output_ts_offset", QString::number(offset, 'f', 3), "-c:v", "libx264", "-preset", "ultrafast",
+                    "-bf", QString::number(bFrames), "-f", "mpegts" });
+            if (bFrames > 0) {
+                EXPECT_GT(dropDecodeTimes(clip), 0);
+            }
+            return clip;
+        };
+        const QString name = QStringLiteral("%1fps-bf%2-%3").arg(rate).arg(bFrames).arg(back);
+        const QString a = recording(name + "-a.ts", 10);
+        const QString b = recording(name + "-b.ts", 12 - back);
+        EXPECT_NEAR(startTime(b) - startTime(a), 2 - back, 0.001) << "the fixture's step back";
+        return joinFiles(path(name + ".ts"), { a, b });
+    };
+    enum class Refused { atImportAndExport, byExport, no };
+    const struct {
+        const char* name;
+        QString source;
+        Refused refused;
+    } rows[] = {
+        { "25 frames a second, 0.05 s back", joined(25, 0, 0.05), Refused::atImportAndExport },
+        { "25 frames a second, 0.08 s back", joined(25, 0, 0.08), Refused::atImportAndExport },
+        { "25 frames a second, 0.12 s back", joined(25, 0, 0.12), Refused::atImportAndExport },
+        { "10 frames a second, 0.1 s back", joined(10, 0, 0.1), Refused::atImportAndExport },
+        { "10 frames a second, 0.2 s back", joined(10, 0, 0.2), Refused::atImportAndExport },
+        { "10 frames a second, 0.3 s back", joined(10, 0, 0.3), Refused::atImportAndExport },
+        { "5 frames a second, 0.2 s back", joined(5, 0, 0.2), Refused::atImportAndExport },
+        { "5 frames a second, 0.4 s back", joined(5, 0, 0.4), Refused::atImportAndExport },
+        { "5 frames a second, 0.6 s back", joined(5, 0, 0.6), Refused::atImportAndExport },
+        { "B-frames, 25 frames a second, 0.05 s back", joined(25, 2, 0.05), Refused::byExport },
+        { "25 frames a second, 0.02 s back", joined(25, 0, 0.02), Refused::no },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.refused == Refused::atImportAndExport) {
+            try {
+                MediaProbe::probe(row.source);
+                ADD_FAILURE() << "imported";
+            } catch (const MediaError& e) {
+                EXPECT_EQ(e.kind(), MediaError::Kind::joinedRecordings) << e.what();
+            }
+        } else if (row.refused == Refused::no) {
+            EXPECT_NO_THROW(MediaProbe::probe(row.source));
+        }
+        const QString output = QStringLiteral("out-%1.mp4").arg(row.name);
+        const std::vector<double> expected = decodedFrameTimes(row.source);
+        QString out;
+        try {
+            out = exportClip(row.source, 0, std::nullopt, output);
+        } catch (const ExportError& e) {
+            EXPECT_NE(row.refused, Refused::no) << e.errorDescription().toStdString();
+            EXPECT_TRUE(e.errorDescription().startsWith(kJoined)) << e.errorDescription().toStdString();
+            EXPECT_TRUE(
+                QDir(m_dir.path())
+                    .entryList({ "out-" + QString(row.name) + "*", ".tallyvantage-*" }, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+            continue;
+        }
+        const std::vector<double> written = decodedFrameTimes(out);
+        if (row.refused != Refused::no) {
+            ADD_FAILURE() << "exported " << written.size() << " of the " << expected.size() << " frames ffmpeg decodes";
+            continue;
+        }
+        ASSERT_EQ(written.size(), expected.size());
+        for (size_t k = 0; k < written.size(); ++k)
+            EXPECT_NEAR(written[k], expected[k] - expected.front(), 0.001) << "frame " << k;
+    }
+}
+
 // Flash-and-beep pairs: a white frame and the start of a 1 kHz beep at the same time on the
 // container's clock, at each of these times.
 constexpr double kBeepFrequency = 1000;
@@ -791,45 +877,84 @@ TEST_F(ExportReadingTest, SoundIsPlacedByItsTimestamps)
     }
 }
 
-// DVD LPCM as ffmpeg writes it, 16-bit stereo: its frames are about as long as the program
-// stream's packets, and a packet's stamp belongs to the first frame that starts inside it, up
-// to a whole packet in, by an amount that drifts a sample a packet. Trims whose first stamps
-// are milliseconds late put each beep where ffmpeg's decode of the whole file puts it (it runs
-// on from the first packet, whose stamp is exact), within a quarter of a millisecond.
+// DVD LPCM as ffmpeg writes it, 16-bit: its frames are about as long as the program stream's
+// packets, and a packet's stamp belongs to the first frame that starts inside it, up to a whole
+// packet in, by an amount that drifts a little a packet and comes round in 6 s (stereo), 12 s
+// (mono) or 24 s (5.1). Trims whose first stamps are milliseconds late put each beep where
+// ffmpeg's decode of the whole file puts it (it runs on from the first packet, whose stamp is
+// exact), within a quarter of a millisecond: in stereo, and in mono, stereo and 5.1 where the
+// trim starts in the last eight seconds of a file, too near its end for the stamps after the
+// trim's start to come round.
 TEST_F(ExportReadingTest, DvdLpcmInTrimsLiesWhereFfmpegPutsIt)
 {
-    QString sum;
-    for (int t = 1; t <= 10; ++t)
-        sum += QStringLiteral("%1 0.5*sin(2*PI*%2*(t-%3))*between(t,%3,%4)")
-                   .arg(sum.isEmpty() ? "" : "+")
-                   .arg(kBeepFrequency)
-                   .arg(t)
-                   .arg(t + 0.06);
-    // The packets' sizes follow the video's: its encoder runs on one thread.
-    const QString source = makeClip(path("lpcm.vob"),
-        { "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=11", "-f", "lavfi", "-i",
-            QStringLiteral("aevalsrc='%1':sample_rate=48000:duration=11").arg(sum), "-ac", "2", "-c:v", "mpeg2video",
-            "-threads", "1", "-g", "12", "-bf", "2", "-c:a", "pcm_dvd", "-sample_fmt", "s16", "-f", "vob" });
-    const QJsonObject probe = ffprobe(source);
-    ASSERT_EQ(streamsOfType(probe, "audio").at(0)["codec_name"].toString(), "pcm_dvd");
-    ASSERT_EQ(streamsOfType(probe, "audio").at(0)["channels"].toInt(), 2);
-    // Where ffmpeg's decode puts the beeps, in seconds from the file's start.
-    std::vector<double> expected;
-    const double sourceSound = written(source).audioStart - startTime(source);
-    for (const double at : toneBursts(decodeAudio(source), kBeepFrequency, 0.2f, kDecodedAudioRate / 10))
-        expected.push_back(sourceSound + at / kDecodedAudioRate);
-    ASSERT_EQ(expected.size(), 10u);
-    constexpr double kLength = 3;
-    for (const double start : { 1.23, 2.5, 3.71 }) {
-        SCOPED_TRACE(start);
-        const QString out = exportClip(source, start, start + kLength, QStringLiteral("lpcm-%1.mp4").arg(start));
+    // A file of `seconds` with a beep at each whole second but the last, in `channels` of 16-bit
+    // LPCM, made once, and where ffmpeg's decode puts the beeps, in seconds from its start. The
+    // packets' sizes follow the video's: its encoder runs on one thread.
+    struct Source {
+        QString path;
+        std::vector<double> beeps;
+    };
+    std::map<std::pair<int, int>, Source> sources;
+    const auto source = [&](int channels, int seconds) -> const Source& {
+        Source& made = sources[{ channels, seconds }];
+        if (!made.path.isEmpty())
+            return made;
+        QString sum;
+        for (int t = 1; t < seconds; ++t)
+            sum += QStringLiteral("%1 0.5*sin(2*PI*%2*(t-%3))*between(t,%3,%4)")
+                       .arg(sum.isEmpty() ? "" : "+")
+                       .arg(kBeepFrequency)
+                       .arg(t)
+                       .arg(t + 0.06);
+        made.path = makeClip(path(QStringLiteral("lpcm%1-%2.vob").arg(channels).arg(seconds)),
+            { "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=320x240:rate=25:duration=%1").arg(seconds), "-f",
+                "lavfi", "-i", QStringLiteral("aevalsrc='%1':sample_rate=48000:duration=%2").arg(sum).arg(seconds),
+                "-ac", QString::number(channels), "-c:v", "mpeg2video", "-threads", "1", "-g", "12", "-bf", "2", "-c:a",
+                "pcm_dvd", "-sample_fmt", "s16", "-f", "vob" });
+        const QJsonObject probe = ffprobe(made.path);
+        EXPECT_EQ(streamsOfType(probe, "audio").at(0)["codec_name"].toString(), "pcm_dvd");
+        EXPECT_EQ(streamsOfType(probe, "audio").at(0)["channels"].toInt(), channels);
+        const double sound = written(made.path).audioStart - startTime(made.path);
+        for (const double at : toneBursts(decodeAudio(made.path), kBeepFrequency, 0.2f, kDecodedAudioRate / 10))
+            made.beeps.push_back(sound + at / kDecodedAudioRate);
+        EXPECT_EQ(made.beeps.size(), size_t(seconds - 1));
+        return made;
+    };
+    const struct {
+        int channels;
+        int seconds; // of the file
+        double start;
+        std::optional<double> end; // none: to the file's end
+    } trims[] = {
+        { 2, 11, 1.23, 4.23 },
+        { 2, 11, 2.5, 5.5 },
+        { 2, 11, 3.71, 6.71 },
+        { 1, 20, 13.5, std::nullopt },
+        { 1, 20, 15.3, std::nullopt },
+        { 1, 20, 17.5, std::nullopt },
+        { 2, 20, 13.3, std::nullopt },
+        { 2, 20, 17.5, std::nullopt },
+        { 6, 20, 15.3, std::nullopt },
+        { 6, 20, 17.5, std::nullopt },
+        // The stamps come round some 23 s into the file, 13 s before the trim.
+        { 6, 40, 36.3, std::nullopt },
+    };
+    for (const auto& trim : trims) {
+        SCOPED_TRACE(QStringLiteral("%1 channels, a %2 s file from %3")
+                         .arg(trim.channels)
+                         .arg(trim.seconds)
+                         .arg(trim.start)
+                         .toStdString());
+        const Source& lpcm = source(trim.channels, trim.seconds);
+        const QString out = exportClip(lpcm.path, trim.start, trim.end,
+            QStringLiteral("lpcm%1-%2-%3.mp4").arg(trim.channels).arg(trim.seconds).arg(trim.start));
         const double soundStart = written(out).audioStart - startTime(out);
         std::vector<double> beeps;
         for (const double at : toneBursts(decodeAudio(out), kBeepFrequency, 0.2f, kDecodedAudioRate / 10))
-            beeps.push_back(start + soundStart + at / kDecodedAudioRate);
+            beeps.push_back(trim.start + soundStart + at / kDecodedAudioRate);
         std::vector<double> inSpan;
-        std::copy_if(expected.begin(), expected.end(), std::back_inserter(inSpan),
-            [&](double t) { return t > start && t < start + kLength - 0.1; });
+        std::copy_if(lpcm.beeps.begin(), lpcm.beeps.end(), std::back_inserter(inSpan),
+            [&](double t) { return t > trim.start && t < trim.end.value_or(trim.seconds) - 0.1; });
         ASSERT_EQ(beeps.size(), inSpan.size());
         for (size_t i = 0; i < beeps.size(); ++i)
             EXPECT_NEAR((beeps[i] - inSpan[i]) * 1000, 0, 0.25) << "beep " << i << ", in ms";

@@ -63,6 +63,31 @@ std::vector<int16_t> run(std::initializer_list<std::pair<int16_t, int>> pieces)
     return samples;
 }
 
+// `silence` samples of silence, then frames 1 to `frames` back to back.
+std::vector<int16_t> afterSilence(int silence, int frames)
+{
+    std::vector<int16_t> samples(size_t(silence), 0);
+    for (int16_t number = 1; number <= frames; ++number)
+        samples.insert(samples.end(), size_t(kFrameSamples), number);
+    return samples;
+}
+
+// Stamps as DVD LPCM's packets carry them, those of `frames` frames that lie back to back from
+// `start` on: each late by an amount that drifts down by `drift` a frame from `lateness` and
+// comes round by a whole frame where it would go below none.
+std::vector<std::optional<AudioPlacer::Stamp>> drifting(int frames, double start, double lateness, double drift)
+{
+    std::vector<std::optional<AudioPlacer::Stamp>> stamps;
+    const double frame = double(kFrameSamples) / kRate;
+    for (int i = 0; i < frames; ++i) {
+        double by = lateness - i * drift;
+        if (by < -1e-9)
+            by += frame;
+        stamps.push_back(late(start + i * frame + by));
+    }
+    return stamps;
+}
+
 TEST(AudioPlacer, PlacesEachSampleWhereItsStampSays)
 {
     struct Case {
@@ -84,6 +109,10 @@ TEST(AudioPlacer, PlacesEachSampleWhereItsStampSays)
         { "stamps that may be late place the run at the earliest start they allow", 0, 1,
             { late(0.004), late(0.010), late(0.027) }, run({ { 1, 10 }, { 2, 10 }, { 3, 10 } }) },
         { "a stream that begins late begins with silence", 0, 1, { rounded(0.003) }, run({ { 0, 3 }, { 1, 10 } }) },
+        // Late by 9.5 ms at first, 0 after 1.9 s, then by almost a whole frame: only then do the
+        // stamps pin the run's start, to 0.05 ms.
+        { "stamps that may be late hold the run until they pin its start", 0, 3, drifting(200, 0.005, 0.0095, 0.00005),
+            afterSilence(5, 200) },
         { "a frame without a time after a lost one ends where the next timed one starts", 0, 1,
             { rounded(0), lost(), std::nullopt, rounded(0.03) }, run({ { 1, 10 }, { 0, 10 }, { 3, 10 }, { 4, 10 } }) },
         { "the span cuts inside frames", 0.005, 0.025, { rounded(0), rounded(0.01), rounded(0.02) },

@@ -66,6 +66,40 @@ std::vector<Stamp> programStream(int64_t from, int count)
     return stamps;
 }
 
+// `count` frames from `from` on, each `frame` long, decoded in the order they are shown, as a
+// codec that reorders nothing codes them; their packets carry showing times alone.
+std::vector<Stamp> inOrder(int64_t from, int count, int64_t frame = kFrame)
+{
+    std::vector<Stamp> stamps;
+    for (int i = 0; i < count; ++i)
+        stamps.push_back({ 0, from + i * frame, from + i * frame, frame });
+    return stamps;
+}
+
+// A keyframe and `groups` groups of an anchor and five B-frames after it, from `from` on, in
+// decoding order as x264 codes them with B-pyramids: the anchor, the B-frame in the middle that
+// the others refer to, then the others (shown 0, 6, 3, 1, 2, 4, 5, 12, 9, 7...); their packets
+// carry showing times alone. The decoder holds two frames back: with one, frames 1 and 2 would
+// come after 3 had been shown.
+std::vector<Stamp> pyramid(int64_t from, int groups)
+{
+    std::vector<Stamp> stamps { { 0, from, from, kFrame } };
+    for (int g = 0; g < groups; ++g) {
+        for (const int at : { 6, 3, 1, 2, 4, 5 }) {
+            const int64_t shown = from + (6 * g + at) * kFrame;
+            stamps.push_back({ 0, shown, shown, kFrame });
+        }
+    }
+    return stamps;
+}
+
+// The stamps of a recording as a parser reads them: its first packet a keyframe's.
+std::vector<Stamp> keyframeFirst(std::vector<Stamp> stamps)
+{
+    stamps.front().key = true;
+    return stamps;
+}
+
 // After a seek in a program stream, libav gives the keyframe its showing time as its decode time.
 std::vector<Stamp> afterASeek(std::vector<Stamp> stamps)
 {
@@ -90,7 +124,8 @@ Stamp at(int64_t ticks)
 // before the earlier recording's end. One damaged time, back or ahead, is no join, and neither
 // is a pause, the clock's wrap, nor frames shown out of their decoding order where the packets
 // carry no decode times of their own, however far before the latest where the decoder has shown
-// the frames before them.
+// the frames before them. Where it reorders nothing, any step back of a showing time is a join;
+// a keyframe shown no later than the latest frame is one too.
 TEST(TimestampReset, FollowsTheTimesAsTheFileIsReadThrough)
 {
     constexpr int64_t kMinute = 60 * 90000;
@@ -142,6 +177,30 @@ TEST(TimestampReset, FollowsTheTimesAsTheFileIsReadThrough)
         { "the same where the decoder holds two frames back", bFrames(0, 100, false, 8, 9000), std::nullopt, 0, 2 },
         { "a second one 2 s back, three B-frames at 5 frames a second without decode times",
             join(bFrames(0, 101, false, 3, 18000), bFrames(90 * 18000, 50, false, 3, 18000)), 101, -2.0 },
+        // Pyramids of B-frames: two frames in a row are shown before the latest but one.
+        { "B-pyramids without decode times", pyramid(0, 16), std::nullopt, 0, 2 },
+        { "a second one a second back after B-pyramids without decode times",
+            join(pyramid(0, 16), pyramid(71 * kFrame, 16)), 97, -1.0, 2 },
+        // Where the codec reorders nothing, a showing time that does not rise is a later
+        // recording's, a frame back or less; a damaged time is followed by the frame after the
+        // one it stands for.
+        { "without reordering", inOrder(0, 50), std::nullopt, 0, 0 },
+        { "a second one a frame back without reordering", join(inOrder(0, 50), inOrder(49 * kFrame, 50)), 50, -0.04,
+            0 },
+        { "a second one 0.05 s back without reordering", join(inOrder(0, 50), inOrder(50 * kFrame - 4500, 50)), 50,
+            -0.05, 0 },
+        { "a second one three frames back without reordering", join(inOrder(0, 50), inOrder(47 * kFrame, 50)), 50,
+            -0.12, 0 },
+        { "one damaged time a frame back without reordering",
+            join(join(inOrder(0, 20), inOrder(19 * kFrame, 1)), inOrder(21 * kFrame, 20)), std::nullopt, 0, 0 },
+        { "a second one less than a frame back without reordering, its times still rising",
+            join(inOrder(0, 50), keyframeFirst(inOrder(50 * kFrame - 1800, 50))), std::nullopt, 0, 0 },
+        // A keyframe shown no later than the latest frame starts a later recording, however few
+        // frames it is shown before.
+        { "a second one 0.05 s back after B-pyramids, its keyframe flagged",
+            join(pyramid(0, 16), keyframeFirst(pyramid(97 * kFrame - 4500, 16))), 97, -0.05, 2 },
+        { "a second one 0.05 s back after B-frames without decode times, its keyframe flagged",
+            join(bFrames(0, 60, false), keyframeFirst(bFrames(61 * kFrame - 4500, 60, false))), 60, -0.05 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

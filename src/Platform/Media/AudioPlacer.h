@@ -33,10 +33,10 @@ public:
     // (one of its packets began with a frame, so its stamp was exact, and another ended just
     // before one, so its stamp was late by nearly the whole packet), or for kSettle at most, and
     // then placed at the earliest start its stamps give. DVD LPCM's stamps belong to the first
-    // frame that starts inside each packet; as ffmpeg writes 16-bit LPCM, in frames of 2,008
-    // bytes and packets of a few bytes more, how late they are drifts by a sample or two a
-    // packet and comes round in 12 s (mono) or 6 s (stereo).
-    static constexpr double kSettle = 12.5;
+    // frame that starts inside each packet; as ffmpeg writes 16-bit LPCM, in frames of about
+    // 2,000 bytes and packets of a few bytes more or less, how late they are drifts by a sample
+    // or less a packet and comes round in 6 s (stereo), 12 s (mono), 13 s (7.1) or 24 s (5.1).
+    static constexpr double kSettle = 25;
     static constexpr double kPinned = 0.25e-3;
     // How long frames without a timestamp at the start of a run wait for a timed one before
     // they follow on from the sound so far.

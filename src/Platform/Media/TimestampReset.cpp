@@ -119,7 +119,8 @@ std::optional<std::pair<TimestampReset, size_t>> firstJoin(const AVStream* strea
 
 Stamp TimestampReset::Stamp::of(const AVPacket* packet)
 {
-    return { packet->pos, StreamClock::decodeOrder(packet), StreamClock::showOrder(packet), packet->duration };
+    return { packet->pos, StreamClock::decodeOrder(packet), StreamClock::showOrder(packet), packet->duration,
+        (packet->flags & AV_PKT_FLAG_KEY) && packet->pts != AV_NOPTS_VALUE };
 }
 
 std::optional<TimestampReset> TimestampReset::find(
@@ -188,8 +189,8 @@ TimestampReset::Follower::Follower(const AVStream* stream)
     : m_timeBase(stream->time_base)
     , m_wrapBits(stream->pts_wrap_bits)
     , m_frame(0)
-    // At least one: a decoder that has not yet seen frames reordered says it holds none back.
-    , m_reorder(size_t(std::max(1, stream->codecpar->video_delay)))
+    // As the decoder found on the file's first frames: none where the codec reorders nothing.
+    , m_reorder(size_t(std::max(0, stream->codecpar->video_delay)))
 {
     // The base rate is the lowest at which every time of the stream falls on a frame: its
     // frames last no shorter.
@@ -217,7 +218,7 @@ std::optional<int64_t> TimestampReset::Follower::stepFrom(const Recording& recor
     const std::optional<int64_t> late = recording.nextDecoded
         ? std::optional(stepBetween(m_wrapBits, *recording.nextDecoded, stamp.decoded))
         : std::nullopt;
-    const bool decodeTimeGiven = stamp.decoded != stamp.shown;
+    const bool decodeTimeGiven = tellsDecoding(stamp);
     if (decodeTimeGiven && recording.latestDecoded) {
         const int64_t step = stepBetween(m_wrapBits, *recording.latestDecoded, stamp.decoded);
         if (step <= 0)
@@ -232,6 +233,13 @@ std::optional<int64_t> TimestampReset::Follower::stepFrom(const Recording& recor
     // those it holds. The step counts from the latest showing time.
     if (recording.shown.size() > m_reorder && stepBetween(m_wrapBits, recording.shown.front(), stamp.shown) < 0)
         return stepBetween(m_wrapBits, recording.shown.back(), stamp.shown);
+    // Nor is a keyframe shown before the frames decoded before it. The step counts from the
+    // latest frame's end, a frame after it starts.
+    if (stamp.key && !recording.shown.empty()) {
+        const int64_t step = stepBetween(m_wrapBits, recording.shown.back(), stamp.shown);
+        if (step <= 0)
+            return step - lengthOf(stamp);
+    }
     // The latest time may be a showing time, ahead of its packet's decode time.
     const int64_t step = stepBetween(m_wrapBits, recording.latest, stamp.decoded);
     if (step > ticks(kTrustedRise))
@@ -243,7 +251,7 @@ void TimestampReset::Follower::take(Recording& recording, const Stamp& stamp) co
 {
     if (stepBetween(m_wrapBits, recording.latest, stamp.decoded) > 0)
         recording.latest = stamp.decoded;
-    if (stamp.decoded != stamp.shown) {
+    if (tellsDecoding(stamp)) {
         if (!recording.latestDecoded || stepBetween(m_wrapBits, *recording.latestDecoded, stamp.decoded) > 0)
             recording.latestDecoded = stamp.decoded;
         recording.nextDecoded = stamp.decoded + lengthOf(stamp);
@@ -267,6 +275,11 @@ void TimestampReset::Follower::passOver(Recording& recording, const Stamp& stamp
     }
 }
 
+bool TimestampReset::Follower::tellsDecoding(const Stamp& stamp) const
+{
+    return stamp.decoded != stamp.shown || m_reorder == 0;
+}
+
 TimestampReset::Follower::Recording TimestampReset::Follower::startingAt(const Stamp& first) const
 {
     Recording recording { first.decoded, std::nullopt, std::nullopt, false, {} };
@@ -287,10 +300,12 @@ std::optional<TimestampReset> TimestampReset::Follower::follow(const Stamp& stam
         m_recording = startingAt(stamp);
         return std::nullopt;
     }
-    // The times as they went before come first: a damaged time close to them is no join.
+    // The times as they went before come first: a damaged time close to them is no join. A
+    // keyframe was decoded afresh: what goes on from it is a later recording's, whether or not
+    // it could also go on from the times before.
     const std::optional<Unsure> unsure = std::exchange(m_unsure, std::nullopt);
     const std::optional<int64_t> step = stepFrom(*m_recording, stamp);
-    if (unsure && step && !stepFrom(startingAt(unsure->stamp), stamp)) {
+    if (unsure && (step || unsure->stamp.key) && !stepFrom(startingAt(unsure->stamp), stamp)) {
         m_recording = startingAt(unsure->stamp);
         take(*m_recording, stamp);
         if (unsure->step < -ticks(kMargin) || unsure->step > ticks(kLongestPause))

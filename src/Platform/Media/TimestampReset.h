@@ -25,8 +25,14 @@ class MediaInput;
 // latest decode time given by the frames since, so that a later recording is seen also where
 // packets carry the times of only some frames (a program stream's). No frame is shown before
 // one the decoder has already shown, all but the few it holds back to reorder them, however far
-// before the latest showing time (deep B-frames at a low frame rate). The 33-bit clock's wrap
-// is one continuous recording.
+// before the latest showing time (deep B-frames at a low frame rate). A decoder that holds no
+// frame back (a codec that reorders none) shows each frame as it decodes it: there a showing
+// time is a decode time too, and one that does not rise starts a later recording, however little
+// it steps back. Every frame decoded before a keyframe is shown before it: a keyframe shown no
+// later than the latest frame starts a later recording once the next packet goes on from it,
+// also where that packet could go on from the earlier recording's times. The packets the import
+// samples are read as stored, without the keyframe flags a parser sets: those joins are found by
+// the reading. The 33-bit clock's wrap is one continuous recording.
 struct TimestampReset {
     int64_t bytePosition = 0; // of the first video packet of the later recording
     double step = 0; // from where the earlier one had got to, seconds: negative back, positive ahead
@@ -37,6 +43,9 @@ struct TimestampReset {
         int64_t decoded = AV_NOPTS_VALUE; // its dts, else its pts
         int64_t shown = AV_NOPTS_VALUE; // its pts, else its dts
         int64_t duration = 0; // 0 when unknown
+        // A keyframe's, decoding starting afresh there, that carries a showing time of its own
+        // (in a program stream, where libav gives a frame without one the time of another).
+        bool key = false;
 
         static Stamp of(const AVPacket* packet);
         bool timed() const { return decoded != AV_NOPTS_VALUE; }
@@ -90,12 +99,15 @@ struct TimestampReset {
         // How far `stamp` lies from where `recording` has got to, in ticks, negative back and
         // positive ahead; none where it goes on as times within one recording do: a decode time
         // of its own rises from the latest such one, none comes before decoding has got to where
-        // it counts frame lengths, no frame is shown before one the decoder has shown, and none
-        // lies far ahead.
+        // it counts frame lengths, no frame is shown before one the decoder has shown, no keyframe
+        // is shown before the latest frame has been, and none lies far ahead.
         std::optional<int64_t> stepFrom(const Recording& recording, const Stamp& stamp) const;
         void take(Recording& recording, const Stamp& stamp) const;
         // Counts the length of `stamp`, whose decode time is not known, to the decoding.
         void passOver(Recording& recording, const Stamp& stamp) const;
+        // Whether `stamp` tells when it is decoded: by a decode time given apart from its showing
+        // time, or by its showing time where the decoder holds no frame back.
+        bool tellsDecoding(const Stamp& stamp) const;
         Recording startingAt(const Stamp& first) const;
         // How long decoding `stamp` takes at least, in ticks.
         int64_t lengthOf(const Stamp& stamp) const;
