@@ -1,5 +1,7 @@
 #include "Platform/ThreadKeeper.h"
 
+#include <algorithm>
+
 void ThreadKeeper::keep(std::thread thread, std::shared_ptr<const std::atomic<bool>> ended, std::function<void()> stop)
 {
     const std::lock_guard lock(m_mutex);
@@ -25,6 +27,34 @@ size_t ThreadKeeper::running()
 
 void ThreadKeeper::stopAndJoinAll()
 {
+    for (Entry& entry : stopAll())
+        entry.thread.join();
+}
+
+size_t ThreadKeeper::stopAndJoinAll(std::chrono::steady_clock::time_point deadline)
+{
+    std::vector<Entry> entries = stopAll();
+    // A thread says it has ended by a flag alone: looked at every millisecond, as the
+    // process's exit does (Threads::waitAtExitForOtherThreads).
+    const auto allEnded = [&] {
+        return std::all_of(entries.begin(), entries.end(), [](const Entry& entry) { return entry.ended->load(); });
+    };
+    while (!allEnded() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    size_t left = 0;
+    for (Entry& entry : entries) {
+        if (entry.ended->load()) {
+            entry.thread.join();
+        } else {
+            entry.thread.detach();
+            ++left;
+        }
+    }
+    return left;
+}
+
+std::vector<ThreadKeeper::Entry> ThreadKeeper::stopAll()
+{
     std::vector<Entry> entries;
     {
         const std::lock_guard lock(m_mutex);
@@ -33,8 +63,7 @@ void ThreadKeeper::stopAndJoinAll()
     for (Entry& entry : entries)
         if (entry.stop)
             entry.stop();
-    for (Entry& entry : entries)
-        entry.thread.join();
+    return entries;
 }
 
 void ThreadKeeper::joinEnded()
