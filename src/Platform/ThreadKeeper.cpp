@@ -1,7 +1,5 @@
 #include "Platform/ThreadKeeper.h"
 
-#include <algorithm>
-
 void ThreadKeeper::keep(std::thread thread, std::shared_ptr<const std::atomic<bool>> ended, std::function<void()> stop)
 {
     const std::lock_guard lock(m_mutex);
@@ -35,21 +33,23 @@ size_t ThreadKeeper::stopAndJoinAll(std::chrono::steady_clock::time_point deadli
 {
     std::vector<Entry> entries = stopAll();
     // A thread says it has ended by a flag alone: looked at every millisecond, as the
-    // process's exit does (Threads::waitAtExitForOtherThreads).
-    const auto allEnded = [&] {
-        return std::all_of(entries.begin(), entries.end(), [](const Entry& entry) { return entry.ended->load(); });
-    };
-    while (!allEnded() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    size_t left = 0;
-    for (Entry& entry : entries) {
-        if (entry.ended->load()) {
-            entry.thread.join();
-        } else {
-            entry.thread.detach();
-            ++left;
+    // process's exit does (Threads::waitAtExitForOtherThreads). Each is joined as it ends,
+    // so that the deadline finds only those left to let go.
+    size_t left = entries.size();
+    for (;;) {
+        for (Entry& entry : entries) {
+            if (entry.thread.joinable() && entry.ended->load()) {
+                entry.thread.join();
+                --left;
+            }
         }
+        if (left == 0 || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    for (Entry& entry : entries)
+        if (entry.thread.joinable())
+            entry.thread.detach();
     return left;
 }
 

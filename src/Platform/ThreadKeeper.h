@@ -31,9 +31,9 @@ public:
 
     // Asks every kept thread to stop, then waits until each has ended.
     void stopAndJoinAll();
-    // The same, waiting until `deadline` at most: the threads still running then are let go
-    // (detached) to end on their own, and counted in the answer. What they still touch must
-    // outlive them.
+    // The same, waiting until `deadline` at most: each is joined as it ends, and those not
+    // joined by then are let go (detached) to end on their own, counted in the answer. What
+    // they still touch must outlive them.
     size_t stopAndJoinAll(std::chrono::steady_clock::time_point deadline);
 
 private:
