@@ -25,6 +25,36 @@ size_t ThreadKeeper::running()
 
 void ThreadKeeper::stopAndJoinAll()
 {
+    for (Entry& entry : stopAll())
+        entry.thread.join();
+}
+
+size_t ThreadKeeper::stopAndJoinAll(std::chrono::steady_clock::time_point deadline)
+{
+    std::vector<Entry> entries = stopAll();
+    // A thread says it has ended by a flag alone: looked at every millisecond, as the
+    // process's exit does (Threads::waitAtExitForOtherThreads). Each is joined as it ends,
+    // so that the deadline finds only those left to let go.
+    size_t left = entries.size();
+    for (;;) {
+        for (Entry& entry : entries) {
+            if (entry.thread.joinable() && entry.ended->load()) {
+                entry.thread.join();
+                --left;
+            }
+        }
+        if (left == 0 || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (Entry& entry : entries)
+        if (entry.thread.joinable())
+            entry.thread.detach();
+    return left;
+}
+
+std::vector<ThreadKeeper::Entry> ThreadKeeper::stopAll()
+{
     std::vector<Entry> entries;
     {
         const std::lock_guard lock(m_mutex);
@@ -33,8 +63,7 @@ void ThreadKeeper::stopAndJoinAll()
     for (Entry& entry : entries)
         if (entry.stop)
             entry.stop();
-    for (Entry& entry : entries)
-        entry.thread.join();
+    return entries;
 }
 
 void ThreadKeeper::joinEnded()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -10,7 +11,8 @@
 
 // Threads that outlive whoever started them. Each is kept until it says it has ended, and
 // joined at the keeper's next use (an ended thread has nothing left to do but return);
-// only stopAndJoinAll() waits for running ones. Any thread.
+// only stopAndJoinAll() waits for running ones, for as long as they take or until a
+// deadline. Any thread.
 class ThreadKeeper {
 public:
     ThreadKeeper() = default;
@@ -29,6 +31,10 @@ public:
 
     // Asks every kept thread to stop, then waits until each has ended.
     void stopAndJoinAll();
+    // The same, waiting until `deadline` at most: each is joined as it ends, and those not
+    // joined by then are let go (detached) to end on their own, counted in the answer. What
+    // they still touch must outlive them.
+    size_t stopAndJoinAll(std::chrono::steady_clock::time_point deadline);
 
 private:
     struct Entry {
@@ -37,6 +43,8 @@ private:
         std::function<void()> stop;
     };
 
+    // Takes every kept thread out of the keeper, each asked to stop.
+    std::vector<Entry> stopAll();
     // Joins the threads that have ended (quick: they only return); under the lock.
     void joinEnded();
 

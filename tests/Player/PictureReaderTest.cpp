@@ -103,6 +103,28 @@ TEST_F(PictureReaderTest, AStoppedLookupLeavesTheReadingForTheNext)
     });
 }
 
+// A lookup far ahead passes over the B-frames before its target as the decoder takes them;
+// stopped once it has read past frame 40, it leaves frames 42 to 44 undecoded behind where the
+// reading got to. A lookup of frame 43 then reads on by its time, but its frame is not coming:
+// it reads afresh, and shows it.
+TEST_F(PictureReaderTest, ALookupReadingOnToAFramePassedOverReadsAfresh)
+{
+    forEachClip([](const QString&, const std::vector<DecodedFrame>& frames, PictureReader& reader) {
+        const auto middle = [&](size_t i) { return (frames[i].start + frames[i + 1].start) / 2; };
+        // Reading has started once it reads on to frame 40, and got past it once it no longer does.
+        bool started = false;
+        const auto pastFrame40 = [&] {
+            const bool before = reader.readsOnTo(middle(40));
+            started = started || before;
+            return started && !before;
+        };
+        EXPECT_FALSE(reader.frameAt(middle(45), pastFrame40)) << "stopped past frame 40";
+        ASSERT_TRUE(reader.readsOnTo(middle(43)));
+        expectFrame(reader, frames, 43, "after a stop, on to a frame passed over:");
+        expectFrame(reader, frames, 45, "then on to");
+    });
+}
+
 // Opening and looking up can be stopped: a closed editor does not wait for them.
 TEST_F(PictureReaderTest, OpeningAndLookupsStopWhenAsked)
 {

@@ -3,6 +3,7 @@
 #include "Platform/Media/MediaTime.h"
 #include "Platform/Player/MpvSession.h"
 #include "Platform/Player/PausedFrames.h"
+#include "Platform/Player/PlayerWorker.h"
 
 #include <QPointer>
 
@@ -76,8 +77,7 @@ MpvPlayer::~MpvPlayer()
 
 void MpvPlayer::waitForTeardowns()
 {
-    MpvSession::waitForTeardowns();
-    PausedFrames::waitForStops();
+    PlayerWorkers::waitForStopped();
 }
 
 void MpvPlayer::endSession()

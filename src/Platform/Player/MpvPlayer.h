@@ -49,9 +49,10 @@ public:
     void seek(double seconds) override;
     void setFrameSize(const QSize& devicePixels, qreal devicePixelRatio = 1.0) override;
 
-    // Waits until every destroyed or replaced player has released libmpv and its reader.
-    // Runs by itself when the QCoreApplication is destroyed; call it earlier to have nothing
-    // outlive a given point (tests do, to count leaks).
+    // Waits until every destroyed or replaced player has released libmpv and its reader, for
+    // about a second at most (PlayerWorkers::waitForStopped()). Runs by itself when the
+    // QCoreApplication is destroyed; call it earlier to have nothing outlive a given point
+    // (tests do, to count leaks).
     static void waitForTeardowns();
 
 private:

@@ -3,10 +3,7 @@
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Player/ToneMapper.h"
-#include "Platform/ThreadKeeper.h"
-#include "Platform/Threads.h"
 
-#include <QCoreApplication>
 #include <QSysInfo>
 #include <QTransform>
 
@@ -71,14 +68,6 @@ constexpr std::pair<const char*, const char*> kOptions[] {
     { "vf", "format=gamma=bt.1886:primaries=bt.709" },
 };
 
-// Stopped sessions whose threads are still releasing libmpv, joined at the latest when
-// the application object goes (or at exit, should there be none).
-ThreadKeeper& teardowns()
-{
-    static ThreadKeeper teardowns;
-    return teardowns;
-}
-
 void makeOpaque(QImage& image)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -101,83 +90,48 @@ QImage upright(const QImage& stored, bool mirrored, int quarterTurns)
 
 std::shared_ptr<MpvSession> MpvSession::start(const QString& path, Sink sink)
 {
-    // The application's end waits for what the players left behind.
-    static const bool exitHook = [] {
-        qAddPostRoutine(&MpvSession::waitForTeardowns);
-        return true;
-    }();
-    (void)exitHook;
-
     std::shared_ptr<MpvSession> session(new MpvSession(path, std::move(sink)));
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    session->m_done = done;
-    session->m_thread = Threads::start([session, done]() mutable {
-        session->run();
-        session.reset(); // the last owner may be this thread
-        done->store(true);
-    });
+    session->m_worker.start(session, &MpvSession::run);
     return session;
 }
 
 MpvSession::MpvSession(const QString& path, Sink sink)
     : m_path(path)
-    , m_sink(std::move(sink))
+    , m_worker(std::move(sink))
 {
 }
 
-MpvSession::~MpvSession()
-{
-    // Only a session that was never stopped still holds its thread.
-    if (m_thread.joinable())
-        m_thread.detach();
-}
-
-void MpvSession::stop()
-{
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        m_sink = {};
-    }
-    m_changed.notify_all();
-    if (m_thread.joinable())
-        teardowns().keep(std::move(m_thread), m_done);
-}
-
-void MpvSession::waitForTeardowns()
-{
-    teardowns().stopAndJoinAll();
-}
+MpvSession::~MpvSession() = default;
 
 void MpvSession::setRendering(bool rendering)
 {
     {
-        const std::lock_guard lock(m_mutex);
+        const auto lock = m_worker.lock();
         if (m_rendering == rendering)
             return;
         m_rendering = rendering;
         // The frame the core holds is drawn at once: paused, no new one may come.
         m_resized = m_resized || rendering;
     }
-    m_changed.notify_all();
+    m_worker.notify();
 }
 
 void MpvSession::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
 {
     {
-        const std::lock_guard lock(m_mutex);
+        const auto lock = m_worker.lock();
         if (m_frameSize == devicePixels && m_devicePixelRatio == devicePixelRatio)
             return;
         m_frameSize = devicePixels;
         m_devicePixelRatio = devicePixelRatio;
         m_resized = true;
     }
-    m_changed.notify_all();
+    m_worker.notify();
 }
 
 QImage MpvSession::takeFrame()
 {
-    const std::lock_guard lock(m_mutex);
+    const auto lock = m_worker.lock();
     m_framePosted = false;
     return std::exchange(m_ready, QImage());
 }
@@ -217,13 +171,13 @@ void MpvSession::start()
 void MpvSession::setPicture(const std::optional<VideoStreamInfo>& video)
 {
     {
-        const std::lock_guard lock(m_mutex);
+        const auto lock = m_worker.lock();
         if (m_pictureKnown)
             return;
         m_pictureKnown = true;
         m_picture = video;
     }
-    m_changed.notify_all();
+    m_worker.notify();
 }
 
 // Once told how the picture is stored: a file the media layer cannot read is left to mpv,
@@ -232,9 +186,8 @@ bool MpvSession::loadFile(const QByteArray& url)
 {
     std::optional<VideoStreamInfo> video;
     {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_stopping || m_pictureKnown; });
-        if (m_stopping)
+        auto lock = m_worker.lock();
+        if (!m_worker.wait(lock, [this] { return m_pictureKnown; }))
             return false;
         video = m_picture;
     }
@@ -320,9 +273,8 @@ void MpvSession::renderLoop()
         QSize size;
         qreal ratio = 1.0;
         {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stopping || m_updatePending || m_resized; });
-            if (m_stopping)
+            auto lock = m_worker.lock();
+            if (!m_worker.wait(lock, [this] { return m_updatePending || m_resized; }))
                 return;
             update = std::exchange(m_updatePending, false);
             resized = std::exchange(m_resized, false);
@@ -344,7 +296,7 @@ QSize MpvSession::shownSize(const QSize& stored) const
 {
     VideoStreamInfo video;
     {
-        const std::lock_guard lock(m_mutex);
+        const auto lock = m_worker.lock();
         if (m_picture)
             video = *m_picture;
     }
@@ -395,25 +347,22 @@ QImage MpvSession::render(const QSize& size, qreal devicePixelRatio)
 
 void MpvSession::handOver(const QImage& frame)
 {
-    const std::lock_guard lock(m_mutex);
-    m_ready = frame;
-    if (m_sink.frame && !m_framePosted) {
-        m_framePosted = true;
-        m_sink.frame();
-    }
+    m_worker.post([&](const Sink& sink) {
+        m_ready = frame;
+        if (!std::exchange(m_framePosted, true))
+            sink.frame();
+    });
 }
 
 void MpvSession::report(const QString& message)
 {
-    const std::lock_guard lock(m_mutex);
-    if (m_sink.failed)
-        m_sink.failed(message);
+    m_worker.post([&](const Sink& sink) { sink.failed(message); });
 }
 
 void MpvSession::waitForStop()
 {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_stopping; });
+    auto lock = m_worker.lock();
+    m_worker.wait(lock, [] { return false; });
 }
 
 void MpvSession::teardown()
@@ -438,17 +387,15 @@ void MpvSession::onWake(void* session)
     auto* self = static_cast<MpvSession*>(session);
     if (self->m_wakePosted.exchange(true))
         return;
-    const std::lock_guard lock(self->m_mutex);
-    if (self->m_sink.wake)
-        self->m_sink.wake();
+    self->m_worker.post([](const Sink& sink) { sink.wake(); });
 }
 
 void MpvSession::onRenderUpdate(void* session)
 {
     auto* self = static_cast<MpvSession*>(session);
     {
-        const std::lock_guard lock(self->m_mutex);
+        const auto lock = self->m_worker.lock();
         self->m_updatePending = true;
     }
-    self->m_changed.notify_all();
+    self->m_worker.notify();
 }

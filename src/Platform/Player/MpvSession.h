@@ -3,18 +3,16 @@
 #include "Platform/Media/MediaInfo.h"
 #include "Platform/Player/ImageBuffers.h"
 #include "Platform/Player/Player.h"
+#include "Platform/Player/PlayerWorker.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 
 class ToneMapper;
@@ -26,8 +24,8 @@ struct mpv_render_context;
 // the file), creates and starts the core, waits to be told how the picture is stored
 // (setPicture(): the paused picture's reader reads the file's header, so it is read once),
 // loads the file, then renders each new frame at the requested size and hands it over, the
-// latest replacing one not yet taken. stop() makes that thread free the
-// renderer, then destroy the core, so nobody else waits for it.
+// latest replacing one not yet taken. stop() makes that thread free the renderer, then destroy
+// the core, so nobody else waits for it (PlayerWorker: the application's end does, a while).
 //
 // Frames come upright as the export writes them: mpv is told to ignore the display matrix
 // and the picture is mirrored and turned here. (libmpv 0.35's render API claims to turn
@@ -39,7 +37,8 @@ struct mpv_render_context;
 // shown.
 //
 // The sink's functions are called on mpv's threads and on the session's and must only
-// post; after stop() they are never called again. Everything else is safe from any thread.
+// post; after stop() they are never called again (PlayerWorker). Everything else is safe from
+// any thread.
 class MpvSession {
 public:
     struct Sink {
@@ -75,11 +74,8 @@ public:
     void setRendering(bool rendering);
     QImage takeFrame();
 
-    // Ends the session without waiting; see waitForTeardowns().
-    void stop();
-
-    // Waits until every stopped session has released libmpv and ended its thread.
-    static void waitForTeardowns();
+    // Ends the session without waiting.
+    void stop() { m_worker.stop(); }
 
 private:
     MpvSession(const QString& path, Sink sink);
@@ -97,8 +93,6 @@ private:
     static void onRenderUpdate(void* session);
 
     const QString m_path;
-    std::thread m_thread;
-    std::shared_ptr<std::atomic<bool>> m_done; // set by the thread as it ends
     std::atomic<mpv_handle*> m_handle { nullptr };
     std::atomic<bool> m_wakePosted { false };
     mpv_handle* m_core = nullptr; // the session thread's own
@@ -111,11 +105,9 @@ private:
     std::unique_ptr<ToneMapper> m_toneMapper;
     ImageBuffers m_buffers { QImage::Format_RGB32 }; // the render thread's
 
-    // Shared between the threads, under m_mutex; no libmpv call is made while holding it.
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    Sink m_sink;
-    bool m_stopping = false;
+    // Shared between the threads, under the worker's lock; no libmpv call is made while
+    // holding it.
+    mutable PlayerWorker<Sink> m_worker;
     bool m_updatePending = false;
     bool m_resized = false;
     bool m_rendering = true;

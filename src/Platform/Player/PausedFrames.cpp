@@ -2,57 +2,32 @@
 
 #include "Platform/Diagnostics.h"
 #include "Platform/Player/PictureReader.h"
-#include "Platform/ThreadKeeper.h"
-#include "Platform/Threads.h"
 
-#include <QCoreApplication>
-
-#include <algorithm>
 #include <utility>
-
-namespace {
-
-// Stopped readers whose threads are still finishing a request, joined at the latest when the
-// application object goes.
-ThreadKeeper& stops()
-{
-    static ThreadKeeper stops;
-    return stops;
-}
-
-} // namespace
 
 std::shared_ptr<PausedFrames> PausedFrames::start(const QString& path, Sink sink)
 {
-    static const bool exitHook = [] {
-        qAddPostRoutine(&PausedFrames::waitForStops);
-        return true;
-    }();
-    (void)exitHook;
+    const auto open = [path](const PictureSource::Stopping& stopping) -> std::unique_ptr<PictureSource> {
+        return PictureReader::open(path, stopping);
+    };
+    return start(open, std::move(sink), WorkerClock::steady());
+}
 
-    std::shared_ptr<PausedFrames> frames(new PausedFrames(path, std::move(sink)));
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    frames->m_done = done;
-    frames->m_thread = Threads::start([frames, done]() mutable {
-        frames->run();
-        frames.reset(); // the last owner may be this thread
-        done->store(true);
-    });
+std::shared_ptr<PausedFrames> PausedFrames::start(Open open, Sink sink, std::shared_ptr<WorkerClock> clock)
+{
+    std::shared_ptr<PausedFrames> frames(new PausedFrames(std::move(open), std::move(sink), std::move(clock)));
+    frames->m_worker.start(frames, &PausedFrames::run);
     return frames;
 }
 
-PausedFrames::PausedFrames(const QString& path, Sink sink)
-    : m_path(path)
-    , m_sink(std::move(sink))
+PausedFrames::PausedFrames(Open open, Sink sink, std::shared_ptr<WorkerClock> clock)
+    : m_open(std::move(open))
+    , m_clock(std::move(clock))
+    , m_worker(std::move(sink))
 {
 }
 
-PausedFrames::~PausedFrames()
-{
-    // Only a reader that was never stopped still holds its thread.
-    if (m_thread.joinable())
-        m_thread.detach();
-}
+PausedFrames::~PausedFrames() = default;
 
 void PausedFrames::show(quint64 request, double seconds)
 {
@@ -67,141 +42,103 @@ void PausedFrames::locate(quint64 request, double seconds)
 void PausedFrames::ask(Request request)
 {
     {
-        const std::lock_guard lock(m_mutex);
+        const auto lock = m_worker.lock();
         request.inARun = m_request || m_serving;
         m_request = request;
-        m_resting = false;
+        m_playingSince.reset();
     }
-    m_changed.notify_all();
+    m_worker.notify();
 }
 
 void PausedFrames::rest()
 {
-    const std::lock_guard lock(m_mutex);
-    if (!m_resting)
-        m_restingSince = Clock::now();
-    m_resting = true;
+    const auto lock = m_worker.lock();
+    if (!m_playingSince)
+        m_playingSince = m_clock->now();
 }
 
 // While nothing is asked, the next picture's memory is readied and the frames after the one
-// shown are read: a step forward finds them, and the decoder has the memory it works in before
-// a seek needs it. Until that has been done once, also while playing, then with the player
-// first: not while it starts, and each frame followed by a rest of kPlayingRest times its
-// reading. The decoder's memory, touched for the first time, would cost the first seek most
-// of its time.
+// shown are read (PausedFramesPolicy::readsAhead()): a step forward finds them, and the decoder
+// has the memory it works in before a seek needs it; while playing, each frame when
+// PausedFramesPolicy::readAheadDue() says.
 void PausedFrames::readAhead(const QSize& size)
 {
-    const auto asked = [this] { return m_stopping || m_request || m_resized; };
+    const auto asked = [this](const Lock& held) { return m_worker.stopped(held) || m_request || m_resized; };
     const auto interrupted = [&] {
-        const std::lock_guard lock(m_mutex);
-        return asked() || (m_resting && m_readAheadOnce);
+        const auto lock = m_worker.lock();
+        return asked(lock) || !PausedFramesPolicy::readsAhead(m_playingSince.has_value(), m_readAheadOnce);
     };
     if (interrupted())
         return;
     m_source->preparePicture(size);
-    Clock::time_point due;
+    std::optional<PausedFramesPolicy::Reading> last;
     while (!interrupted()) {
         {
-            std::unique_lock lock(m_mutex);
-            if (m_resting)
-                m_changed.wait_until(lock, std::max(due, m_restingSince + kPlayStart), asked);
+            auto lock = m_worker.lock();
+            if (m_playingSince)
+                m_clock->wait(lock, m_worker.changed(), PausedFramesPolicy::readAheadDue(*m_playingSince, last),
+                    [&] { return asked(lock); });
         }
-        const Clock::time_point start = Clock::now();
+        const WorkerClock::TimePoint start = m_clock->now();
         if (!m_source->readAhead(interrupted)) {
             m_readAheadOnce = m_readAheadOnce || !interrupted();
             return;
         }
-        const Clock::time_point end = Clock::now();
-        due = end + kPlayingRest * (end - start);
+        last = PausedFramesPolicy::Reading { start, m_clock->now() };
     }
 }
 
 void PausedFrames::setFrameSize(const QSize& devicePixels, qreal devicePixelRatio)
 {
     {
-        const std::lock_guard lock(m_mutex);
+        const auto lock = m_worker.lock();
         if (m_frameSize == devicePixels && m_devicePixelRatio == devicePixelRatio)
             return;
         m_frameSize = devicePixels;
         m_devicePixelRatio = devicePixelRatio;
         m_resized = true;
     }
-    m_changed.notify_all();
-}
-
-void PausedFrames::stop()
-{
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        m_sink = {};
-    }
-    m_changed.notify_all();
-    if (m_thread.joinable())
-        stops().keep(std::move(m_thread), m_done);
-}
-
-void PausedFrames::waitForStops()
-{
-    stops().stopAndJoinAll();
-}
-
-// Calls a function of the sink, unless stopped.
-template <typename Call> void PausedFrames::post(Call call)
-{
-    const std::lock_guard lock(m_mutex);
-    if (!m_stopping)
-        call(m_sink);
-}
-
-bool PausedFrames::stopped()
-{
-    const std::lock_guard lock(m_mutex);
-    return m_stopping;
+    m_worker.notify();
 }
 
 void PausedFrames::run()
 {
     const auto stopping = [this] { return stopped(); };
+    // Once stopped, what fails is nobody's concern; it is left unsaid.
+    const auto unreadable = [&](const std::exception& error) {
+        if (!stopped())
+            Diagnostics::print(QStringLiteral("[PausedFrames] the picture cannot be read: %1")
+                                   .arg(QString::fromLocal8Bit(error.what())));
+    };
     try {
-        m_source = PictureReader::open(m_path, stopping);
+        m_source = m_open(stopping);
     } catch (const std::exception& error) {
         // Left to the player, which shows such a file as it plays it.
-        Diagnostics::print(
-            QStringLiteral("[PausedFrames] the picture cannot be read: %1").arg(QString::fromLocal8Bit(error.what())));
+        unreadable(error);
     }
-    post([&](const Sink& sink) { sink.described(m_source ? std::optional(m_source->video()) : std::nullopt); });
+    m_worker.post(
+        [&](const Sink& sink) { sink.described(m_source ? std::optional(m_source->video()) : std::nullopt); });
     std::optional<FrameTime> lastFrame;
     if (m_source) {
         try {
             lastFrame = m_source->lastFrame(stopping);
         } catch (const std::exception& error) {
-            Diagnostics::print(QStringLiteral("[PausedFrames] the picture cannot be read: %1")
-                                   .arg(QString::fromLocal8Bit(error.what())));
+            unreadable(error);
             m_source.reset();
         }
     }
-    post([&](const Sink& sink) { sink.opened(m_source != nullptr, lastFrame); });
+    m_worker.post([&](const Sink& sink) { sink.opened(m_source != nullptr, lastFrame); });
     while (serve()) { }
     m_shown.reset();
     m_source.reset();
 }
 
 // Whether a newer request than `serving`, whose answer began at `since`, stops its work.
-// Called with the lock held.
-bool PausedFrames::supersedes(const Request& serving, Clock::time_point since) const
+bool PausedFrames::supersedes(const Lock& held, const Request& serving, WorkerClock::TimePoint since) const
 {
-    if (m_stopping)
+    if (m_worker.stopped(held))
         return true;
-    if (!m_request)
-        return false;
-    const Request& newer = *m_request;
-    if (newer.kind == Request::Kind::locate || serving.kind == Request::Kind::locate)
-        return true;
-    // Decoding on to the frame asked for reaches the newer one's too.
-    if (newer.seconds >= serving.seconds && newer.seconds - serving.seconds <= PictureReader::kReach)
-        return false;
-    return !serving.inARun || Clock::now() - since >= kHold;
+    return m_request && PausedFramesPolicy::supersedes(serving, *m_request, m_clock->now() - since);
 }
 
 // Answers the next request, and shows the picture last shown again at a new size; false once
@@ -214,10 +151,11 @@ bool PausedFrames::serve()
     bool asked = false;
     bool resized = false;
     {
-        std::unique_lock lock(m_mutex);
+        auto lock = m_worker.lock();
         m_serving = false;
-        m_changed.wait(lock, [this] { return m_stopping || m_request || m_resized; });
-        if (m_stopping)
+        m_clock->wait(
+            lock, m_worker.changed(), std::nullopt, [&] { return m_worker.stopped(lock) || m_request || m_resized; });
+        if (m_worker.stopped(lock))
             return false;
         if (const std::optional<Request> next = std::exchange(m_request, std::nullopt)) {
             request = *next;
@@ -230,20 +168,20 @@ bool PausedFrames::serve()
     }
     if (!m_source)
         return true;
-    const Clock::time_point since = Clock::now();
+    const WorkerClock::TimePoint since = m_clock->now();
     const auto superseded = [&] {
-        const std::lock_guard lock(m_mutex);
-        return supersedes(request, since);
+        const auto lock = m_worker.lock();
+        return supersedes(lock, request, since);
     };
     try {
         if (asked && request.kind == Request::Kind::locate) {
             if (const std::optional<double> readFrom = m_source->readPointFor(request.seconds, superseded))
-                post([&](const Sink& sink) { sink.located(request.id, *readFrom); });
+                m_worker.post([&](const Sink& sink) { sink.located(request.id, *readFrom); });
         } else if (asked) {
-            std::optional<PictureReader::Frame> frame = m_source->frameAt(request.seconds, superseded);
+            std::optional<PictureSource::Frame> frame = m_source->frameAt(request.seconds, superseded);
             if (!frame) {
                 if (!superseded())
-                    post([&](const Sink& sink) {
+                    m_worker.post([&](const Sink& sink) {
                         sink.failed(request.id, QStringLiteral("The file has no picture there."));
                     });
                 return true;
@@ -252,23 +190,26 @@ bool PausedFrames::serve()
             m_shownRequest = request.id;
             resized = true;
         }
-        if (resized && m_shown) {
+        // Stopped, a picture would be made for nobody.
+        if (resized && m_shown && !stopped()) {
             const Picture picture { m_shownRequest, m_source->picture(*m_shown, size, ratio), m_shown->time,
                 m_shown->readFrom };
-            post([&](const Sink& sink) { sink.picture(picture); });
+            m_worker.post([&](const Sink& sink) { sink.picture(picture); });
         }
         if (m_shown && !(asked && request.kind == Request::Kind::locate)) {
             {
-                const std::lock_guard lock(m_mutex);
+                const auto lock = m_worker.lock();
                 m_serving = false;
             }
             readAhead(size);
         }
     } catch (const std::exception& error) {
+        if (stopped())
+            return false;
         const QString message = QString::fromLocal8Bit(error.what());
         Diagnostics::print(QStringLiteral("[PausedFrames] %1").arg(message));
         const quint64 id = asked ? request.id : m_shownRequest;
-        post([&](const Sink& sink) { sink.failed(id, message); });
+        m_worker.post([&](const Sink& sink) { sink.failed(id, message); });
     }
     return true;
 }

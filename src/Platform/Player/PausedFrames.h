@@ -2,39 +2,35 @@
 
 #include "Platform/Media/FrameTime.h"
 #include "Platform/Media/MediaInfo.h"
-#include "Platform/Player/PictureReader.h"
+#include "Platform/Player/PausedFramesPolicy.h"
+#include "Platform/Player/PictureSource.h"
+#include "Platform/Player/PlayerWorker.h"
+#include "Platform/Player/WorkerClock.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 // The player's paused picture: the frame on screen at a time as the export reads, decodes
 // and times it (VideoReader), shaped as the export shapes it (mirrored, turned, its pixel
 // aspect), scaled to the size the view paints it and coloured as the playing picture is. So
 // the frame the editor shows paused is the frame the export draws a marker placed there on.
 //
-// It reads on a thread of its own, neither the caller's nor the renderer's. A request
-// replaces one not yet answered. A newer one stops the work on an older one, unless that
-// work is on its way there (a later time within reach), or it is the picture of one request
-// in a quick run of them (a drag, a held key) and has been decoded for less than kHold: as a
-// player's continuous seeking does, the picture in flight is shown first, so that the
-// picture keeps moving instead of waiting for the run to end. Frames decoded for one request
-// serve the next ones nearby: a later time within reach goes on decoding from where the last
-// one stopped, the last frames decoded are kept, and while nothing is asked (nor playing) the
-// frames after the one shown are read ahead.
+// It reads (PictureReader) on a thread of its own, neither the caller's nor the renderer's. A
+// request replaces one not yet answered; a newer one stops the work on an older one, or not,
+// by PausedFramesPolicy: as a player's continuous seeking does, a drag's picture in flight is
+// shown first. Frames decoded for one request serve the next ones nearby: a later time within
+// reach goes on decoding from where the last one stopped, the last frames decoded are kept,
+// and while nothing is asked the frames after the one shown are read ahead (playing, only the
+// first time, and slowly).
 //
 // The sink's functions are called on that thread and must only post (described() may also
-// call what is safe from any thread); after stop() they are never called again. Everything
-// else is safe from any thread.
+// call what is safe from any thread); after stop() they are never called again (PlayerWorker).
+// Everything else is safe from any thread.
 class PausedFrames {
 public:
     struct Picture {
@@ -56,8 +52,13 @@ public:
         // The request could not be answered: the file cannot be read there.
         std::function<void(quint64 request, const QString& message)> failed;
     };
+    // Opens the source on the worker's thread: none when `stopping` answered true meanwhile.
+    // Throws when its picture cannot be read.
+    using Open = std::function<std::unique_ptr<PictureSource>(const PictureSource::Stopping& stopping)>;
 
+    // The pictures of the file at `path` (PictureReader), on the steady clock.
     static std::shared_ptr<PausedFrames> start(const QString& path, Sink sink);
+    static std::shared_ptr<PausedFrames> start(Open open, Sink sink, std::shared_ptr<WorkerClock> clock);
     ~PausedFrames();
     PausedFrames(const PausedFrames&) = delete;
     PausedFrames& operator=(const PausedFrames&) = delete;
@@ -68,62 +69,42 @@ public:
     // Where reading starts for the frame on screen at `seconds`, answered by Sink::located.
     void locate(quint64 request, double seconds);
     // Playing: nothing is read ahead until the next request, but for the first reading ahead
-    // after opening, which readies the decoder's memory and goes on slowly (kPlayStart).
+    // since the file opened (PausedFramesPolicy::readsAhead()).
     void rest();
     // The size in device pixels the picture is painted at, and the device pixel ratio; the
     // picture last shown comes again at a new size.
     void setFrameSize(const QSize& devicePixels, qreal devicePixelRatio);
 
-    // Ends the thread without waiting; see waitForStops().
-    void stop();
-    // Waits until every stopped thread has ended.
-    static void waitForStops();
-
-    // How long the picture of a request in a quick run is decoded before a newer one stops it.
-    static constexpr std::chrono::milliseconds kHold { 300 };
-    // While playing, the first reading ahead leaves the processor to the player: it waits
-    // this long after playing starts, when the player needs it most,
-    static constexpr std::chrono::milliseconds kPlayStart { 1000 };
-    // and rests after each frame this many times as long as the frame took.
-    static constexpr int kPlayingRest = 2;
+    // Ends the thread without waiting.
+    void stop() { m_worker.stop(); }
 
 private:
-    using Clock = std::chrono::steady_clock;
-    struct Request {
-        enum class Kind { show, locate } kind = Kind::show;
-        quint64 id = 0;
-        double seconds = 0;
-        bool inARun = false; // made while another was waiting or being answered
-    };
+    using Request = PausedFramesPolicy::Request;
+    using Lock = PlayerWorker<Sink>::Lock;
 
-    PausedFrames(const QString& path, Sink sink);
+    PausedFrames(Open open, Sink sink, std::shared_ptr<WorkerClock> clock);
     void run();
     void ask(Request request);
     bool serve();
     void readAhead(const QSize& size);
-    bool supersedes(const Request& serving, Clock::time_point since) const;
-    bool stopped();
-    template <typename Call> void post(Call call);
+    bool supersedes(const Lock& held, const Request& serving, WorkerClock::TimePoint since) const;
+    bool stopped() { return m_worker.stopped(); }
 
-    const QString m_path;
-    std::thread m_thread;
-    std::shared_ptr<std::atomic<bool>> m_done; // set by the thread as it ends
-    std::unique_ptr<PictureReader> m_source; // the thread's own
+    const Open m_open;
+    const std::shared_ptr<WorkerClock> m_clock;
+    std::unique_ptr<PictureSource> m_source; // the thread's own
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    Sink m_sink;
-    bool m_stopping = false;
+    // Shared with the thread, under the worker's lock.
+    PlayerWorker<Sink> m_worker;
     std::optional<Request> m_request; // the newest, not yet taken
     bool m_serving = false;
-    bool m_resting = false;
-    Clock::time_point m_restingSince;
+    std::optional<WorkerClock::TimePoint> m_playingSince; // none while paused
     QSize m_frameSize;
     qreal m_devicePixelRatio = 1.0;
     bool m_resized = false;
 
     // The thread's own: the picture shown last, for a new size.
-    std::optional<PictureReader::Frame> m_shown;
+    std::optional<PictureSource::Frame> m_shown;
     quint64 m_shownRequest = 0;
     bool m_readAheadOnce = false; // to where the frames kept leave no room
 };

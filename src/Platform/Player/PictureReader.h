@@ -4,12 +4,12 @@
 #include "Platform/Media/MediaInfo.h"
 #include "Platform/Media/VideoShaper.h"
 #include "Platform/Player/ImageBuffers.h"
+#include "Platform/Player/PictureSource.h"
 
 #include <QImage>
 #include <QSize>
 
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,49 +21,25 @@ class VideoReader;
 // the export shapes it and coloured as the player shows it (PQ and HLG tone mapped). Frames
 // decoded for one time serve the next ones nearby, and a lookup stopped midway leaves the
 // reading where it got to, for the next one to go on from. One thread at a time.
-class PictureReader {
+class PictureReader : public PictureSource {
 public:
-    using Stopping = std::function<bool()>;
-
-    // How far past the last frame decoded a time may lie for decoding to go on from there
-    // rather than start again at its keyframe: about half of a long keyframe interval.
-    static constexpr double kReach = 1.0;
-
-    struct Frame {
-        FramePtr picture; // as decoded
-        FrameTime time;
-        double readFrom = 0; // where reading started for it (SourceTimeline::readPoint), 0: the file's start
-    };
-
     // Opens the file, reading only its header: none when `stopping` answered true meanwhile.
     // Throws MediaError when its picture cannot be read so.
     static std::unique_ptr<PictureReader> open(const QString& path, const Stopping& stopping = {});
-    ~PictureReader();
+    ~PictureReader() override;
 
-    // The picture's stream as the file's header tells it.
-    const VideoStreamInfo& video() const { return m_video; }
+    // PictureSource; `stopping` may be left out here.
+    const VideoStreamInfo& video() const override { return m_video; }
+    std::optional<FrameTime> lastFrame(const Stopping& stopping = {}) override;
+    std::optional<Frame> frameAt(double seconds, const Stopping& stopping = {}) override;
+    bool readAhead(const Stopping& stopping) override;
+    std::optional<double> readPointFor(double seconds, const Stopping& stopping = {}) override;
+    QImage picture(const Frame& frame, const QSize& size, qreal devicePixelRatio) override;
+    // ImageBuffers::prepare
+    void preparePicture(const QSize& size) override { m_images.prepare(size); }
 
-    // When the last frame is on screen; none when `stopping` answers true. Throws MediaError.
-    std::optional<FrameTime> lastFrame(const Stopping& stopping = {});
-
-    // The frame on screen at `seconds`: the first one not ended by then (FrameTime::endedBy),
-    // else the last. None without a frame, and when `stopping` answers true. Throws MediaError.
-    std::optional<Frame> frameAt(double seconds, const Stopping& stopping = {});
-    // Reads the next frame after those kept while they leave room for it: false where there is
-    // none (no room, the video's end, no reading under way, or `stopping` answered true).
-    bool readAhead(const Stopping& stopping);
     // Whether a lookup of `seconds` goes on reading from where the last one got to.
     bool readsOnTo(double seconds) const;
-    // Where reading starts for the frame on screen at `seconds` (0: the file's start); none
-    // when `stopping` answers true. Throws MediaError.
-    std::optional<double> readPointFor(double seconds, const Stopping& stopping = {});
-
-    // `frame` upright as the player shows it, at `size` device pixels of `devicePixelRatio`:
-    // Format_RGB32. Null for an empty size. Throws MediaError.
-    QImage picture(const Frame& frame, const QSize& size, qreal devicePixelRatio);
-    // Readies the memory of the next picture at `size` device pixels, so that it does not
-    // cost the next picture() asked for (ImageBuffers::prepare).
-    void preparePicture(const QSize& size) { m_images.prepare(size); }
 
 private:
     PictureReader(std::unique_ptr<VideoReader> reader, const MediaInfo& info);
