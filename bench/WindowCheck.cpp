@@ -160,13 +160,18 @@ void fastDrags(WindowBench& bench, Summary& summary, const QString& clip, bool t
     std::vector<double> idles;
     std::map<QString, double> threadsMs;
     int idleInTime = 0;
+    int idleAfterPicture = 0;
     for (int i = 0; i < kFastDrags; ++i) {
         const bool forth = i % 2 == 0;
         const WindowBench::Drag drag = bench.drag(
             WindowBench::Grip::track, forth ? kNear : kFar, forth ? kFar : kNear, kFastMoves, kFastSeconds);
         settles.push_back(drag.settleMs);
-        idles.push_back(bench.idleAfterRelease(kIdleWatchMs));
+        // Watched until a while after its frame is painted: on busy cores a 4K frame may take
+        // longer than the idle asked for, and what follows it counts too.
+        const double watchMs = drag.settleMs + kIdleWatchMs;
+        idles.push_back(bench.idleAfterRelease(watchMs));
         idleInTime += idles.back() <= kIdleWithinMs;
+        idleAfterPicture += idles.back() < watchMs && idles.back() - drag.settleMs <= kIdleWithinMs;
         for (const auto& [name, ms] : drag.threadsMs)
             threadsMs[name] += ms;
     }
@@ -176,7 +181,9 @@ void fastDrags(WindowBench& bench, Summary& summary, const QString& clip, bool t
     printTimes(summary, "release to the process idle", "fast_idle", idles);
     std::printf("  idle within %.0f ms of release: %d of %d; memory %.0f MB before, %.0f MB after (peak %.0f MB)\n",
         kIdleWithinMs, idleInTime, kFastDrags, before.rssMb, after.rssMb, after.peakMb);
+    std::printf("  idle within %.0f ms of its frame painted: %d of %d\n", kIdleWithinMs, idleAfterPicture, kFastDrags);
     summary.add("fast_idle_in_1s", idleInTime);
+    summary.add("fast_idle_after_picture_in_1s", idleAfterPicture);
     summary.add("rss_before_mb", before.rssMb);
     summary.add("rss_after_mb", after.rssMb);
     summary.add("peak_mb", after.peakMb);
