@@ -41,6 +41,12 @@ public:
         m_cost = cost;
         m_heldReadAhead = held;
     }
+    // A lookup stopped on its way got to the frame starting at `start` (none: to no frame).
+    void setReached(std::optional<double> start)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_reached = start;
+    }
     int framesReadAhead() const
     {
         const std::lock_guard lock(m_mutex);
@@ -81,6 +87,13 @@ public:
         if (!hold({ Call::frameAt, seconds }, stopping))
             return std::nullopt;
         return Frame { nullptr, FrameTime { seconds, seconds + 0.04 }, 0 };
+    }
+    std::optional<Frame> reached(double seconds) const override
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_reached || *m_reached >= seconds)
+            return std::nullopt;
+        return Frame { nullptr, FrameTime { *m_reached, *m_reached + 0.04 }, 0 };
     }
     bool readAhead(const Stopping& stopping) override
     {
@@ -179,6 +192,7 @@ private:
     std::optional<bool> m_answer;
     bool m_abandoned = false;
     int m_room = 0;
+    std::optional<double> m_reached;
     std::chrono::milliseconds m_cost { 0 };
     int m_heldReadAhead = 0;
     int m_readAhead = 0;

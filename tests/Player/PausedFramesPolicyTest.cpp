@@ -16,6 +16,7 @@ constexpr double kReach = PictureSource::kReach;
 
 TEST(PausedFramesPolicy, WhichNewerRequestStopsTheWorkOnAnOlderOne)
 {
+    using Verdict = Policy::Verdict;
     struct Row {
         const char* name;
         Kind serving;
@@ -23,25 +24,27 @@ TEST(PausedFramesPolicy, WhichNewerRequestStopsTheWorkOnAnOlderOne)
         Kind newer;
         double newerSeconds; // the older one is at 5 s
         std::chrono::milliseconds served;
-        bool stops;
+        Verdict verdict;
     };
     const Row rows[] = {
-        { "alone, a newer one elsewhere", Kind::show, false, Kind::show, 3.0, 0ms, true },
-        { "alone, a newer one just before", Kind::show, false, Kind::show, 4.99, 0ms, true },
-        { "in a run, held at first", Kind::show, true, Kind::show, 3.0, 0ms, false },
-        { "in a run, held just short of kHold", Kind::show, true, Kind::show, 3.0, Policy::kHold - 1ms, false },
-        { "in a run, held for kHold", Kind::show, true, Kind::show, 3.0, Policy::kHold, true },
-        { "the same time is on the way", Kind::show, false, Kind::show, 5.0, 0ms, false },
-        { "a later time within reach is on the way", Kind::show, false, Kind::show, 5.0 + kReach, 0ms, false },
-        { "on the way, long after kHold", Kind::show, true, Kind::show, 5.5, 10 * Policy::kHold, false },
-        { "a later time beyond reach", Kind::show, false, Kind::show, 5.0 + kReach + 0.01, 0ms, true },
-        { "a read point asked for on the way", Kind::show, true, Kind::locate, 5.5, 0ms, true },
-        { "a read point being found, a picture on the way", Kind::locate, true, Kind::show, 5.5, 0ms, true },
+        { "alone, a newer one elsewhere", Kind::show, false, Kind::show, 3.0, 0ms, Verdict::stops },
+        { "alone, a newer one just before", Kind::show, false, Kind::show, 4.99, 0ms, Verdict::stops },
+        { "in a run, held at first", Kind::show, true, Kind::show, 3.0, 0ms, Verdict::goesOn },
+        { "in a run, held just short of kHold", Kind::show, true, Kind::show, 3.0, Policy::kHold - 1ms,
+            Verdict::goesOn },
+        { "in a run, held for kHold", Kind::show, true, Kind::show, 3.0, Policy::kHold, Verdict::holdRanOut },
+        { "the same time is on the way", Kind::show, false, Kind::show, 5.0, 0ms, Verdict::goesOn },
+        { "a later time within reach is on the way", Kind::show, false, Kind::show, 5.0 + kReach, 0ms,
+            Verdict::goesOn },
+        { "on the way, long after kHold", Kind::show, true, Kind::show, 5.5, 10 * Policy::kHold, Verdict::goesOn },
+        { "a later time beyond reach", Kind::show, false, Kind::show, 5.0 + kReach + 0.01, 0ms, Verdict::stops },
+        { "a read point asked for on the way", Kind::show, true, Kind::locate, 5.5, 0ms, Verdict::stops },
+        { "a read point being found, a picture on the way", Kind::locate, true, Kind::show, 5.5, 0ms, Verdict::stops },
     };
     for (const Row& row : rows) {
         const Policy::Request serving { row.serving, 1, 5.0, row.inARun };
         const Policy::Request newer { row.newer, 2, row.newerSeconds, true };
-        EXPECT_EQ(Policy::supersedes(serving, newer, row.served), row.stops) << row.name;
+        EXPECT_EQ(Policy::supersedes(serving, newer, row.served), row.verdict) << row.name;
     }
 }
 

@@ -26,6 +26,7 @@ struct Told {
     std::condition_variable changed;
     bool opened = false;
     std::vector<quint64> pictures;
+    std::vector<double> frames; // each picture's frame's start
     std::vector<quint64> failures;
 
     PausedFrames::Sink sink()
@@ -33,8 +34,12 @@ struct Told {
         PausedFrames::Sink sink;
         sink.described = [](const std::optional<VideoStreamInfo>&) {};
         sink.opened = [this](bool, std::optional<FrameTime>) { tell([&] { opened = true; }); };
-        sink.picture
-            = [this](const PausedFrames::Picture& picture) { tell([&] { pictures.push_back(picture.request); }); };
+        sink.picture = [this](const PausedFrames::Picture& picture) {
+            tell([&] {
+                pictures.push_back(picture.request);
+                frames.push_back(picture.frame.start);
+            });
+        };
         sink.located = [](quint64, double) {};
         sink.failed = [this](quint64 request, const QString&) { tell([&] { failures.push_back(request); }); };
         return sink;
@@ -122,6 +127,33 @@ TEST_F(PausedFramesTest, APictureOfAQuickRunIsDecodedForAWhileBeforeANewerReques
     const std::lock_guard lock(m_told->mutex);
     EXPECT_EQ(m_told->pictures, std::vector<quint64> { 3 }) << "only the newest is shown";
     EXPECT_TRUE(m_told->failures.empty()) << "a lookup stopped for another is no failure";
+}
+
+// On a machine too busy to find a run's picture within kHold, the frame its decoding got to
+// is shown in its place; a lookup stopped at once, or one that got to no frame, shows none.
+TEST_F(PausedFramesTest, ARunsPictureNotFoundInTimeShowsTheFrameItGotTo)
+{
+    m_source->setReached(4.5);
+    ASSERT_NO_FATAL_FAILURE(showAndExpectLookup(1, 5.0));
+    m_frames->show(2, 3.0);
+    ASSERT_TRUE(m_source->check()) << "asked for alone, stopped at once";
+    ASSERT_EQ(m_source->nextCall().seconds, 3.0);
+    m_source->setReached(2.5);
+    m_frames->show(3, 2.0);
+    m_clock->advance(Policy::kHold);
+    ASSERT_TRUE(m_source->check());
+    ASSERT_EQ(m_source->nextCall().seconds, 2.0);
+    m_source->setReached(std::nullopt);
+    m_frames->show(4, 1.0);
+    m_clock->advance(Policy::kHold);
+    ASSERT_TRUE(m_source->check());
+    ASSERT_EQ(m_source->nextCall().seconds, 1.0);
+    m_source->finish();
+    ASSERT_TRUE(m_told->waitFor([&] { return m_told->pictures.size() == 2; }));
+    const std::lock_guard lock(m_told->mutex);
+    EXPECT_EQ(m_told->pictures, (std::vector<quint64> { 2, 4 }));
+    EXPECT_EQ(m_told->frames, (std::vector<double> { 2.5, 1.0 }));
+    EXPECT_TRUE(m_told->failures.empty());
 }
 
 // A later time within reach is on the way to the one being decoded: it never stops it, however

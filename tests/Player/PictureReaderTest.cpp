@@ -125,6 +125,31 @@ TEST_F(PictureReaderTest, ALookupReadingOnToAFramePassedOverReadsAfresh)
     });
 }
 
+// A lookup stopped on its way tells the frame it got to: one decoded before the time asked
+// for, in its keyframe's interval, numbered and timed as ffmpeg decodes it; nothing for a time
+// the reading is not on its way to.
+TEST_F(PictureReaderTest, AStoppedLookupTellsTheFrameItGotTo)
+{
+    forEachClip([](const QString&, const std::vector<DecodedFrame>& frames, PictureReader& reader) {
+        const auto middle = [&](size_t i) { return (frames[i].start + frames[i + 1].start) / 2; };
+        bool started = false;
+        const auto pastFrame30 = [&] {
+            const bool before = reader.readsOnTo(middle(30));
+            started = started || before;
+            return started && !before;
+        };
+        ASSERT_FALSE(reader.frameAt(middle(45), pastFrame30));
+        const std::optional<PictureReader::Frame> reached = reader.reached(middle(45));
+        ASSERT_TRUE(reached);
+        const int number = frameNumber(reached->picture.get());
+        EXPECT_GE(number, 25) << "in the keyframe's interval of frame 45";
+        EXPECT_LT(number, 45);
+        EXPECT_NEAR(reached->time.start, frames[size_t(number)].start, 1e-6);
+        EXPECT_FALSE(reader.reached(middle(20))) << "a time before the reading";
+        EXPECT_FALSE(reader.reached(middle(number))) << "the frame's own time: a lookup finds it";
+    });
+}
+
 // Opening and looking up can be stopped: a closed editor does not wait for them.
 TEST_F(PictureReaderTest, OpeningAndLookupsStopWhenAsked)
 {

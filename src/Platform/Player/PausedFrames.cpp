@@ -134,11 +134,14 @@ void PausedFrames::run()
 }
 
 // Whether a newer request than `serving`, whose answer began at `since`, stops its work.
-bool PausedFrames::supersedes(const Lock& held, const Request& serving, WorkerClock::TimePoint since) const
+PausedFramesPolicy::Verdict PausedFrames::supersedes(
+    const Lock& held, const Request& serving, WorkerClock::TimePoint since) const
 {
     if (m_worker.stopped(held))
-        return true;
-    return m_request && PausedFramesPolicy::supersedes(serving, *m_request, m_clock->now() - since);
+        return PausedFramesPolicy::Verdict::stops;
+    if (!m_request)
+        return PausedFramesPolicy::Verdict::goesOn;
+    return PausedFramesPolicy::supersedes(serving, *m_request, m_clock->now() - since);
 }
 
 // Answers the next request, and shows the picture last shown again at a new size; false once
@@ -169,9 +172,11 @@ bool PausedFrames::serve()
     if (!m_source)
         return true;
     const WorkerClock::TimePoint since = m_clock->now();
+    PausedFramesPolicy::Verdict verdict = PausedFramesPolicy::Verdict::goesOn;
     const auto superseded = [&] {
         const auto lock = m_worker.lock();
-        return supersedes(lock, request, since);
+        verdict = supersedes(lock, request, since);
+        return verdict != PausedFramesPolicy::Verdict::goesOn;
     };
     try {
         if (asked && request.kind == Request::Kind::locate) {
@@ -179,6 +184,13 @@ bool PausedFrames::serve()
                 m_worker.post([&](const Sink& sink) { sink.located(request.id, *readFrom); });
         } else if (asked) {
             std::optional<PictureSource::Frame> frame = m_source->frameAt(request.seconds, superseded);
+            // A run's picture not found in time: on a busy machine, where none would be, the
+            // frame the decoding got to keeps the picture moving.
+            if (!frame && verdict == PausedFramesPolicy::Verdict::holdRanOut) {
+                frame = m_source->reached(request.seconds);
+                if (frame && m_shown && frame->time.start == m_shown->time.start)
+                    return true;
+            }
             if (!frame) {
                 if (!superseded())
                     m_worker.post([&](const Sink& sink) {

@@ -87,7 +87,8 @@ private:
     void ask(Request request);
     bool serve();
     void readAhead(const QSize& size);
-    bool supersedes(const Lock& held, const Request& serving, WorkerClock::TimePoint since) const;
+    PausedFramesPolicy::Verdict supersedes(
+        const Lock& held, const Request& serving, WorkerClock::TimePoint since) const;
     bool stopped() { return m_worker.stopped(); }
 
     const Open m_open;

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 
-bool PausedFramesPolicy::supersedes(const Request& serving, const Request& newer, Duration served)
+PausedFramesPolicy::Verdict PausedFramesPolicy::supersedes(
+    const Request& serving, const Request& newer, Duration served)
 {
     if (newer.kind == Request::Kind::locate || serving.kind == Request::Kind::locate)
-        return true;
+        return Verdict::stops;
     if (newer.seconds >= serving.seconds && newer.seconds - serving.seconds <= PictureSource::kReach)
-        return false;
-    return !serving.inARun || served >= kHold;
+        return Verdict::goesOn;
+    if (!serving.inARun)
+        return Verdict::stops;
+    return served >= kHold ? Verdict::holdRanOut : Verdict::goesOn;
 }
 
 bool PausedFramesPolicy::readsAhead(bool playing, bool readAheadOnce)

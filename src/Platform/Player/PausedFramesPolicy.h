@@ -33,13 +33,19 @@ public:
     // and rests after each frame this many times as long as the frame took.
     static constexpr int kPlayingRest = 2;
 
+    enum class Verdict {
+        goesOn,
+        stops,
+        holdRanOut, // stops: a quick run's picture decoded for kHold
+    };
     // Whether `newer` stops the work on `serving`, which has gone on for `served`. A lookup
     // (Kind::locate) is stopped, and stops, at once. The picture of a later time within reach
     // (PictureSource::kReach) is on the way: decoding on to the one asked for reaches it too.
     // Else the picture of a request in a quick run (a drag, a held key) is decoded for up to
     // kHold first, so that the picture keeps moving instead of waiting for the run to end, as
-    // a player's continuous seeking does.
-    static bool supersedes(const Request& serving, const Request& newer, Duration served);
+    // a player's continuous seeking does; where it is not found by then, the frame the
+    // decoding got to is shown in its place (PictureSource::reached()).
+    static Verdict supersedes(const Request& serving, const Request& newer, Duration served);
 
     // Whether the frames after the one shown are read while nothing is asked: paused, always;
     // playing, only until the first reading ahead since the file opened has run out of room

@@ -98,6 +98,13 @@ std::optional<PictureReader::Frame> PictureReader::frameAt(double seconds, const
     return std::nullopt;
 }
 
+std::optional<PictureReader::Frame> PictureReader::reached(double seconds) const
+{
+    if (m_decoded.empty() || !readsOnTo(seconds) || !m_decoded.back().time.endedBy(seconds))
+        return std::nullopt;
+    return keep(m_decoded.back());
+}
+
 bool PictureReader::readAhead(const Stopping& stopping)
 {
     if (!m_reading || m_ended || m_decoded.empty()

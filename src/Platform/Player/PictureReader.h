@@ -32,6 +32,7 @@ public:
     const VideoStreamInfo& video() const override { return m_video; }
     std::optional<FrameTime> lastFrame(const Stopping& stopping = {}) override;
     std::optional<Frame> frameAt(double seconds, const Stopping& stopping = {}) override;
+    std::optional<Frame> reached(double seconds) const override;
     bool readAhead(const Stopping& stopping) override;
     std::optional<double> readPointFor(double seconds, const Stopping& stopping = {}) override;
     QImage picture(const Frame& frame, const QSize& size, qreal devicePixelRatio) override;

@@ -36,6 +36,9 @@ public:
     // The frame on screen at `seconds` (FrameTime::endedBy: the first not ended by then, else
     // the last); none without a frame, and when stopped. Throws MediaError.
     virtual std::optional<Frame> frameAt(double seconds, const Stopping& stopping) = 0;
+    // The frame the last lookup of `seconds`, stopped, got to on its way there: the last
+    // frame decoded, where it shows before `seconds` and reading goes on toward it; else none.
+    virtual std::optional<Frame> reached(double seconds) const = 0;
     // Reads the next frame after those kept while they leave room for it: false where there
     // is none (no room, the video's end, no reading under way, or stopped).
     virtual bool readAhead(const Stopping& stopping) = 0;
