@@ -57,6 +57,19 @@ protected:
         }
     }
 
+    // Stops a lookup once its reading has got past `seconds`: it has started once it reads on to
+    // them, and got past once it no longer does.
+    static PictureReader::Stopping readPast(const PictureReader& reader, double seconds)
+    {
+        // Shared by the copies a lookup may make of it.
+        auto started = std::make_shared<bool>(false);
+        return [&reader, seconds, started] {
+            const bool before = reader.readsOnTo(seconds);
+            *started = *started || before;
+            return *started && !before;
+        };
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -111,14 +124,7 @@ TEST_F(PictureReaderTest, ALookupReadingOnToAFramePassedOverReadsAfresh)
 {
     forEachClip([](const QString&, const std::vector<DecodedFrame>& frames, PictureReader& reader) {
         const auto middle = [&](size_t i) { return (frames[i].start + frames[i + 1].start) / 2; };
-        // Reading has started once it reads on to frame 40, and got past it once it no longer does.
-        bool started = false;
-        const auto pastFrame40 = [&] {
-            const bool before = reader.readsOnTo(middle(40));
-            started = started || before;
-            return started && !before;
-        };
-        EXPECT_FALSE(reader.frameAt(middle(45), pastFrame40)) << "stopped past frame 40";
+        EXPECT_FALSE(reader.frameAt(middle(45), readPast(reader, middle(40)))) << "stopped past frame 40";
         ASSERT_TRUE(reader.readsOnTo(middle(43)));
         expectFrame(reader, frames, 43, "after a stop, on to a frame passed over:");
         expectFrame(reader, frames, 45, "then on to");
@@ -132,13 +138,7 @@ TEST_F(PictureReaderTest, AStoppedLookupTellsTheFrameItGotTo)
 {
     forEachClip([](const QString&, const std::vector<DecodedFrame>& frames, PictureReader& reader) {
         const auto middle = [&](size_t i) { return (frames[i].start + frames[i + 1].start) / 2; };
-        bool started = false;
-        const auto pastFrame30 = [&] {
-            const bool before = reader.readsOnTo(middle(30));
-            started = started || before;
-            return started && !before;
-        };
-        ASSERT_FALSE(reader.frameAt(middle(45), pastFrame30));
+        ASSERT_FALSE(reader.frameAt(middle(45), readPast(reader, middle(30))));
         const std::optional<PictureReader::Frame> reached = reader.reached(middle(45));
         ASSERT_TRUE(reached);
         const int number = frameNumber(reached->picture.get());
