@@ -184,23 +184,24 @@ bool PausedFrames::serve()
                 m_worker.post([&](const Sink& sink) { sink.located(request.id, *readFrom); });
         } else if (asked) {
             std::optional<PictureSource::Frame> frame = m_source->frameAt(request.seconds, superseded);
-            // A run's picture not found in time: on a busy machine, where none would be, the
-            // frame the decoding got to keeps the picture moving.
             if (!frame && verdict == PausedFramesPolicy::Verdict::holdRanOut) {
+                // A run's picture not found in time: on a busy machine, where none would be,
+                // the frame the decoding got to keeps the picture moving.
                 frame = m_source->reached(request.seconds);
                 if (frame && m_shown && frame->time.start == m_shown->time.start)
-                    return true;
-            }
-            if (!frame) {
+                    frame.reset(); // on screen already
+            } else if (!frame) {
                 if (!superseded())
                     m_worker.post([&](const Sink& sink) {
                         sink.failed(request.id, QStringLiteral("The file has no picture there."));
                     });
                 return true;
             }
-            m_shown = std::move(frame);
-            m_shownRequest = request.id;
-            resized = true;
+            if (frame) {
+                m_shown = std::move(frame);
+                m_shownRequest = request.id;
+                resized = true;
+            }
         }
         // Stopped, a picture would be made for nobody.
         if (resized && m_shown && !stopped()) {
