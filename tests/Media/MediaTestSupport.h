@@ -120,35 +120,43 @@ inline QString joinFiles(const QString& out, const QStringList& parts)
     return out;
 }
 
-// Rewrites the MPEG-TS at `path` as some muxers write video: every video PES header that
-// carries a decode time apart from its showing time keeps the showing time alone, the decode
-// time's five bytes left as the header's stuffing. Returns how many headers were rewritten.
-inline int dropDecodeTimes(const QString& path)
+// Gives each 188-byte packet of the MPEG-TS at `path` to `rewrite`, which changes it in place
+// and answers whether it counts, then writes the file back. Returns how many counted (0 where
+// the file could not be read or written).
+constexpr qsizetype kTsPacket = 188;
+inline int rewriteTsPackets(const QString& path, const std::function<bool(unsigned char* packet)>& rewrite)
 {
-    constexpr qsizetype kPacket = 188;
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return 0;
     QByteArray bytes = file.readAll();
     int rewritten = 0;
-    for (qsizetype at = 0; at + kPacket <= bytes.size(); at += kPacket) {
-        auto* packet = reinterpret_cast<unsigned char*>(bytes.data() + at);
+    for (qsizetype at = 0; at + kTsPacket <= bytes.size(); at += kTsPacket)
+        rewritten += rewrite(reinterpret_cast<unsigned char*>(bytes.data() + at));
+    file.seek(0);
+    return file.write(bytes) == bytes.size() ? rewritten : 0;
+}
+
+// Rewrites the MPEG-TS at `path` as some muxers write video: every video PES header that
+// carries a decode time apart from its showing time keeps the showing time alone, the decode
+// time's five bytes left as the header's stuffing. Returns how many headers were rewritten.
+inline int dropDecodeTimes(const QString& path)
+{
+    return rewriteTsPackets(path, [](unsigned char* packet) {
         const int control = (packet[3] >> 4) & 3; // adaptation field, payload
         if (packet[0] != 0x47 || !(packet[1] & 0x40) || !(control & 1))
-            continue; // not where a PES packet starts
+            return false; // not where a PES packet starts
         const int payload = 4 + ((control & 2) ? 1 + packet[4] : 0);
         unsigned char* pes = packet + payload;
         // A video stream's (ids 0xE0 to 0xEF) with both times: flags 11 in its 8th byte.
-        if (payload + 19 > kPacket || pes[0] != 0 || pes[1] != 0 || pes[2] != 1 || (pes[3] & 0xF0) != 0xE0
+        if (payload + 19 > kTsPacket || pes[0] != 0 || pes[1] != 0 || pes[2] != 1 || (pes[3] & 0xF0) != 0xE0
             || (pes[7] & 0xC0) != 0xC0)
-            continue;
+            return false;
         pes[7] = (pes[7] & 0x3F) | 0x80;
         pes[9] = (pes[9] & 0x0F) | 0x20; // the prefix of a showing time that comes alone
         std::memset(pes + 14, 0xFF, 5);
-        ++rewritten;
-    }
-    file.seek(0);
-    return file.write(bytes) == bytes.size() ? rewritten : 0;
+        return true;
+    });
 }
 
 // Whether the video packets of the MPEG-TS or program stream at `path` carry their showing
@@ -689,35 +697,26 @@ inline bool dropStart(const QString& path, qsizetype bytes)
 // how many packets kept the clock.
 inline int emptyPid(const QString& path, int pid)
 {
-    constexpr qsizetype kPacket = 188;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
-        return 0;
-    QByteArray bytes = file.readAll();
-    int clocks = 0;
-    for (qsizetype at = 0; at + kPacket <= bytes.size(); at += kPacket) {
-        auto* p = reinterpret_cast<unsigned char*>(bytes.data() + at);
+    return rewriteTsPackets(path, [pid](unsigned char* p) {
         if (p[0] != 0x47 || (((p[1] & 0x1f) << 8) | p[2]) != pid)
-            continue;
+            return false;
         const bool adaptation = p[3] & 0x20;
         const bool clock = adaptation && p[4] > 0 && (p[5] & 0x10);
         if (clock) {
             // An adaptation field alone, filling the packet: its flags, the clock, stuffing.
             p[1] &= 0xbf; // no payload starts here
             p[3] = (p[3] & 0xcf) | 0x20;
-            p[4] = kPacket - 5;
+            p[4] = kTsPacket - 5;
             p[5] = 0x10;
-            std::memset(p + 12, 0xff, kPacket - 12);
-            ++clocks;
+            std::memset(p + 12, 0xff, kTsPacket - 12);
         } else {
             p[1] = 0x1f;
             p[2] = 0xff; // the null PID
             p[3] = 0x10;
-            std::memset(p + 4, 0xff, kPacket - 4);
+            std::memset(p + 4, 0xff, kTsPacket - 4);
         }
-    }
-    file.seek(0);
-    return file.write(bytes) == bytes.size() ? clocks : 0;
+        return clock;
+    });
 }
 
 } // namespace MediaTestSupport
