@@ -11,6 +11,7 @@
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MediaProbe.h"
 
+#include <QTest>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -38,6 +39,8 @@ constexpr double kJumpSeconds = 5;
 // How long the process may take to fall idle after a release, and how long it is watched.
 constexpr double kIdleWithinMs = 1000;
 constexpr double kIdleWatchMs = 2000;
+// How long the picture stands after the fast drags before the memory is read again.
+constexpr int kRestMs = 2000;
 
 // Prints `window/CLIP/MEASURE=VALUE` tokens, one line per group of measures.
 class Summary {
@@ -176,16 +179,21 @@ void fastDrags(WindowBench& bench, Summary& summary, const QString& clip, bool t
             threadsMs[name] += ms;
     }
     const ProcessUsage::Memory after = ProcessUsage::memory();
+    // And once the picture has stood a while, as it does between a user's drags.
+    QTest::qWait(kRestMs);
+    const ProcessUsage::Memory rested = ProcessUsage::memory();
     std::printf("  %d fast drags (%d moves in %.1f s):\n", kFastDrags, kFastMoves, kFastSeconds);
     printTimes(summary, "release to its frame painted", "fast_settle", settles);
     printTimes(summary, "release to the process idle", "fast_idle", idles);
-    std::printf("  idle within %.0f ms of release: %d of %d; memory %.0f MB before, %.0f MB after (peak %.0f MB)\n",
-        kIdleWithinMs, idleInTime, kFastDrags, before.rssMb, after.rssMb, after.peakMb);
+    std::printf("  idle within %.0f ms of release: %d of %d; memory %.0f MB before, %.0f MB after (peak %.0f MB), "
+                "%.0f MB after %d ms at rest\n",
+        kIdleWithinMs, idleInTime, kFastDrags, before.rssMb, after.rssMb, after.peakMb, rested.rssMb, kRestMs);
     std::printf("  idle within %.0f ms of its frame painted: %d of %d\n", kIdleWithinMs, idleAfterPicture, kFastDrags);
     summary.add("fast_idle_in_1s", idleInTime);
     summary.add("fast_idle_after_picture_in_1s", idleAfterPicture);
     summary.add("rss_before_mb", before.rssMb);
     summary.add("rss_after_mb", after.rssMb);
+    summary.add("rss_rested_mb", rested.rssMb);
     summary.add("peak_mb", after.peakMb);
     summary.print();
     if (threads)

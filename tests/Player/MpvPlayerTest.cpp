@@ -117,6 +117,8 @@ protected:
 
     void TearDown() override { MpvPlayer::waitForTeardowns(); }
 
+    void shortPlaysEndOnTheFrameAtTheirPosition(bool sound);
+
     static inline QTemporaryDir* s_dir = nullptr;
     static inline QString s_pattern;
     static inline QString s_red;
@@ -871,16 +873,27 @@ std::array<double, 3> channelDifferences(const QImage& a, const QImage& b)
 }
 
 // Space tapped twice on a paused frame of phone-like HEVC (2 s between keyframes, B-frames,
-// 10 bits, sound): however short the play (paused before the core has reached the paused
-// frame, once it shows its first frame, or a few frames on), once paused the picture is the
-// frame at the reported position as ffmpeg decodes it, and it stays.
+// 10 bits; with sound and without, where the player left behind by paused seeks, its video
+// off, has nothing to play): however short the play (paused before the core has reached the
+// paused frame, once it shows its first frame, or a few frames on), once paused the picture
+// is the frame at the reported position as ffmpeg decodes it, and it stays.
 TEST_F(MpvPlayerTest, AShortPlayFromAPausedFrameEndsOnTheFrameAtItsPosition)
 {
-    const QString clip = makeNumberedClip(s_dir->filePath("phone.mp4"), 6, 30,
-        { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=6", "-c:a", "aac", "-c:v", "libx265",
-            "-preset", "ultrafast", "-x265-params", "log-level=error:keyint=60:min-keyint=60:bframes=3", "-pix_fmt",
-            "yuv420p10le", "-shortest" },
-        "320x240");
+    for (const bool sound : { true, false }) {
+        SCOPED_TRACE(sound ? "with sound" : "without sound");
+        ASSERT_NO_FATAL_FAILURE(shortPlaysEndOnTheFrameAtTheirPosition(sound));
+    }
+}
+
+void MpvPlayerTest::shortPlaysEndOnTheFrameAtTheirPosition(bool sound)
+{
+    QStringList encode;
+    if (sound)
+        encode = { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=6", "-c:a", "aac", "-shortest" };
+    encode += { "-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
+        "log-level=error:keyint=60:min-keyint=60:bframes=3", "-pix_fmt", "yuv420p10le" };
+    const QString clip
+        = makeNumberedClip(s_dir->filePath(sound ? "phone.mp4" : "silent-phone.mp4"), 6, 30, encode, "320x240");
     const std::vector<QImage> decoded = decodeFrames(clip, 320, 240);
     const std::vector<double> starts = frameTimes(clip);
     ASSERT_EQ(decoded.size(), starts.size());
@@ -944,6 +957,7 @@ TEST_F(MpvPlayerTest, AShortPlayFromAPausedFrameEndsOnTheFrameAtItsPosition)
         ASSERT_TRUE(waitFor([&] { return player.frame().size() == QSize(320, 240); }));
     }
     EXPECT_TRUE(recorder.failures.isEmpty());
+    EXPECT_EQ(recorder.ends, 0) << "no play reached the end";
 }
 
 // Paused, the picture comes from the export's reader; playing, from the player's own

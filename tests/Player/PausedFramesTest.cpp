@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -70,7 +71,7 @@ protected:
         m_source = source->get();
         m_frames = PausedFrames::start(
             [source](const PictureSource::Stopping&) -> std::unique_ptr<PictureSource> { return std::move(*source); },
-            m_told->sink(), m_clock);
+            m_told->sink(), m_clock, rested());
         ASSERT_TRUE(m_told->waitFor([&] { return m_told->opened; }));
         ASSERT_EQ(m_clock->nextWait(), std::nullopt) << "waiting for a request";
     }
@@ -100,6 +101,9 @@ protected:
         m_source->finish();
         ASSERT_TRUE(m_told->waitFor([&] { return !m_told->pictures.empty() && m_told->pictures.back() == request; }));
     }
+
+    // What the worker does at rest: nothing, but where a test says.
+    virtual PausedFrames::Rested rested() { return {}; }
 
     std::shared_ptr<FakeWorkerClock> m_clock = std::make_shared<FakeWorkerClock>();
     std::shared_ptr<Told> m_told = std::make_shared<Told>();
@@ -226,6 +230,38 @@ TEST_F(PausedFramesTest, WhilePlayingTheFirstReadingAheadWaitsThenRestsAfterEach
     ASSERT_NO_FATAL_FAILURE(show(3, 1.04));
     ASSERT_EQ(m_clock->nextWait(), std::nullopt);
     EXPECT_EQ(m_source->framesReadAhead(), 7) << "paused, the next frames are read at once";
+}
+
+class PausedFramesAtRestTest : public PausedFramesTest {
+protected:
+    PausedFrames::Rested rested() override
+    {
+        return [rests = m_rests] { ++*rests; };
+    }
+
+    std::shared_ptr<std::atomic<int>> m_rests = std::make_shared<std::atomic<int>>(0);
+};
+
+// The memory freed meanwhile is given back once the worker has rested kRestBeforeGivingBack
+// since its last work (reading ahead included) ended; a request before then puts it off.
+TEST_F(PausedFramesAtRestTest, GivesBackFreedMemoryOnceAfterRestingFromItsLastWork)
+{
+    m_source->setReadAhead(2, 10ms);
+    ASSERT_NO_FATAL_FAILURE(show(1, 2.0));
+    // The clock moves only while the worker reads: now is when its work ended.
+    std::optional<WorkerClock::TimePoint> wait = m_clock->nextWait();
+    EXPECT_EQ(m_source->framesReadAhead(), 2);
+    ASSERT_EQ(wait, m_clock->now() + Policy::kRestBeforeGivingBack) << "rests from the end of reading ahead";
+
+    m_clock->advance(Policy::kRestBeforeGivingBack - 1ms);
+    ASSERT_NO_FATAL_FAILURE(show(2, 2.5));
+    wait = m_clock->nextWait();
+    ASSERT_EQ(wait, m_clock->now() + Policy::kRestBeforeGivingBack) << "put off by the request";
+    EXPECT_EQ(*m_rests, 0);
+
+    m_clock->advance(Policy::kRestBeforeGivingBack);
+    ASSERT_EQ(m_clock->nextWait(), std::nullopt) << "given back: waiting for a request";
+    EXPECT_EQ(*m_rests, 1);
 }
 
 } // namespace

@@ -19,10 +19,14 @@
 // The machine against a model of its parties, in orders drawn at random: the user plays,
 // pauses and seeks at any moment; the core (as libmpv behaves: commands answered in order, one
 // pending seek that a newer one replaces, a restart per landing, play undone at the end, its
-// frames drawn into one slot the player takes from) and the reader (requests answered in order,
+// frames drawn into one slot the player takes from, and without its video nothing to play: it
+// says it is at the end) and the reader (requests answered in order,
 // any but the newest possibly dropped, the picture shown sent again at a new size) answer in
 // any order their channels allow. After every step the machine's promises are checked:
-// - no command reaches a core that has not said it is ready, nor one that failed;
+// - no command reaches a core that has not said it is ready, nor one that failed; the core is
+//   never told to play or seek while told to decode no video, and an end it reports for want
+//   of video is not taken for the end of play;
+// - paused on a seek's picture, with everything answered, the core decodes no video;
 // - paused and settled, the picture on screen is the reader's, of the frame at the reported
 //   position; after a paused seek that frame is the seek's (only the newest request ends a
 //   seek); after play stopped it is where the core stopped;
@@ -156,6 +160,9 @@ public:
             fail(std::string("everything is answered, but it waits: ") + nameOf(m_machine.state()));
         else if (m_core.paused != !m_machine.playing())
             fail(m_machine.playing() ? "it plays, but the core does not" : "it is paused, but the core plays");
+        else if (!m_machine.playing() && m_intent == Intent::pausedSeek && m_config.readable
+            && m_config.readerFailsOneIn == 0 && m_core.decoding)
+            fail("paused on a seek's picture, the core still decodes its video");
     }
 
     void pauseAndDrain()
@@ -171,9 +178,9 @@ private:
         std::function<void()> call;
     };
     struct Command {
-        enum class Kind { pause, askPause, askPosition, seek } kind;
+        enum class Kind { pause, askPause, askPosition, seek, video } kind;
         quint64 id = 0;
-        bool paused = false;
+        bool paused = false; // or, for video, decoding
         double seconds = 0;
     };
     struct Seek {
@@ -190,6 +197,9 @@ private:
         int at = 0; // the frame on its screen
         int moves = 0; // of what is on its screen
         bool rendering = true;
+        bool decoding = true; // its video
+        bool toldDecoding = true; // as the machine last told it
+        bool endedForNoVideo = false; // it said it is at the end, having no video to play
         std::optional<int> drawn; // a frame drawn and not yet taken
         std::deque<Command> commands;
         std::optional<Seek> queued;
@@ -352,6 +362,8 @@ private:
                                  post("seek-started", [this] { m_machine.seekStarted(); });
                                  if (std::exchange(m_core.atEnd, false))
                                      post("left-end", [this] { m_machine.leftEnd(); });
+                                 else if (m_core.decoding && std::exchange(m_core.endedForNoVideo, false))
+                                     post("left-end", [this] { m_machine.leftEnd(); });
                              } });
         if (core.running)
             steps.push_back({ 4, [this] {
@@ -360,6 +372,8 @@ private:
                                  show(coreLanding(seek.seconds));
                                  post("restarted", [this] { m_machine.restarted(); });
                                  positionChanged();
+                                 if (!m_core.decoding)
+                                     endForNoVideo();
                              } });
         if (anything && core.loaded && core.shown && !core.paused && !core.running && !core.queued && !core.atEnd)
             steps.push_back({ 4, [this] { playFrame(); } });
@@ -412,6 +426,18 @@ private:
         post("position " + number(seconds), [this, seconds] { m_machine.positionChanged(seconds); });
     }
 
+    // Without video (and, say, without sound) the core has nothing to play where it stands.
+    void endForNoVideo()
+    {
+        if (std::exchange(m_core.endedForNoVideo, true))
+            return;
+        post("end (no video)", [this] {
+            m_noVideoEnd = true;
+            m_machine.reachedEnd();
+            m_noVideoEnd = false;
+        });
+    }
+
     void playFrame()
     {
         if (m_core.at + 1 == kFrames) {
@@ -456,6 +482,21 @@ private:
             }
             const quint64 id = command.id;
             post("pause-set #" + std::to_string(id), [this, id] { m_machine.pauseSet(id); });
+            break;
+        }
+        case Command::Kind::video: {
+            const bool decoding = command.paused;
+            note(std::string("core: ") + (decoding ? "decodes" : "decodes no") + " video #"
+                + std::to_string(command.id));
+            m_core.decoding = decoding;
+            const quint64 id = command.id;
+            post("video-set #" + std::to_string(id), [this, id] { m_machine.videoSet(id); });
+            if (!decoding && coin())
+                endForNoVideo();
+            else if (decoding && m_core.endedForNoVideo && coin()) {
+                m_core.endedForNoVideo = false;
+                post("left-end", [this] { m_machine.leftEnd(); });
+            }
             break;
         }
         case Command::Kind::askPause: {
@@ -592,6 +633,10 @@ private:
             fail(what + ": the core has not said it is ready");
         if (m_core.failed)
             fail(what + ": the core has failed");
+        const bool moves
+            = command.kind == Command::Kind::seek || (command.kind == Command::Kind::pause && !command.paused);
+        if (moves && !m_core.toldDecoding)
+            fail(what + ": the core was told to decode no video");
         m_core.commands.push_back(command);
     }
     void corePause(quint64 id, bool paused) override
@@ -600,6 +645,12 @@ private:
             std::string(paused ? "core pause #" : "core play #") + std::to_string(id));
     }
     void coreAskPause() override { command({ Command::Kind::askPause }, "ask pause"); }
+    void coreVideo(quint64 id, bool decoding) override
+    {
+        command({ Command::Kind::video, id, decoding, 0 },
+            std::string(decoding ? "core video #" : "core no video #") + std::to_string(id));
+        m_core.toldDecoding = decoding;
+    }
     void coreAskPosition(quint64 question) override
     {
         command({ Command::Kind::askPosition, question }, "ask position #" + std::to_string(question));
@@ -657,7 +708,12 @@ private:
             fail("the core's frame " + std::to_string(shown) + " is shown, from before frame "
                 + std::to_string(*m_floor) + " where play started");
     }
-    void reportEnded() override { note("  < ended"); }
+    void reportEnded() override
+    {
+        note("  < ended");
+        if (m_noVideoEnd)
+            fail("the core's end for want of video was taken for the end of play");
+    }
     void reportFailed(const QString&) override { note("  < failed"); }
 
     struct Screen {
@@ -677,6 +733,7 @@ private:
     std::optional<int> m_floor; // playing: no core frame before it may show
     int m_playFrom = 0; // the frame play last started from
     int m_movesAtPlay = 0;
+    bool m_noVideoEnd = false; // the core's end for want of video is being delivered
     Sequence m_sequence;
     std::vector<std::string> m_broken;
     PlaybackMachine m_machine; // last: it calls the rest

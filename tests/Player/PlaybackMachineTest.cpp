@@ -26,6 +26,10 @@ public:
         add((paused ? "core pause #" : "core play #") + std::to_string(command));
     }
     void coreAskPause() override { add("ask pause"); }
+    void coreVideo(quint64 command, bool decoding) override
+    {
+        add((decoding ? "core video #" : "core no video #") + std::to_string(command));
+    }
     void coreAskPosition(quint64 question) override { add("ask position #" + std::to_string(question)); }
     void coreSeek(quint64 seek, double seconds, std::optional<double> readFrom) override
     {
@@ -99,6 +103,8 @@ void apply(PlaybackMachine& machine, const std::string& line)
         machine.coreLoaded(number(), QSize(1920, 1080));
     } else if (word == "pause-set") {
         machine.pauseSet(id());
+    } else if (word == "video-set") {
+        machine.videoSet(id());
     } else if (word == "pause-is") {
         in >> word;
         machine.pauseIs(word == "paused");
@@ -175,30 +181,35 @@ std::vector<Row> rows()
         { "ASeekBeforeTheFileIsOpenIsMadeBeforeLoadedIsSaid", {},
             { "seek 4", "seek 5", "core-ready", "core-loaded 10", "reader-opened", "picture 1 0 0.04",
                 "picture 2 4.96 5 4" },
-            { "drop held time", "show 2 at 5", "loaded 10", "picture 1 of 0", "picture 2 of 4.96", "time 4.96" },
+            { "drop held time", "show 2 at 5", "loaded 10", "core no video #1", "picture 1 of 0", "picture 2 of 4.96",
+                "time 4.96" },
             State::settled, false },
         { "APausedSeekShowsTheReadersFrameAndReportsItsStart", opened(false), { "seek 1.5", "picture 2 1.48 1.52 1" },
-            { "drop held time", "show 2 at 1.5", "picture 2 of 1.48", "time 1.48" }, State::settled, false },
+            { "drop held time", "show 2 at 1.5", "core no video #1", "picture 2 of 1.48", "time 1.48" }, State::settled,
+            false },
         { "ASeekBeforeTheFirstFrameKeepsItsOwnTime", opened(false), { "seek 0.01", "picture 2 0.02 0.06" },
-            { "drop held time", "show 2 at 0.01", "picture 2 of 0.02", "time 0.01" }, State::settled, false },
+            { "drop held time", "show 2 at 0.01", "core no video #1", "picture 2 of 0.02", "time 0.01" },
+            State::settled, false },
         // Each move of a drag asks again: every picture that comes is shown, but only the
         // newest request's ends the seek and moves the position.
         { "ADragShowsEachPictureThatComesAndReportsTheLast", opened(false),
             { "seek 1", "seek 1.2", "picture 2 0.99 1.03", "seek 1.4", "picture 3 1.19 1.23", "picture 4 1.39 1.43" },
-            { "drop held time", "show 2 at 1", "drop held time", "show 3 at 1.2", "picture 2 of 0.99", "drop held time",
-                "show 4 at 1.4", "picture 3 of 1.19", "picture 4 of 1.39", "time 1.39" },
+            { "drop held time", "show 2 at 1", "core no video #1", "drop held time", "show 3 at 1.2",
+                "picture 2 of 0.99", "drop held time", "show 4 at 1.4", "picture 3 of 1.19", "picture 4 of 1.39",
+                "time 1.39" },
             State::settled, false },
         { "APictureOlderThanTheOneShownIsNotShown", opened(false),
             { "seek 1", "seek 2", "picture 3 1.99 2.03", "picture 2 0.99 1.03" },
-            { "drop held time", "show 2 at 1", "drop held time", "show 3 at 2", "picture 3 of 1.99", "time 1.99" },
+            { "drop held time", "show 2 at 1", "core no video #1", "drop held time", "show 3 at 2", "picture 3 of 1.99",
+                "time 1.99" },
             State::settled, false },
         // Play comes while the seek's picture is being decoded: the core is aimed at the seek's
         // time before it plays, and the picture that comes then is stale.
         { "APictureAskedForBeforePlayStartedIsStale", opened(false),
             { "seek 3", "play", "picture 2 2.99 3.03", "located 3 2", "seek-sent 1", "seek-started", "restarted",
                 "position-is 1 3.01" },
-            { "drop held time", "show 2 at 3", "playing", "rest", "locate 3 at 3", "core seek #1 to 3 from 2",
-                "core play #1", "ask position #1", "core frames", "time 3.01" },
+            { "drop held time", "show 2 at 3", "core no video #1", "playing", "rest", "locate 3 at 3", "core video #2",
+                "core seek #1 to 3 from 2", "core play #1", "ask position #1", "core frames", "time 3.01" },
             State::settled, true },
         // Play after the seek's picture: the core goes to that frame first, and its frames are
         // not shown before it is there (it still holds the file's first one). The seek was
@@ -206,8 +217,8 @@ std::vector<Row> rows()
         { "PlayGoesOnFromThePausedPicturesFrame", opened(false),
             { "seek 3", "picture 2 2.99 3.03 2", "play", "core-frame", "seek-sent 1", "seek-started", "restarted",
                 "core-frame" },
-            { "drop held time", "show 2 at 3", "picture 2 of 2.99", "time 2.99", "playing", "rest",
-                "core seek #1 to 2.99 from 2", "core play #1", "core frames", "picture 99" },
+            { "drop held time", "show 2 at 3", "core no video #1", "picture 2 of 2.99", "time 2.99", "playing", "rest",
+                "core video #2", "core seek #1 to 2.99 from 2", "core play #1", "core frames", "picture 99" },
             State::settled, true },
         { "PlayingThePositionIsTheCoresAtMostThirtyTimesASecond", opened(true), { "position 2.6" },
             { "time 2.6 limited" }, State::settled, true },
@@ -222,36 +233,36 @@ std::vector<Row> rows()
         { "APauseBeforeTheAimHasLandedShowsWhereTheCoreStopped", opened(false),
             { "seek 3", "picture 2 2.99 3.03 2", "play", "core-frame", "pause", "core-frame", "seek-sent 1",
                 "seek-started", "restarted", "position-is 1 2.99", "picture 3 2.99 3.03 2" },
-            { "drop held time", "show 2 at 3", "picture 2 of 2.99", "time 2.99", "playing", "rest",
-                "core seek #1 to 2.99 from 2", "core play #1", "paused", "core pause #2", "ask position #1",
-                "time 2.99", "show 3 at 2.99", "picture 3 of 2.99" },
+            { "drop held time", "show 2 at 3", "core no video #1", "picture 2 of 2.99", "time 2.99", "playing", "rest",
+                "core video #2", "core seek #1 to 2.99 from 2", "core play #1", "paused", "core pause #2",
+                "ask position #1", "time 2.99", "show 3 at 2.99", "picture 3 of 2.99" },
             State::settled, false },
         // The core landed and played a frame on: paused, the picture is the reader's at the
         // position the core gives, never the core's last.
         { "AShortPlayShowsTheReadersFrameWhereTheCoreStopped", opened(false),
             { "seek 3", "picture 2 2.99 3.03 2", "play", "seek-sent 1", "seek-started", "restarted", "core-frame",
                 "position 3.03", "core-frame", "pause", "core-frame", "position-is 1 3.03", "picture 3 3.03 3.07 2" },
-            { "drop held time", "show 2 at 3", "picture 2 of 2.99", "time 2.99", "playing", "rest",
-                "core seek #1 to 2.99 from 2", "core play #1", "core frames", "picture 99", "time 3.03 limited",
-                "picture 99", "paused", "core pause #2", "ask position #1", "no core frames", "time 3.03",
-                "show 3 at 3.03", "picture 3 of 3.03" },
+            { "drop held time", "show 2 at 3", "core no video #1", "picture 2 of 2.99", "time 2.99", "playing", "rest",
+                "core video #2", "core seek #1 to 2.99 from 2", "core play #1", "core frames", "picture 99",
+                "time 3.03 limited", "picture 99", "paused", "core pause #2", "ask position #1", "no core frames",
+                "time 3.03", "show 3 at 3.03", "picture 3 of 3.03" },
             State::settled, false },
         { "PlayPausePlayWithinOneFrameGoesOnFromThePicture", opened(false),
             { "seek 3", "picture 2 2.99 3.03 2", "play", "pause", "play", "seek-sent 1", "seek-started", "restarted",
                 "core-frame" },
-            { "drop held time", "show 2 at 3", "picture 2 of 2.99", "time 2.99", "playing", "rest",
-                "core seek #1 to 2.99 from 2", "core play #1", "paused", "core pause #2", "playing", "rest",
-                "core play #3", "core frames", "picture 99" },
+            { "drop held time", "show 2 at 3", "core no video #1", "picture 2 of 2.99", "time 2.99", "playing", "rest",
+                "core video #2", "core seek #1 to 2.99 from 2", "core play #1", "paused", "core pause #2", "playing",
+                "rest", "core play #3", "core frames", "picture 99" },
             State::settled, true },
         // A seek between play and the aim's landing: its picture stands, and the core goes there
         // when play comes again.
         { "ASeekBeforeTheAimHasLandedIsTheOneShown", opened(false),
             { "seek 3", "picture 2 2.99 3.03 2", "play", "pause", "seek 5", "seek-sent 1", "seek-started", "restarted",
                 "picture 3 4.99 5.03 4", "position-is 1 2.99", "play", "seek-sent 2", "seek-started", "restarted" },
-            { "drop held time", "show 2 at 3", "picture 2 of 2.99", "time 2.99", "playing", "rest",
-                "core seek #1 to 2.99 from 2", "core play #1", "paused", "core pause #2", "drop held time",
-                "show 3 at 5", "picture 3 of 4.99", "time 4.99", "playing", "rest", "core seek #2 to 4.99 from 4",
-                "core play #3", "core frames" },
+            { "drop held time", "show 2 at 3", "core no video #1", "picture 2 of 2.99", "time 2.99", "playing", "rest",
+                "core video #2", "core seek #1 to 2.99 from 2", "core play #1", "paused", "core pause #2",
+                "drop held time", "show 3 at 5", "core no video #3", "picture 3 of 4.99", "time 4.99", "playing",
+                "rest", "core video #4", "core seek #2 to 4.99 from 4", "core play #3", "core frames" },
             State::settled, true },
         // Play and pause before the file is loaded: the core may have played meanwhile.
         { "APauseBeforeTheFileIsLoadedShowsWhereTheCoreStands", {},
@@ -269,17 +280,25 @@ std::vector<Row> rows()
         { "ALateAnswerOfWherePlayStoppedMovesNothing", opened(true),
             { "pause", "seek 1.5", "picture 2 1.48 1.52", "pause-set 2", "pause-is paused", "position-is 1 2.61" },
             { "paused", "core pause #2", "ask position #1", "no core frames", "drop held time", "show 2 at 1.5",
-                "picture 2 of 1.48", "time 1.48", "ask pause" },
+                "core no video #1", "picture 2 of 1.48", "time 1.48", "ask pause" },
             State::settled, false },
         // Play reaches the end, then a seek comes before the core says where it stopped.
         { "ASeekDuringTheEndOfPlayStands", opened(true),
             { "end", "seek 1.5", "picture 2 1.48 1.52", "position-is 1 9.99", "pause-set 2" },
             { "flush time", "paused", "core pause #2", "ask position #1", "no core frames", "ended", "drop held time",
-                "show 2 at 1.5", "picture 2 of 1.48", "time 1.48", "ask pause" },
+                "show 2 at 1.5", "core no video #1", "picture 2 of 1.48", "time 1.48", "ask pause" },
             State::settled, false },
         { "TheEndIsToldOnce", opened(true), { "end", "end" },
             { "flush time", "paused", "core pause #2", "ask position #1", "no core frames", "ended" },
             State::askingPosition, false },
+        // Left behind without its video, the core may say it is at the end, having nothing to
+        // play: no news, until it has answered that it decodes again (before the aim's seek).
+        { "AnEndTheCoreSaysWithoutItsVideoIsNoNews", opened(false),
+            { "seek 3", "picture 2 2.99 3.03 2", "video-set 1", "end", "play", "end", "video-set 2", "end" },
+            { "drop held time", "show 2 at 3", "core no video #1", "picture 2 of 2.99", "time 2.99", "playing", "rest",
+                "core video #2", "core seek #1 to 2.99 from 2", "core play #1", "flush time", "paused", "core pause #2",
+                "ended" },
+            State::coreSeeking, false },
         // At the end the core undoes play at once, without a word: asked, it says so.
         { "PlayAtTheEndThatTheCoreUndoesStops", opened(true),
             { "end", "pause-set 2", "pause-is paused", "position-is 1 9.99", "picture 2 9.96 10", "play", "pause-set 3",
@@ -312,20 +331,20 @@ std::vector<Row> rows()
         { "PauseWhileASeekFindsWhereToPlayFromShowsItsFrame", opened(true),
             { "seek 4", "pause", "located 2 4", "picture 3 3.99 4.03" },
             { "drop held time", "locate 2 at 4", "paused", "core pause #2", "show 3 at 4", "no core frames",
-                "picture 3 of 3.99", "time 3.99" },
+                "core no video #1", "picture 3 of 3.99", "time 3.99" },
             State::settled, false },
         // Where the reader fails, the core's picture stands in and the seek goes to the core.
         { "AFrameTheReaderCannotReadIsTheCores", opened(false),
             { "seek 1.5", "reader-failed 2", "seek-sent 1", "seek-started", "restarted", "position-is 1 1.5",
                 "picture 3 1.48 1.52" },
-            { "drop held time", "show 2 at 1.5", "core seek #1 to 1.5", "core frames", "ask position #1", "time 1.5",
-                "show 3 at 1.5", "picture 3 of 1.48", "no core frames" },
+            { "drop held time", "show 2 at 1.5", "core no video #1", "core video #2", "core seek #1 to 1.5",
+                "core frames", "ask position #1", "time 1.5", "show 3 at 1.5", "picture 3 of 1.48", "no core frames" },
             State::settled, false },
         { "AFileTheReaderCannotReadIsTheCoresThroughout", {},
             { "core-ready", "core-loaded 10", "reader-unreadable", "seek 2", "seek-sent 1", "seek-started", "restarted",
                 "position-is 1 2", "play", "position 2.1" },
-            { "loaded 10", "core frames", "drop held time", "core seek #1 to 2", "ask position #1", "time 2",
-                "playing", "rest", "core play #1", "time 2.1 limited" },
+            { "loaded 10", "core frames", "drop held time", "core seek #1 to 2", "ask position #1", "time 2", "playing",
+                "rest", "core play #1", "time 2.1 limited" },
             State::settled, true },
         { "AFailedFileSaysNothingMore", opened(true),
             { "core-failed", "play", "seek 3", "position 2.7", "picture 2 0 0.04", "core-frame" },

@@ -15,13 +15,14 @@
 
 namespace {
 
-// Reply ids of our asynchronous requests. A pause command, a seek and a question for the
-// position carry the machine's number for it above these.
+// Reply ids of our asynchronous requests. A pause or video command, a seek and a question for
+// the position carry the machine's number for it above these.
 enum Request : quint64 {
     kLoadFile = 0, // sent by the session
     kSeek,
     kSetPause,
     kGetPause,
+    kSetVideo,
     kGetDuration,
     kGetVideoTrack,
     kSetSeekOffset,
@@ -312,6 +313,9 @@ void MpvPlayer::handleReply(quint64 request, int error, const mpv_event_property
     case kSetPause:
         machine.pauseSet(request >> kRequestBits);
         break;
+    case kSetVideo:
+        machine.videoSet(request >> kRequestBits);
+        break;
     case kGetPause:
         if (ok)
             machine.pauseIs(*static_cast<const int*>(property->data) != 0);
@@ -348,6 +352,16 @@ void MpvPlayer::corePause(quint64 command, bool paused)
 void MpvPlayer::coreAskPause()
 {
     mpv_get_property_async(m_session->handle(), kGetPause, "pause", MPV_FORMAT_FLAG);
+}
+
+// Without a video track the core frees its decoder; with "auto" again it picks the track it
+// picked at the load, and decodes from where its next seek lands.
+void MpvPlayer::coreVideo(quint64 command, bool decoding)
+{
+    char automatic[] = "auto";
+    char none[] = "no";
+    char* track = decoding ? automatic : none;
+    mpv_set_property_async(m_session->handle(), command << kRequestBits | kSetVideo, "vid", MPV_FORMAT_STRING, &track);
 }
 
 void MpvPlayer::coreAskPosition(quint64 question)

@@ -72,6 +72,7 @@ private:
     // PlaybackMachine::Effects
     void corePause(quint64 command, bool paused) override;
     void coreAskPause() override;
+    void coreVideo(quint64 command, bool decoding) override;
     void coreAskPosition(quint64 question) override;
     void coreSeek(quint64 seek, double seconds, std::optional<double> readFrom) override;
     void coreRendering(bool rendering) override;

@@ -1,7 +1,10 @@
 #include "Platform/Player/PausedFrames.h"
 
 #include "Platform/Diagnostics.h"
+#include "Platform/FreedMemory.h"
 #include "Platform/Player/PictureReader.h"
+
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -10,19 +13,22 @@ std::shared_ptr<PausedFrames> PausedFrames::start(const QString& path, Sink sink
     const auto open = [path](const PictureSource::Stopping& stopping) -> std::unique_ptr<PictureSource> {
         return PictureReader::open(path, stopping);
     };
-    return start(open, std::move(sink), WorkerClock::steady());
+    return start(open, std::move(sink), WorkerClock::steady(), giveBackFreedMemory);
 }
 
-std::shared_ptr<PausedFrames> PausedFrames::start(Open open, Sink sink, std::shared_ptr<WorkerClock> clock)
+std::shared_ptr<PausedFrames> PausedFrames::start(
+    Open open, Sink sink, std::shared_ptr<WorkerClock> clock, Rested rested)
 {
-    std::shared_ptr<PausedFrames> frames(new PausedFrames(std::move(open), std::move(sink), std::move(clock)));
+    std::shared_ptr<PausedFrames> frames(
+        new PausedFrames(std::move(open), std::move(sink), std::move(clock), std::move(rested)));
     frames->m_worker.start(frames, &PausedFrames::run);
     return frames;
 }
 
-PausedFrames::PausedFrames(Open open, Sink sink, std::shared_ptr<WorkerClock> clock)
+PausedFrames::PausedFrames(Open open, Sink sink, std::shared_ptr<WorkerClock> clock, Rested rested)
     : m_open(std::move(open))
     , m_clock(std::move(clock))
+    , m_rested(std::move(rested))
     , m_worker(std::move(sink))
 {
 }
@@ -156,10 +162,19 @@ bool PausedFrames::serve()
     {
         auto lock = m_worker.lock();
         m_serving = false;
+        const std::optional<WorkerClock::TimePoint> restedAt = m_rested && m_workedUntil
+            ? std::optional(*m_workedUntil + PausedFramesPolicy::kRestBeforeGivingBack)
+            : std::nullopt;
         m_clock->wait(
-            lock, m_worker.changed(), std::nullopt, [&] { return m_worker.stopped(lock) || m_request || m_resized; });
+            lock, m_worker.changed(), restedAt, [&] { return m_worker.stopped(lock) || m_request || m_resized; });
         if (m_worker.stopped(lock))
             return false;
+        if (!m_request && !m_resized) {
+            lock.unlock();
+            m_workedUntil.reset();
+            m_rested();
+            return true;
+        }
         if (const std::optional<Request> next = std::exchange(m_request, std::nullopt)) {
             request = *next;
             asked = true;
@@ -171,6 +186,8 @@ bool PausedFrames::serve()
     }
     if (!m_source)
         return true;
+    // However the work ends, the rest before giving back memory counts from then.
+    const auto worked = qScopeGuard([this] { m_workedUntil = m_clock->now(); });
     const WorkerClock::TimePoint since = m_clock->now();
     PausedFramesPolicy::Verdict verdict = PausedFramesPolicy::Verdict::goesOn;
     const auto superseded = [&] {

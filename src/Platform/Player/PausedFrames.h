@@ -56,9 +56,14 @@ public:
     // Throws when its picture cannot be read.
     using Open = std::function<std::unique_ptr<PictureSource>(const PictureSource::Stopping& stopping)>;
 
-    // The pictures of the file at `path` (PictureReader), on the steady clock.
+    // What the worker does once it has rested PausedFramesPolicy::kRestBeforeGivingBack.
+    using Rested = std::function<void()>;
+
+    // The pictures of the file at `path` (PictureReader), on the steady clock, giving back
+    // the process's freed memory at rest.
     static std::shared_ptr<PausedFrames> start(const QString& path, Sink sink);
-    static std::shared_ptr<PausedFrames> start(Open open, Sink sink, std::shared_ptr<WorkerClock> clock);
+    static std::shared_ptr<PausedFrames> start(
+        Open open, Sink sink, std::shared_ptr<WorkerClock> clock, Rested rested = {});
     ~PausedFrames();
     PausedFrames(const PausedFrames&) = delete;
     PausedFrames& operator=(const PausedFrames&) = delete;
@@ -82,7 +87,7 @@ private:
     using Request = PausedFramesPolicy::Request;
     using Lock = PlayerWorker<Sink>::Lock;
 
-    PausedFrames(Open open, Sink sink, std::shared_ptr<WorkerClock> clock);
+    PausedFrames(Open open, Sink sink, std::shared_ptr<WorkerClock> clock, Rested rested);
     void run();
     void ask(Request request);
     bool serve();
@@ -93,6 +98,7 @@ private:
 
     const Open m_open;
     const std::shared_ptr<WorkerClock> m_clock;
+    const Rested m_rested;
     std::unique_ptr<PictureSource> m_source; // the thread's own
 
     // Shared with the thread, under the worker's lock.
@@ -108,4 +114,5 @@ private:
     std::optional<PictureSource::Frame> m_shown;
     quint64 m_shownRequest = 0;
     bool m_readAheadOnce = false; // to where the frames kept leave no room
+    std::optional<WorkerClock::TimePoint> m_workedUntil; // none once rested since
 };

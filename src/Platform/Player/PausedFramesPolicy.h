@@ -33,6 +33,11 @@ public:
     // and rests after each frame this many times as long as the frame took.
     static constexpr int kPlayingRest = 2;
 
+    // With nothing asked for this long, the memory freed meanwhile goes back to the system
+    // (decoders letting go of frames: the reader's, and the core's whose video is off while
+    // paused). A drag's next move would soon take it again; a picture at rest needs none.
+    static constexpr std::chrono::milliseconds kRestBeforeGivingBack { 1000 };
+
     enum class Verdict {
         goesOn,
         stops,

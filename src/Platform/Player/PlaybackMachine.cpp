@@ -4,8 +4,8 @@
 
 #include <utility>
 
-// Every event ends with updateRendering(): whether the core's frames are drawn follows from
-// the state, whatever changed it.
+// Every event ends with updateCore(): whether the core's frames are drawn, and whether it
+// decodes its video at all, follow from the state, whatever changed it.
 
 PlaybackMachine::PlaybackMachine(Effects& effects)
     : m_effects(effects)
@@ -45,7 +45,7 @@ void PlaybackMachine::play()
         m_state = Settled {};
     }
     resumeCore();
-    updateRendering();
+    updateCore();
 }
 
 void PlaybackMachine::pause()
@@ -54,11 +54,11 @@ void PlaybackMachine::pause()
         return;
     const bool was = m_playing;
     setPlaying(false);
-    if (!m_pause.toldPaused())
+    if (!m_pause.told())
         tellPause(true);
     if (was)
         stopped();
-    updateRendering();
+    updateCore();
 }
 
 void PlaybackMachine::seek(double seconds)
@@ -69,7 +69,7 @@ void PlaybackMachine::seek(double seconds)
         opening->seekWhenLoaded = seconds;
     else
         startSeek(seconds);
-    updateRendering();
+    updateCore();
 }
 
 // ---- The core's ----------------------------------------------------------------------
@@ -81,7 +81,7 @@ void PlaybackMachine::coreReady()
     m_core.ready = true;
     // The core starts paused; a play() made before it existed is sent now.
     resumeCore();
-    updateRendering();
+    updateCore();
 }
 
 void PlaybackMachine::coreLoaded(double duration, const QSize& videoSize)
@@ -92,7 +92,7 @@ void PlaybackMachine::coreLoaded(double duration, const QSize& videoSize)
     m_core.duration = duration;
     m_core.videoSize = videoSize;
     announceLoaded();
-    updateRendering();
+    updateCore();
 }
 
 void PlaybackMachine::pauseSet(quint64 command)
@@ -101,6 +101,11 @@ void PlaybackMachine::pauseSet(quint64 command)
     // file is undone by the core at once, without a report.
     if (!failed() && m_pause.answered(command))
         m_effects.coreAskPause();
+}
+
+void PlaybackMachine::videoSet(quint64 command)
+{
+    m_video.answered(command);
 }
 
 void PlaybackMachine::pauseIs(bool paused)
@@ -112,17 +117,17 @@ void PlaybackMachine::pauseChanged(bool paused)
 {
     // The core's word counts once it has answered ours, and is news where it differs from
     // what it was told: a core held paused while the player waits to play is no news.
-    if (failed() || !m_pause.settled() || paused == m_pause.toldPaused())
+    if (failed() || !m_pause.settled() || paused == m_pause.told())
         return;
     if (paused) {
         // At the end of the file: told to play, it was playing.
-        m_pause.pausedItself();
+        m_pause.setItself(true);
         setPlaying(false);
         stopped();
     } else {
         tellPause(true); // it never plays unless told to
     }
-    updateRendering();
+    updateCore();
 }
 
 void PlaybackMachine::seekSent(quint64 seek, bool refused)
@@ -132,7 +137,7 @@ void PlaybackMachine::seekSent(quint64 seek, bool refused)
     // A refused seek moves nothing: it ends where the core stands.
     if (m_seeks.answered(seek, refused))
         landed();
-    updateRendering();
+    updateCore();
 }
 
 void PlaybackMachine::seekStarted()
@@ -147,7 +152,7 @@ void PlaybackMachine::restarted()
     m_core.shownFrame = true;
     if (m_seeks.restarted())
         landed();
-    updateRendering();
+    updateCore();
 }
 
 void PlaybackMachine::positionIs(quint64 question, std::optional<double> seconds)
@@ -161,7 +166,7 @@ void PlaybackMachine::positionIs(quint64 question, std::optional<double> seconds
         findPicture(m_position, false);
     else
         m_state = Settled {};
-    updateRendering();
+    updateCore();
 }
 
 void PlaybackMachine::positionChanged(double seconds)
@@ -174,9 +179,12 @@ void PlaybackMachine::positionChanged(double seconds)
 
 // The core holds the last frame at the end, but pauses there only once its sound has
 // drained: paused now, so that a seek from the end shows its frame and plays nothing.
+//
+// A core that decodes no video, or has not yet answered that it does again, may have nothing
+// left to play wherever it stands: its end is no news.
 void PlaybackMachine::reachedEnd()
 {
-    if (m_core.atEnd || !m_core.loaded || failed())
+    if (m_core.atEnd || !m_core.loaded || failed() || !m_video.told() || !m_video.settled())
         return;
     m_core.atEnd = true;
     m_effects.flushTime();
@@ -214,7 +222,7 @@ void PlaybackMachine::readerOpened(bool readable, std::optional<FrameTime> lastF
     m_reader.status = readable ? Reader::Status::readable : Reader::Status::unreadable;
     m_reader.lastFrame = lastFrame;
     announceLoaded();
-    updateRendering();
+    updateCore();
 }
 
 void PlaybackMachine::picture(quint64 request, const QImage& image, const FrameTime& frame, double readFrom)
@@ -238,7 +246,7 @@ void PlaybackMachine::picture(quint64 request, const QImage& image, const FrameT
             m_state = Settled {};
         }
     }
-    updateRendering();
+    updateCore();
 }
 
 void PlaybackMachine::located(quint64 request, double readFrom)
@@ -246,7 +254,7 @@ void PlaybackMachine::located(quint64 request, double readFrom)
     const auto* finding = std::get_if<FindingReadPoint>(&m_state);
     if (finding && request == m_reader.requests)
         sendSeek(finding->target, readFrom, false);
-    updateRendering();
+    updateCore();
 }
 
 // The reader could not read the picture there (it said why): the core's picture stands in,
@@ -264,7 +272,7 @@ void PlaybackMachine::readerFailed(quint64 request)
         else
             m_state = Settled {};
     }
-    updateRendering();
+    updateCore();
 }
 
 // ---- Steps ---------------------------------------------------------------------------
@@ -342,6 +350,8 @@ void PlaybackMachine::locate(double seconds)
 
 void PlaybackMachine::sendSeek(double seconds, std::optional<double> readFrom, bool aim)
 {
+    // It lands on a frame it decodes: the video first (the core handles commands in order).
+    tellVideo(true);
     m_state = CoreSeeking { seconds, aim };
     m_effects.coreSeek(m_seeks.send(), seconds, readFrom);
     resumeCore();
@@ -378,11 +388,17 @@ void PlaybackMachine::tellPause(bool paused)
         m_effects.corePause(m_pause.tell(paused), paused);
 }
 
+void PlaybackMachine::tellVideo(bool decoding)
+{
+    if (m_core.ready && m_video.told() != decoding)
+        m_effects.coreVideo(m_video.tell(decoding), decoding);
+}
+
 // Playing, the core plays once it is ready, and stands where the player does or is on its
 // way there: it never plays from a place the user left.
 void PlaybackMachine::resumeCore()
 {
-    if (m_playing && m_pause.toldPaused() && (!m_seeks.behind() || m_seeks.catchingUp()))
+    if (m_playing && m_pause.told() && (!m_seeks.behind() || m_seeks.catchingUp()))
         tellPause(false);
 }
 
@@ -396,11 +412,15 @@ void PlaybackMachine::setPlaying(bool playing)
         m_effects.readerRest();
 }
 
-void PlaybackMachine::updateRendering()
+void PlaybackMachine::updateCore()
 {
     if (failed())
         return;
     const bool rendering = showsCoreFrames();
     if (std::exchange(m_core.rendering, rendering) != rendering)
         m_effects.coreRendering(rendering);
+    // A core left behind by the reader's pictures, with no seek on its way, would only hold
+    // its decoder's frames (hundreds of megabytes at 4K) beside the reader's: it lets them go
+    // until it is sent somewhere, which decodes from a keyframe anyway.
+    tellVideo(!(readable() && !m_reader.failed && m_seeks.behind() && !m_seeks.catchingUp()));
 }

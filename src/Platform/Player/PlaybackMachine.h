@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Media/FrameTime.h"
+#include "Platform/Player/CoreFlag.h"
 #include "Platform/Player/CoreSeeks.h"
-#include "Platform/Player/PauseHandshake.h"
 
 #include <QImage>
 #include <QSize>
@@ -27,8 +27,9 @@
 //
 // What it keeps true: paused and settled, the picture on screen is the reader's frame at the
 // reported position; after play stopped, that position is where the core stopped. A paused
-// seek leaves the core where it was (it would decode beside the reader); play() first sends
-// it to the paused picture's frame, and its pictures are not shown until it is there.
+// seek leaves the core where it was (it would decode beside the reader), and its video off
+// (its decoder's frames would sit beside the reader's); play() first sends it to the paused
+// picture's frame, and its pictures are not shown until it is there.
 class PlaybackMachine {
 public:
     enum class State {
@@ -48,6 +49,8 @@ public:
         // The core.
         virtual void corePause(quint64 command, bool paused) = 0; // answered by pauseSet(command)
         virtual void coreAskPause() = 0; // answered by pauseIs()
+        // Whether it decodes its video (it starts decoding); answered by videoSet(command).
+        virtual void coreVideo(quint64 command, bool decoding) = 0;
         virtual void coreAskPosition(quint64 question) = 0; // answered by positionIs()
         // An exact seek to `seconds`, its demuxer aimed at `readFrom` (none: at `seconds`);
         // answered by seekSent(seek), then the core's seekStarted() and restarted().
@@ -89,6 +92,7 @@ public:
     void coreLoaded(double duration, const QSize& videoSize);
     void pauseSet(quint64 command);
     void pauseIs(bool paused);
+    void videoSet(quint64 command);
     void pauseChanged(bool paused); // the core's own pause flag moved
     void seekSent(quint64 seek, bool refused);
     void seekStarted();
@@ -171,15 +175,17 @@ private:
     void askPosition();
     void report(double seconds, bool now);
     void tellPause(bool paused);
+    void tellVideo(bool decoding);
     void resumeCore();
     void setPlaying(bool playing);
-    void updateRendering();
+    void updateCore();
 
     Effects& m_effects;
     Wait m_state;
     bool m_playing = false;
     Core m_core;
-    PauseHandshake m_pause;
+    CoreFlag m_pause { true }; // it starts paused
+    CoreFlag m_video { true }; // and decoding
     CoreSeeks m_seeks;
     Reader m_reader;
     quint64 m_questions = 0; // of the core's position
