@@ -139,6 +139,7 @@ void PlaybackBench::play(double seconds)
     // again counts once.
     int last = first;
     m_framesShown = 0;
+    m_playStartMs = -1;
     for (Shown& shown : m_shown) {
         std::vector<int> candidates;
         for (int i = last; i <= last + kPlayWindow; ++i)
@@ -153,6 +154,8 @@ void PlaybackBench::play(double seconds)
         }
         if (shown.frame > last)
             ++m_framesShown;
+        if (shown.frame > first && m_playStartMs < 0)
+            m_playStartMs = (shown.atNs - start) / 1e6;
         last = std::max(last, shown.frame);
     }
     m_framesExpected = last - first;

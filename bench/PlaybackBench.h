@@ -58,6 +58,8 @@ public:
     // it started; and the clip's frames from there to the last one shown.
     int framesShown() const { return m_framesShown; }
     int framesExpected() const { return m_framesExpected; }
+    // Of the last play(): from play() to the first of those frames (ms); -1 when none came.
+    double playStartMs() const { return m_playStartMs; }
     // While playing and seeking: the longest time the event loop did not turn (ms), which
     // also counts the time the system gave the thread to others, and the longest time it
     // worked without waiting (ms), which is the program's own.
@@ -118,6 +120,7 @@ private:
     qint64 m_seekShownNs = -1;
     int m_framesShown = 0;
     int m_framesExpected = 0;
+    double m_playStartMs = -1;
     std::vector<double> m_seekTimesMs;
     std::vector<double> m_jumpTimesMs;
     int m_seeksMissed = 0;

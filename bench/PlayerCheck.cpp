@@ -52,6 +52,7 @@ constexpr int kDragMoves = 80;
 constexpr double kDragSeconds = 1.2;
 constexpr double kDragFrom = 1.0;
 constexpr double kDragTo = 9.0;
+constexpr double kPlayAgainSeconds = 1.0;
 const QSize kFrameSize(1280, 720);
 
 bool ffmpeg(const QStringList& args)
@@ -167,6 +168,14 @@ bool run(const Clip& clip, bool log, double seconds, int seeks, bool scrubs,
         }
     }
     report(bench, drags);
+    if (scrubs) {
+        // Played again from where the drags left the paused picture: the player goes there
+        // first, from wherever it stood.
+        bench.play(kPlayAgainSeconds);
+        std::printf("  play again from the drag's end: its first frame on %.1f ms after play\n"
+                    "player/play_again_start_ms=%.1f\n",
+            bench.playStartMs(), bench.playStartMs());
+    }
     return true;
 }
 
