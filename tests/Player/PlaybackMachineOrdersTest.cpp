@@ -20,9 +20,9 @@
 // pauses and seeks at any moment; the core (as libmpv behaves: commands answered in order, one
 // pending seek that a newer one replaces, a restart per landing, play undone at the end, its
 // frames drawn into one slot the player takes from, and without its video nothing to play: it
-// says it is at the end) and the reader (requests answered in order,
-// any but the newest possibly dropped, the picture shown sent again at a new size) answer in
-// any order their channels allow. After every step the machine's promises are checked:
+// says it is at the end) and the reader (requests answered in order, any but the newest
+// possibly dropped, the picture shown sent again at a new size) answer in any order their
+// channels allow. After every step the machine's promises are checked:
 // - no command reaches a core that has not said it is ready, nor one that failed; the core is
 //   never told to play or seek while told to decode no video, and an end it reports for want
 //   of video is not taken for the end of play;
