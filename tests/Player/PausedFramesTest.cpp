@@ -175,6 +175,25 @@ TEST_F(PausedFramesTest, ANewerRequestOnTheWayNeverStopsTheLookup)
     m_source->finish();
 }
 
+// A request for a time within the frame on screen is answered with that frame, nothing looked
+// up; from the next frame's start on, the source is asked again.
+TEST_F(PausedFramesTest, TheFrameOnScreenAnswersARequestForATimeWithinIt)
+{
+    ASSERT_NO_FATAL_FAILURE(show(1, 2.0)); // the frame from 2.0 to 2.04
+    for (const auto& [request, seconds] : { std::pair<quint64, double> { 2, 2.0 }, { 3, 2.03 } }) {
+        m_frames->show(request, seconds);
+        // A lookup would be held until the test finishes it: the picture comes without one.
+        ASSERT_TRUE(m_told->waitFor([&] { return m_told->pictures.back() == request; })) << seconds;
+        const std::lock_guard lock(m_told->mutex);
+        EXPECT_EQ(m_told->frames.back(), 2.0) << seconds;
+    }
+    ASSERT_NO_FATAL_FAILURE(show(4, 2.04));
+    ASSERT_NO_FATAL_FAILURE(show(5, 1.99));
+    const std::lock_guard lock(m_told->mutex);
+    EXPECT_EQ(m_told->pictures, (std::vector<quint64> { 1, 2, 3, 4, 5 }));
+    EXPECT_TRUE(m_told->failures.empty());
+}
+
 // Paused, once a picture is shown, the frames after it are read while nothing is asked, until
 // there is no room for more; a request stops the reading.
 TEST_F(PausedFramesTest, WhileNothingIsAskedTheNextFramesAreReadUntilThereIsNoRoom)

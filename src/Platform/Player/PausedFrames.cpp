@@ -199,6 +199,11 @@ bool PausedFrames::serve()
         if (asked && request.kind == Request::Kind::locate) {
             if (const std::optional<double> readFrom = m_source->readPointFor(request.seconds, superseded))
                 m_worker.post([&](const Sink& sink) { sink.located(request.id, *readFrom); });
+        } else if (asked && m_shown && m_shown->time.onScreenAt(request.seconds)) {
+            // The frame on screen is the one asked for (the time shown clicked again, a drag let
+            // go on its picture): it answers again, with nothing to decode.
+            m_shownRequest = request.id;
+            resized = true;
         } else if (asked) {
             std::optional<PictureSource::Frame> frame = m_source->frameAt(request.seconds, superseded);
             if (!frame && verdict == PausedFramesPolicy::Verdict::holdRanOut) {
