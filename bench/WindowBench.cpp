@@ -27,6 +27,12 @@ constexpr int kSampleMs = 50;
 // How far from its frame a seek's picture may stray and still be told apart from its
 // neighbours: the player's and ffmpeg's scaling differ a little.
 constexpr int kNear = 2;
+// A drag's picture may be a frame found on the way to a move's own, where the machine is too
+// busy to reach that one in time (the frame the decoding got to): one after the keyframe before
+// the move's frame, for a move made shortly before. The longest keyframe interval of the clips,
+// and how long before its picture such a move is looked for.
+constexpr double kKeyframeInterval = 2.0;
+constexpr qint64 kOnTheWayNs = 1'500'000'000;
 // Where on the track a press lands: its middle, and for the handle its head.
 constexpr int kHandleHeadY = 5;
 constexpr double kHandleGrip = 4;
@@ -262,8 +268,8 @@ WindowBench::Drag WindowBench::drag(Grip grip, double from, double to, int moves
 }
 
 // The pictures painted while the drag moved, each told among the frames its moves had
-// sought by then (and their neighbours); the longest stretch without a new one, from the
-// first move to the release.
+// sought by then (and their neighbours) and those on the way to a move made shortly before;
+// the longest stretch without a new one, from the first move to the release.
 void WindowBench::countDrag(
     Drag& drag, const std::vector<std::pair<qint64, int>>& targets, int before, qint64 released) const
 {
@@ -280,7 +286,13 @@ void WindowBench::countDrag(
         while (sought < targets.size() && targets[sought].first <= painted.atNs)
             addNear(candidates, targets[sought++].second, 1);
         const int likely = sought > 0 ? targets[sought - 1].second : before;
-        const int frame = identify(painted.reduced, candidates, likely);
+        std::set<int> told = candidates;
+        for (size_t i = sought; i-- > 0 && painted.atNs - targets[i].first <= kOnTheWayNs;) {
+            const int target = targets[i].second;
+            for (int on = m_clip.frameAt(m_clip.start(target) - kKeyframeInterval); on < target; ++on)
+                told.insert(on);
+        }
+        const int frame = identify(painted.reduced, told, likely);
         if (frame == shown || frame < 0)
             continue;
         shown = frame;
