@@ -26,7 +26,7 @@ public:
     };
 
     // How long the picture of a request in a quick run is decoded before a newer one stops it.
-    static constexpr std::chrono::milliseconds kHold { 300 };
+    static constexpr std::chrono::milliseconds kHold { 200 };
     // While playing, the first reading ahead leaves the processor to the player: it waits
     // this long after playing starts, when the player needs it most,
     static constexpr std::chrono::milliseconds kPlayStart { 1000 };
